@@ -1,0 +1,44 @@
+#include "CTarnwickApp.h"
+
+#include "ConnectionSettings.h"
+#include "DatabaseSetup.h"
+#include "ProgramVersion.h"
+#include "Prompter.h"
+
+#include <QSettings>
+#include <QTextStream>
+
+CTarnwickApp::CTarnwickApp()
+    : CTarnwickApp(SingleInstance::defaultDirectory(), DatabaseSetup::settingsPath())
+{
+}
+
+CTarnwickApp::CTarnwickApp(QString guardDirectory, QString settingsFile)
+    : m_guardDirectory(std::move(guardDirectory))
+    , m_settingsFile(std::move(settingsFile))
+{
+}
+
+int CTarnwickApp::InitInstance()
+{
+    m_guard = std::make_unique<SingleInstance>(guardName(), m_guardDirectory);
+    if (!m_guard->acquired()) {
+        prompt(QStringLiteral("软件运行中,请不要打开多个"));
+        return 1;
+    }
+
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    ConnectionSettings::setCurrent(ConnectionSettings::load(settings));
+    if (const std::optional<QString> missing = DatabaseSetup::missingDriverText(ConnectionSettings::current())) {
+        prompt(*missing);
+        return 1;
+    }
+    if (!DatabaseSetup::prepareDatabase(programVersion()))
+        return 1;
+
+    const ConnectionSettings where = ConnectionSettings::current().resolved();
+    QTextStream(stdout) << "Quorvane " << programVersion() << ": database ready ("
+                        << (where.backend() == Backend::Sqlite ? where.catalog : where.server + u'/' + where.catalog)
+                        << ")\n";
+    return 0;
+}

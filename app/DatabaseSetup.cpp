@@ -1,0 +1,95 @@
+#include "DatabaseSetup.h"
+
+#include "CShuJuKu.h"
+#include "Prompter.h"
+#include "Schema.h"
+
+#include <QCommandLineParser>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+namespace DatabaseSetup {
+
+QString settingsPath()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
+        .fileName();
+}
+
+QString driverPackage(const QString& driver)
+{
+    if (driver == QLatin1String("QSQLITE"))
+        return QStringLiteral("libqt6sql6-sqlite");
+    if (driver == QLatin1String("QPSQL"))
+        return QStringLiteral("libqt6sql6-psql");
+    if (driver == QLatin1String("QODBC"))
+        return QStringLiteral("libqt6sql6-odbc");
+    return QString();
+}
+
+std::optional<QString> missingDriverText(const ConnectionSettings& settings)
+{
+    const QString driver = settings.resolved().driver;
+    if (QSqlDatabase::isDriverAvailable(driver))
+        return std::nullopt;
+    const QString package = driverPackage(driver);
+    return package.isEmpty() ? QStringLiteral("缺少数据库驱动 %1").arg(driver)
+                             : QStringLiteral("缺少数据库驱动 %1,请安装软件包 %2").arg(driver, package);
+}
+
+bool prepareDatabase(const QString& programVersion)
+{
+    CShuJuKu db;
+    if (!db.IsOpen())
+        return false;
+    DatabaseConnection& connection = db.connection();
+    if (const std::optional<QString> error = Schema::ensure(connection.database(), connection.backend(), programVersion)) {
+        prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
+        return false;
+    }
+    return true;
+}
+
+int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stores the database connection that Quorvane uses."));
+    parser.addHelpOption();
+    const QCommandLineOption configure(QStringLiteral("configure-database"), QStringLiteral("Store connection settings."));
+    const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
+                                    QStringLiteral("driver"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address, host or host:port."),
+                                    QStringLiteral("address"));
+    const QCommandLineOption catalog(QStringLiteral("catalog"),
+                                     QStringLiteral("Database name, or the file of an embedded database."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Login name."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password-stdin"),
+                                      QStringLiteral("Read the login's password from the first line of standard input."));
+    parser.addOptions({configure, driver, server, catalog, login, password});
+    if (!parser.parse(arguments)) {
+        out << parser.errorText() << '\n';
+        return 2;
+    }
+
+    ConnectionSettings s;
+    s.driver = parser.value(driver);
+    s.server = parser.value(server);
+    s.catalog = parser.value(catalog);
+    s.loginName = parser.value(login);
+    if (parser.isSet(password))
+        s.password = in.readLine();
+    if (const std::optional<QString> missing = missingDriverText(s)) {
+        out << *missing << '\n';
+        return 1;
+    }
+    if (!s.save(settings)) {
+        out << "Could not write " << settings.fileName() << '\n';
+        return 1;
+    }
+    out << "Connection settings stored in " << settings.fileName() << '\n';
+    return 0;
+}
+
+} // namespace DatabaseSetup

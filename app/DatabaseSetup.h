@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+#include <optional>
+
+class QSettings;
+class QTextStream;
+
+// The database part of start-up: which connection the program uses, whether its driver
+// is installed, and making sure the tables exist.
+namespace DatabaseSetup {
+
+// Where the connection settings live: Quorvane.ini in the user's configuration folder.
+QString settingsPath();
+
+// The Debian package that brings a driver, for the message that it is missing.
+QString driverPackage(const QString& driver);
+
+// Nothing when the driver of the settings can be loaded; otherwise the text to show.
+std::optional<QString> missingDriverText(const ConnectionSettings& settings);
+
+// Opens one connection and creates what is missing of the schema. Reports every failure
+// to the user; returns whether the database is ready.
+bool prepareDatabase(const QString& programVersion);
+
+// "quorvane --configure-database ...": stores connection settings given on the command
+// line (the password is read from standard input) and returns the process exit code.
+int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings);
+
+} // namespace DatabaseSetup

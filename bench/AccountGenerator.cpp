@@ -1,0 +1,227 @@
+#include "AccountGenerator.h"
+
+#include "CShuJuKu.h"
+#include "Schema.h"
+#include "SqlText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+const QString kVersion = QStringLiteral("2018.11.09.03");
+
+const QString kSurnames[] = {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"), QStringLiteral("刘"),
+                             QStringLiteral("陈"), QStringLiteral("杨"), QStringLiteral("赵"), QStringLiteral("黄")};
+const QString kGivenNames[] = {QStringLiteral("伟"), QStringLiteral("芳"), QStringLiteral("娜"), QStringLiteral("敏"),
+                               QStringLiteral("静"), QStringLiteral("磊"), QStringLiteral("洋"), QStringLiteral("艳")};
+const QString kProvinces[] = {QStringLiteral("广东省"), QStringLiteral("浙江省"), QStringLiteral("江苏省"),
+                              QStringLiteral("山东省"), QStringLiteral("四川省"), QStringLiteral("湖北省")};
+const QString kCities[] = {QStringLiteral("广州市"), QStringLiteral("杭州市"), QStringLiteral("南京市"),
+                           QStringLiteral("济南市"), QStringLiteral("成都市"), QStringLiteral("武汉市")};
+
+template <typename T, size_t N>
+const T& pick(const T (&values)[N], std::mt19937& rng)
+{
+    return values[rng() % N];
+}
+
+// Inserts rows of one table in multi-row statements inside the caller's transaction. The
+// full-size statement is prepared once and reused. Statements stay small on SQLite, where
+// the Qt driver looks up every parameter by position in a list, which is quadratic.
+class BulkInserter {
+public:
+    BulkInserter(QSqlDatabase& db, Backend backend, const QString& table)
+        : m_db(db)
+        , m_table(Schema::table(table))
+        , m_columns(int(m_table.columns.size()))
+        , m_rowsPerStatement(std::max(1, (backend == Backend::Sqlite ? 240 : 30000) / m_columns))
+        , m_full(db)
+    {
+    }
+
+    void add(const QVariantList& row)
+    {
+        m_pending << row;
+        if (m_pending.size() == m_rowsPerStatement * m_columns) {
+            if (m_full.lastQuery().isEmpty())
+                prepare(m_full, m_rowsPerStatement);
+            run(m_full);
+        }
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        QSqlQuery rest(m_db);
+        prepare(rest, int(m_pending.size()) / m_columns);
+        run(rest);
+    }
+
+private:
+    void prepare(QSqlQuery& query, int rows)
+    {
+        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(m_table.name, m_table.columnNames().join(u','), QStringList(rows, one).join(u','));
+        if (!query.prepare(sql))
+            throw std::runtime_error(query.lastError().text().toStdString());
+    }
+
+    void run(QSqlQuery& query)
+    {
+        for (int i = 0; i < m_pending.size(); ++i)
+            query.bindValue(i, m_pending[i]);
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
+        m_pending.clear();
+    }
+
+    QSqlDatabase& m_db;
+    const Schema::Table& m_table;
+    int m_columns;
+    int m_rowsPerStatement;
+    QSqlQuery m_full;
+    QVariantList m_pending;
+};
+
+void exec(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+}
+
+QList<qint32> idsOf(QSqlDatabase& db, const QString& table, const QString& idColumn, qint32 sortId)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ? ORDER BY %1").arg(idColumn, table));
+    query.addBindValue(sortId);
+    exec(query);
+    QList<qint32> ids;
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
+}
+
+qint32 createAccount(QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, XingMing, ShouJi, AnQuanMa, MiBaoWen, MiBaoDa) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const QString& v : {name, QString(), QStringLiteral("测试"), QString(), QString(), QString(), QString()})
+        query.addBindValue(sqlText(v));
+    exec(query);
+    query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
+    query.addBindValue(name);
+    exec(query);
+    if (!query.next())
+        throw std::runtime_error("account not read back");
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+AccountScale AccountScale::dividedBy(int divisor) const
+{
+    auto d = [divisor](int n) { return std::max(1, n / divisor); };
+    return {d(buyers), d(tasks), d(shops), d(items), d(keywords), d(weixin), d(phrases), d(groups)};
+}
+
+AccountGenerator::AccountGenerator(CShuJuKu& db, quint32 seed)
+    : m_db(db)
+    , m_seed(seed)
+{
+}
+
+GeneratedAccount AccountGenerator::generate(const QString& accountName, const AccountScale& scale)
+{
+    QSqlDatabase& db = m_db.connection().database();
+    if (const std::optional<QString> error = Schema::ensure(db, m_db.connection().backend(), kVersion))
+        return {0, *error};
+    const Backend backend = m_db.connection().backend();
+    std::mt19937 rng(m_seed ^ qHash(accountName));
+    QSqlQuery tx(db);
+    try {
+        if (!tx.exec(backend == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+            throw std::runtime_error(tx.lastError().text().toStdString());
+        const qint32 sortId = createAccount(db, accountName);
+
+        BulkInserter shops(db, backend, QStringLiteral("DianPu"));
+        for (int i = 0; i < scale.shops; ++i)
+            shops.add({sortId, QStringLiteral("店铺%1").arg(i + 1)});
+        shops.flush();
+        const QList<qint32> shopIds = idsOf(db, QStringLiteral("DianPu"), QStringLiteral("DianPuId"), sortId);
+
+        BulkInserter items(db, backend, QStringLiteral("HuoHao"));
+        QList<int> itemPrice;
+        for (int i = 0; i < scale.items; ++i) {
+            itemPrice << int(20 + rng() % 480);
+            items.add({sortId, QStringLiteral("HH%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                       QStringLiteral("宝贝标题%1 夏季新款").arg(i + 1),
+                       QStringLiteral("https://item.example.com/item.htm?id=%1").arg(600000000 + i), itemPrice.last(),
+                       shopIds[i % shopIds.size()]});
+        }
+        items.flush();
+        const QList<qint32> itemIds = idsOf(db, QStringLiteral("HuoHao"), QStringLiteral("HuoHaoId"), sortId);
+
+        BulkInserter keywords(db, backend, QStringLiteral("GuanJianZi"));
+        for (int i = 0; i < scale.keywords; ++i)
+            keywords.add({sortId, QStringLiteral("关键词%1 连衣裙").arg(i + 1), itemIds[i % itemIds.size()]});
+        keywords.flush();
+        const QList<qint32> keywordIds =
+            idsOf(db, QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), sortId);
+
+        BulkInserter weixin(db, backend, QStringLiteral("WeiXin"));
+        for (int i = 0; i < scale.weixin; ++i)
+            weixin.add({sortId, QStringLiteral("微信号%1").arg(i + 1)});
+        weixin.flush();
+        const QList<qint32> weixinIds = idsOf(db, QStringLiteral("WeiXin"), QStringLiteral("WeiXinId"), sortId);
+
+        BulkInserter buyers(db, backend, QStringLiteral("YuTang"));
+        for (int i = 0; i < scale.buyers; ++i) {
+            const int province = int(rng() % std::size(kProvinces));
+            buyers.add({sortId, QStringLiteral("tb_buyer_%1").arg(i + 1), QStringLiteral("wxid_%1").arg(i + 1),
+                        int(rng() % 6), int(rng() % 16), weixinIds[int(rng() % weixinIds.size())],
+                        pick(kSurnames, rng) + pick(kGivenNames, rng), int(rng() % 3),
+                        QStringLiteral("1%1").arg(3000000000LL + rng() % 999999999), int(18 + rng() % 40),
+                        kProvinces[province], kCities[province], QStringLiteral("某某区"),
+                        QStringLiteral("幸福路%1号%2栋").arg(rng() % 999 + 1).arg(rng() % 30 + 1),
+                        i % 5 == 0 ? QStringLiteral("老客户,回购率高") : QStringLiteral("")});
+        }
+        buyers.flush();
+        const QList<qint32> buyerIds = idsOf(db, QStringLiteral("YuTang"), QStringLiteral("YuTangId"), sortId);
+
+        BulkInserter tasks(db, backend, QStringLiteral("RenWu"));
+        for (int i = 0; i < scale.tasks; ++i) {
+            const int keyword = int(rng() % keywordIds.size());
+            const int item = keyword % int(itemIds.size());
+            tasks.add({sortId, int(rng() % 3), itemPrice[item], int(5 + rng() % 11), int(2017 + rng() % 3),
+                       int(1 + rng() % 12), int(1 + rng() % 28), keywordIds[keyword],
+                       buyerIds[int(rng() % buyerIds.size())], itemIds[item], shopIds[item % shopIds.size()]});
+        }
+        tasks.flush();
+
+        BulkInserter groups(db, backend, QStringLiteral("FenZu"));
+        for (int i = 0; i < scale.groups; ++i)
+            groups.add({sortId, QStringLiteral("分组%1").arg(i + 1)});
+        groups.flush();
+        const QList<qint32> groupIds = idsOf(db, QStringLiteral("FenZu"), QStringLiteral("FenZuId"), sortId);
+
+        BulkInserter phrases(db, backend, QStringLiteral("DuanYu"));
+        for (int i = 0; i < scale.phrases; ++i)
+            phrases.add({sortId, groupIds[i % groupIds.size()],
+                         QStringLiteral("亲,您好!这是第%1条快捷短语,收到货麻烦给个五星好评哦~").arg(i + 1)});
+        phrases.flush();
+
+        if (!tx.exec(QStringLiteral("COMMIT")))
+            throw std::runtime_error(tx.lastError().text().toStdString());
+        return {sortId, accountName};
+    } catch (const std::exception& e) {
+        tx.exec(QStringLiteral("ROLLBACK"));
+        return {0, QString::fromStdString(e.what())};
+    }
+}

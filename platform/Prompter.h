@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Every refusal, success and failure the user sees goes through the current prompter,
+// so the texts stay exact in one place and tests can record them and script answers.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A plain message box with an OK button and no owner window.
+    virtual void inform(const QString& text) = 0;
+    // A Yes/No box; true when the user answers Yes.
+    virtual bool confirm(const QString& title, const QString& text) = 0;
+
+    static Prompter& current();
+    // Installs a replacement (nullptr restores the message-box prompter); returns the previous one.
+    static Prompter* install(Prompter* prompter);
+
+    // The deletion question every delete asks first.
+    static bool confirmDeletion();
+};
+
+inline void prompt(const QString& text) { Prompter::current().inform(text); }

@@ -1,0 +1,89 @@
+#include "ConnectionSettings.h"
+
+#include "UserSecret.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kSqliteDriver = QStringLiteral("QSQLITE");
+
+ConnectionSettings& processSettings()
+{
+    static ConnectionSettings settings;
+    return settings;
+}
+
+} // namespace
+
+Backend ConnectionSettings::backend() const
+{
+    const QString d = resolved().driver;
+    if (d == kSqliteDriver)
+        return Backend::Sqlite;
+    if (d == QLatin1String("QPSQL"))
+        return Backend::Postgres;
+    return Backend::Other;
+}
+
+ConnectionSettings ConnectionSettings::resolved() const
+{
+    ConnectionSettings r = *this;
+    if (r.driver.isEmpty())
+        r.driver = kSqliteDriver;
+    if (r.driver == kSqliteDriver && r.catalog.isEmpty())
+        r.catalog = defaultDatabaseFile();
+    return r;
+}
+
+QString ConnectionSettings::defaultDatabaseFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("quorvane.db"));
+}
+
+ConnectionSettings ConnectionSettings::load(QSettings& settings)
+{
+    settings.beginGroup(QStringLiteral("Database"));
+    ConnectionSettings s;
+    s.driver = settings.value(QStringLiteral("Driver")).toString();
+    s.server = settings.value(QStringLiteral("Server")).toString();
+    s.catalog = settings.value(QStringLiteral("Catalog")).toString();
+    s.loginName = settings.value(QStringLiteral("LoginName")).toString();
+    const QString protectedPassword = settings.value(QStringLiteral("Password")).toString();
+    if (!protectedPassword.isEmpty())
+        s.password = UserSecret().unprotect(protectedPassword);
+    settings.endGroup();
+    return s;
+}
+
+bool ConnectionSettings::save(QSettings& settings) const
+{
+    QString protectedPassword;
+    if (!password.isEmpty()) {
+        const std::optional<QString> p = UserSecret().protect(password);
+        if (!p)
+            return false;
+        protectedPassword = *p;
+    }
+    settings.beginGroup(QStringLiteral("Database"));
+    settings.setValue(QStringLiteral("Driver"), driver);
+    settings.setValue(QStringLiteral("Server"), server);
+    settings.setValue(QStringLiteral("Catalog"), catalog);
+    settings.setValue(QStringLiteral("LoginName"), loginName);
+    settings.setValue(QStringLiteral("Password"), protectedPassword);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+const ConnectionSettings& ConnectionSettings::current()
+{
+    return processSettings();
+}
+
+void ConnectionSettings::setCurrent(const ConnectionSettings& settings)
+{
+    processSettings() = settings;
+}

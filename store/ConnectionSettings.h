@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+enum class Backend { Sqlite, Postgres, Other };
+
+// Where the database is: a Qt SQL driver, a server address ("host" or "host:port"), a
+// catalog (database name, or the file of an embedded database), a login name and its
+// password. With nothing configured the embedded SQLite file quorvane.db in the user's
+// data folder is used.
+struct ConnectionSettings {
+    QString driver;
+    QString server;
+    QString catalog;
+    QString loginName;
+    QString password;
+
+    Backend backend() const;
+    // The settings with the embedded defaults filled in where nothing is configured.
+    ConnectionSettings resolved() const;
+
+    // The password is kept protected for the current user, never in clear text.
+    static ConnectionSettings load(QSettings& settings);
+    bool save(QSettings& settings) const;
+
+    static QString defaultDatabaseFile();
+
+    // The settings every connection of this process uses; set once at start-up before
+    // any other thread runs, read-only afterwards.
+    static const ConnectionSettings& current();
+    static void setCurrent(const ConnectionSettings& settings);
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// One open connection to the database, under a connection name of its own, usable only on
+// the thread that made it. Opening reports a failure to the user once; a connection that
+// did not open stays usable as an object, and every statement on it fails.
+class DatabaseConnection {
+public:
+    explicit DatabaseConnection(const ConnectionSettings& settings);
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    bool isOpen() const { return m_db.isOpen(); }
+    QSqlDatabase& database() { return m_db; }
+    Backend backend() const { return m_backend; }
+    const QString& connectionName() const { return m_name; }
+    // Why the connection did not open; empty when it did.
+    const QString& openError() const { return m_openError; }
+
+    static QString failureText(const QString& error);
+
+private:
+    // The reason the connection could not be opened, nothing when it is open.
+    std::optional<QString> open(const ConnectionSettings& settings);
+
+    QString m_name;
+    Backend m_backend;
+    QSqlDatabase m_db;
+    QString m_openError;
+};

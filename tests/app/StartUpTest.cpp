@@ -1,0 +1,96 @@
+#include "CShuJuKu.h"
+#include "CTarnwickApp.h"
+#include "DatabaseSetup.h"
+#include "RecordingPrompter.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.catalog = databaseFile;
+        ASSERT_TRUE(s.save(settings));
+    }
+
+    RecordingPrompter prompter;
+    QTemporaryDir dir;
+    QString settingsFile = dir.filePath(QStringLiteral("Quorvane.ini"));
+    QString databaseFile = dir.filePath(QStringLiteral("data/quorvane.db"));
+};
+
+TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
+{
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.InitInstance(), 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    ASSERT_TRUE(QFile::exists(databaseFile));
+
+    CShuJuKu db(ConnectionSettings::current());
+    QSqlQuery query(db.connection().database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT BanBen FROM GengXin")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
+}
+
+TEST_F(StartUpTest, SecondCopyIsRefusedAndTheNextStartAfterExitSucceeds)
+{
+    {
+        CTarnwickApp first(dir.path(), settingsFile);
+        ASSERT_EQ(first.InitInstance(), 0);
+        CTarnwickApp second(dir.path(), settingsFile);
+        EXPECT_EQ(second.InitInstance(), 1);
+        EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("软件运行中,请不要打开多个")});
+    }
+    prompter.clear();
+    CTarnwickApp third(dir.path(), settingsFile);
+    EXPECT_EQ(third.InitInstance(), 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(StartUpTest, MissingDriverNamesThePackageAndStops)
+{
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.driver = QStringLiteral("QODBC_NOT_HERE");
+        ASSERT_TRUE(s.save(settings));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.InitInstance(), 1);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("缺少数据库驱动 QODBC_NOT_HERE")});
+    EXPECT_EQ(DatabaseSetup::driverPackage(QStringLiteral("QPSQL")), QStringLiteral("libqt6sql6-psql"));
+}
+
+TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)
+{
+    QString input = QStringLiteral("pw-密码\n");
+    QString output;
+    QTextStream in(&input);
+    QTextStream out(&output);
+    const QString file = dir.filePath(QStringLiteral("configured.ini"));
+    QSettings settings(file, QSettings::IniFormat);
+    const QStringList args = {QStringLiteral("quorvane"), QStringLiteral("--configure-database"),
+                              QStringLiteral("--driver"), QStringLiteral("QPSQL"),
+                              QStringLiteral("--server"), QStringLiteral("10.0.0.5:5432"),
+                              QStringLiteral("--catalog"), QStringLiteral("shop"),
+                              QStringLiteral("--login"), QStringLiteral("op"),
+                              QStringLiteral("--password-stdin")};
+    EXPECT_EQ(DatabaseSetup::configureFromCommandLine(args, in, out, settings), 0) << output.toStdString();
+    const ConnectionSettings loaded = ConnectionSettings::load(settings);
+    EXPECT_EQ(loaded.server, QStringLiteral("10.0.0.5:5432"));
+    EXPECT_EQ(loaded.catalog, QStringLiteral("shop"));
+    EXPECT_EQ(loaded.loginName, QStringLiteral("op"));
+    EXPECT_EQ(loaded.password, QStringLiteral("pw-密码"));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "BackendTest.h"
+#include "CShuJuKu.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+class ConnectionTest : public BackendTest {};
+
+TEST_P(ConnectionTest, OpensSilently)
+{
+    CShuJuKu db(database.settings());
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.connection().backend(), GetParam());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(ConnectionTest, TwoLiveObjectsUseTwoConnections)
+{
+    database.createSchema();
+    CShuJuKu first(database.settings());
+    CShuJuKu second(database.settings());
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+    EXPECT_NE(first.connection().connectionName(), second.connection().connectionName());
+
+    QSqlQuery begin(first.connection().database());
+    ASSERT_TRUE(begin.exec(QStringLiteral("BEGIN")));
+    QSqlQuery insert(first.connection().database());
+    insert.prepare(QStringLiteral("INSERT INTO FenZu (SortId, FenZu) VALUES (?, ?)"));
+    insert.addBindValue(1);
+    insert.addBindValue(QStringLiteral("未提交"));
+    ASSERT_TRUE(insert.exec());
+
+    // The other connection does not see the first one's open transaction.
+    QSqlQuery count(second.connection().database());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM FenZu")));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0);
+    ASSERT_TRUE(begin.exec(QStringLiteral("ROLLBACK")));
+}
+
+TEST_P(ConnectionTest, FailureIsShownOnceAndEveryStatementThenFails)
+{
+    ConnectionSettings wrong = database.settings();
+    if (GetParam() == Backend::Postgres)
+        wrong.catalog = QStringLiteral("no_such_database");
+    else
+        wrong.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
+    {
+        CShuJuKu db(wrong);
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(db.connection().openError().isEmpty());
+        QSqlQuery query(db.connection().database());
+        EXPECT_FALSE(query.exec(QStringLiteral("SELECT 1")));
+    }
+    const QStringList shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:"))) << shown[0].toStdString();
+    EXPECT_GT(shown[0].size(), QStringLiteral("连接数据库失败!\r\n错误信息:").size());
+}
+
+QUORVANE_ON_EVERY_BACKEND(ConnectionTest);
+
+TEST(ConnectionFailureTest, UnreachableServerIsReported)
+{
+    RecordingPrompter prompter;
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QPSQL");
+    s.server = QStringLiteral("127.0.0.1:1");
+    s.catalog = QStringLiteral("quorvane");
+    CShuJuKu db(s);
+    EXPECT_FALSE(db.IsOpen());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));
+}
+
+TEST(ConnectionFailureTest, CorruptDatabaseFileIsReportedAndLeftAlone)
+{
+    RecordingPrompter prompter;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quorvane.db"));
+    const QByteArray garbage(8192, 'x');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    ConnectionSettings s;
+    s.catalog = path;
+    {
+        CShuJuKu db(s);
+        EXPECT_FALSE(db.IsOpen());
+    }
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST(ConnectionSettingsTest, EmbeddedDatabaseIsTheDefault)
+{
+    const ConnectionSettings none = ConnectionSettings().resolved();
+    EXPECT_EQ(none.driver, QStringLiteral("QSQLITE"));
+    EXPECT_TRUE(none.catalog.endsWith(QStringLiteral("/quorvane.db")));
+    EXPECT_EQ(ConnectionSettings().backend(), Backend::Sqlite);
+}
+
+TEST(ConnectionSettingsTest, PasswordIsStoredProtected)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quorvane.ini"));
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QPSQL");
+    s.server = QStringLiteral("db.example:5433");
+    s.catalog = QStringLiteral("铺子");
+    s.loginName = QStringLiteral("operator");
+    s.password = QStringLiteral("S3cret-密码");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        ASSERT_TRUE(s.save(settings));
+    }
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_FALSE(bytes.contains("S3cret"));
+
+    QSettings settings(file, QSettings::IniFormat);
+    const ConnectionSettings loaded = ConnectionSettings::load(settings);
+    EXPECT_EQ(loaded.driver, s.driver);
+    EXPECT_EQ(loaded.server, s.server);
+    EXPECT_EQ(loaded.catalog, s.catalog);
+    EXPECT_EQ(loaded.loginName, s.loginName);
+    EXPECT_EQ(loaded.password, s.password);
+    EXPECT_EQ(loaded.backend(), Backend::Postgres);
+}
+
+} // namespace

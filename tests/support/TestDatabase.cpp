@@ -1,0 +1,103 @@
+#include "TestDatabase.h"
+
+#include "CShuJuKu.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs one statement on the test server's maintenance database.
+void administer(const QString& statement)
+{
+    const ConnectionSettings admin = TestDatabase::postgresSettings(QStringLiteral("postgres"));
+    const QString name = QStringLiteral("test-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(admin.server.section(u':', 0, 0));
+        db.setPort(admin.server.section(u':', 1).toInt());
+        db.setDatabaseName(admin.catalog);
+        db.setUserName(admin.loginName);
+        db.setPassword(admin.password);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString uniqueDatabaseName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quorvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+} // namespace
+
+bool postgresConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("QUORVANE_TEST_PGHOST");
+}
+
+std::vector<Backend> testBackends()
+{
+    std::vector<Backend> backends{Backend::Sqlite};
+    if (postgresConfigured())
+        backends.push_back(Backend::Postgres);
+    return backends;
+}
+
+std::string backendName(Backend backend)
+{
+    return backend == Backend::Postgres ? "PostgreSQL" : "SQLite";
+}
+
+ConnectionSettings TestDatabase::postgresSettings(const QString& catalog)
+{
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QPSQL");
+    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':'
+        + qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
+    s.catalog = catalog;
+    s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
+    s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");
+    return s;
+}
+
+TestDatabase::TestDatabase(Backend backend)
+    : m_backend(backend)
+{
+    if (backend == Backend::Postgres) {
+        m_settings = postgresSettings(uniqueDatabaseName());
+        // The name is made here from a counter, never from input.
+        administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_settings.catalog));
+    } else {
+        m_settings.driver = QStringLiteral("QSQLITE");
+        m_settings.catalog = m_dir.filePath(QStringLiteral("quorvane.db"));
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_backend == Backend::Postgres)
+        administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.catalog));
+}
+
+void TestDatabase::makeCurrent() const
+{
+    ConnectionSettings::setCurrent(m_settings);
+}
+
+void TestDatabase::createSchema() const
+{
+    CShuJuKu db(m_settings);
+    ASSERT_TRUE(db.IsOpen());
+    const std::optional<QString> error =
+        Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03"));
+    ASSERT_FALSE(error) << error->toStdString();
+}
