@@ -1,5 +1,50 @@
 #include "CShuJuKu.h"
 
+#include "ChangeMessages.h"
+#include "Prompter.h"
+#include "RecordReader.h"
+#include "Schema.h"
+#include "Statement.h"
+#include "WindowDirectory.h"
+
+namespace {
+
+template <typename Record>
+QString columnList()
+{
+    QStringList columns;
+    for (const FieldMap<Record>& f : recordTable<Record>().fields)
+        columns << f.column;
+    return columns.join(QStringLiteral(", "));
+}
+
+// The account's rows of a table, with further conditions, in id order.
+template <typename Record>
+QString selectSql(const QString& condition, const QString& order)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4 %5")
+        .arg(columnList<Record>(), t.table, condition, t.idColumn, order);
+}
+
+QString conditionOn(const QStringList& columns)
+{
+    QString condition;
+    for (const QString& c : columns)
+        condition += QStringLiteral(" AND %1 = ?").arg(c);
+    return condition;
+}
+
+} // namespace
+
+// How an insert reports what goes wrong, and what its messages call the record.
+struct CShuJuKu::InsertReports {
+    int message;
+    QString what;              // names the operation in the main-window-not-found text
+    bool showsDescription;     // a failed insert shows the database's description, else an empty box
+    QString notReadBackText;   // shown when the new row cannot be read back; empty: nothing shown
+};
+
 CShuJuKu::CShuJuKu()
     : CShuJuKu(ConnectionSettings::current())
 {
@@ -8,4 +53,242 @@ CShuJuKu::CShuJuKu()
 CShuJuKu::CShuJuKu(const ConnectionSettings& settings)
     : m_connection(settings)
 {
+}
+
+template <typename Record>
+void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
+{
+    into.clear();
+    Statement statement(m_connection, selectSql<Record>(condition, QStringLiteral("ASC")),
+                        QVariantList{g_nSortId} + values);
+    if (!statement.exec()) {
+        prompt(statement.description());
+        return;
+    }
+    QSqlQuery& query = statement.query();
+    const RecordReader<Record> reader(query);
+    while (query.next())
+        into.append(reader.read(query));
+}
+
+int CShuJuKu::LoadAll()
+{
+    LoadDianPu();
+    LoadYuTang();
+    LoadHuoHao();
+    LoadGuanJianZi();
+    LoadRenWu();
+    LoadWeiXin();
+    LoadDuanYu();
+    LoadFenZu();
+    return 0;
+}
+
+void CShuJuKu::LoadDianPu() { load(arrDianPu); }
+void CShuJuKu::LoadYuTang() { load(arrYuTang); }
+void CShuJuKu::LoadHuoHao() { load(arrHuoHao); }
+void CShuJuKu::LoadGuanJianZi() { load(arrGuanJianZi); }
+void CShuJuKu::LoadWeiXin() { load(arrWeiXin); }
+void CShuJuKu::LoadDuanYu() { load(arrDuanYu); }
+void CShuJuKu::LoadFenZu() { load(arrFenZu); }
+
+void CShuJuKu::LoadRenWu()
+{
+    const qsizetype shops = arrDianPu.size();
+    for (qsizetype k = 0; k < std::min<qsizetype>(shops, kShopPositions); ++k)
+        load(arrRenWu[k], QStringLiteral(" AND DianPuId = ?"), {arrDianPu[k].DianPuId});
+    // Windows hold tasks for ten shop positions only. The tasks of further shops, which
+    // only another tool can have stored, stay in the database untouched; the operator is
+    // told which shops they belong to rather than seeing them vanish without a word.
+    if (shops > kShopPositions) {
+        QStringList names;
+        for (qsizetype k = kShopPositions; k < shops; ++k)
+            names << arrDianPu[k].DianPu;
+        prompt(QStringLiteral("店铺超过%1个,以下店铺的任务没有加载:%2").arg(kShopPositions).arg(names.join(u'、')));
+    }
+}
+
+template <typename Record>
+int CShuJuKu::insert(const Record& record, const InsertReports& reports)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    const Schema::Table& table = Schema::table(t.table);
+    QVariantList values;
+    for (const Schema::Column& c : table.columns)
+        values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    Statement insertion(m_connection,
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
+                                 QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        values);
+    if (!insertion.exec()) {
+        prompt(reports.showsDescription ? insertion.description() : QString());
+        return 0;
+    }
+
+    // Two clients may store the same values at once; the newest row is this one's.
+    QVariantList key{g_nSortId};
+    for (const QString& column : t.naturalKey)
+        key << t.field(column).bind(record);
+    Statement reread(m_connection, selectSql<Record>(conditionOn(t.naturalKey), QStringLiteral("DESC LIMIT 1")), key);
+    if (!reread.exec()) {
+        prompt(reread.description());
+        return -1;
+    }
+    QSqlQuery& query = reread.query();
+    if (!query.next()) {
+        if (!reports.notReadBackText.isEmpty())
+            prompt(reports.notReadBackText);
+        return -1;
+    }
+    const Record stored = RecordReader<Record>(query).read(query);
+    query.finish();
+    announce(reports.message, messageParam(stored), 0, reports.what);
+    return 1;
+}
+
+int CShuJuKu::AddDianPu(const QString& name)
+{
+    CDianPu shop;
+    shop.DianPu = name;
+    return insert(shop, {WM_DIANPU_ADD, QStringLiteral("添加店铺"), false, {}});
+}
+
+int CShuJuKu::AddFenZu(const QString& name)
+{
+    CFenZu group;
+    group.FenZu = name;
+    return insert(group, {WM_FENZU_ADD, QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
+}
+
+int CShuJuKu::AddWeiXin(const QString& name)
+{
+    CGuiShuWeiXin weixin;
+    weixin.WeiXin = name;
+    return insert(weixin, {WM_WEIXIN_ADD, QStringLiteral("添加微信"), false, {}});
+}
+
+int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
+{
+    return insert(keyword, {WM_GUANJIANZI_ADD, QStringLiteral("添加关键字"), true, {}});
+}
+
+int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
+{
+    return insert(phrase, {WM_DUANYU_ADD, QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")});
+}
+
+int CShuJuKu::AddHuoHao(const CHuoHao& item)
+{
+    return insert(item, {WM_HUOHAO_ADD, QStringLiteral("添加货号"), true, {}});
+}
+
+int CShuJuKu::AddRenWu(const CRenWu& task)
+{
+    return insert(task, {WM_RENWU_ADD, QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")});
+}
+
+int CShuJuKu::AddYuTang(const CYuTang& buyer)
+{
+    return insert(buyer, {WM_YUTANG_ADD, QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
+}
+
+int CShuJuKu::change(const QString& sql, const QVariantList& values, int message, quintptr first, quintptr second,
+                     const QString& what)
+{
+    Statement statement(m_connection, sql, values);
+    if (!statement.exec()) {
+        prompt(statement.description());
+        return 0;
+    }
+    announce(message, first, second, what);
+    return 1;
+}
+
+template <typename Record>
+int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& key,
+                     int message, quintptr second, const QString& what)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    QStringList assignments;
+    QVariantList values;
+    for (const QString& column : columns) {
+        assignments << column + QStringLiteral(" = ?");
+        values << t.field(column).bind(now);
+    }
+    values << g_nSortId << t.field(key).bind(old);
+    return change(QStringLiteral("UPDATE %1 SET %2 WHERE SortId = ? AND %3 = ?")
+                      .arg(t.table, assignments.join(QStringLiteral(", ")), key),
+                  values, message, messageParam(old), second, what);
+}
+
+int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
+{
+    CDianPu now = old;
+    now.DianPu = newName;
+    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("DianPu"), WM_DIANPU_UPDATE,
+                  messageParam(now.DianPu.str()), QStringLiteral("修改店铺"));
+}
+
+int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
+{
+    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), WM_WEIXIN_UPDATE, messageParam(now),
+                  QStringLiteral("修改微信"));
+}
+
+int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
+{
+    return update(old, now,
+                  {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
+                  QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(now), QStringLiteral("修改货号"));
+}
+
+int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
+{
+    CGuanJianZi now = old;
+    now.GuanJianZi = newKeyword;
+    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("GuanJianZiId"), WM_GUANJIANZI_UPDATE,
+                  messageParam(now.GuanJianZi.str()), QStringLiteral("修改关键字"));
+}
+
+int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
+{
+    return update(old, now,
+                  {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
+                   QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
+                   QStringLiteral("Ri"), QStringLiteral("LeiXing")},
+                  QStringLiteral("RenWuId"), WM_RENWU_UPDATE, messageParam(now), QStringLiteral("修改任务"));
+}
+
+int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
+{
+    return update(old, now,
+                  {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"), QStringLiteral("WeiXinId"),
+                   QStringLiteral("XingMing"), QStringLiteral("XingBie"), QStringLiteral("ShouJi"),
+                   QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"), QStringLiteral("Qu"),
+                   QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
+                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(now), QStringLiteral("修改鱼苗"));
+}
+
+template <typename Record>
+int CShuJuKu::remove(const Record& record, int message, const QString& what)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    return change(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND SortId = ?").arg(t.table, t.idColumn),
+                  {t.id(record), g_nSortId}, message, messageParam(record), 0, what);
+}
+
+int CShuJuKu::DeleteDianPu(const CDianPu& shop) { return remove(shop, WM_DIANPU_DELETE, QStringLiteral("删除店铺")); }
+int CShuJuKu::DeleteWeiXin(const CGuiShuWeiXin& weixin) { return remove(weixin, WM_WEIXIN_DELETE, QStringLiteral("删除微信")); }
+int CShuJuKu::DeleteHuoHao(const CHuoHao& item) { return remove(item, WM_HUOHAO_DELETE, QStringLiteral("删除货号")); }
+int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword) { return remove(keyword, WM_GUANJIANZI_DELETE, QStringLiteral("删除关键字")); }
+int CShuJuKu::DeleteRenWu(const CRenWu& task) { return remove(task, WM_RENWU_DELETE, QStringLiteral("删除任务")); }
+int CShuJuKu::DeleteYuTang(const CYuTang& buyer) { return remove(buyer, WM_YUTANG_DELETE, QStringLiteral("删除鱼苗")); }
+int CShuJuKu::DeleteFenZu(const CFenZu& group) { return remove(group, WM_FENZU_DELETE, QStringLiteral("删除分组")); }
+int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase) { return remove(phrase, WM_DUANYU_DELETE, QStringLiteral("删除短语")); }
+
+void CShuJuKu::announce(int message, quintptr first, quintptr second, const QString& what)
+{
+    if (!WindowDirectory::sendToMainWindow(message, first, second))
+        prompt(QStringLiteral("没有找到主窗口句柄,%1消息处!").arg(what));
 }

@@ -3,13 +3,17 @@
 #include "DatabaseConnection.h"
 #include "Records.h"
 
+#include <QVariantList>
+
 // The logged-in account's id: the owner value SortId of every row this client reads or
 // writes. Written once by the login before any background thread starts.
 inline qint32 g_nSortId = 0;
 
 // The program's only road to the database. One object is one connection, opened when it
 // is made and closed when it goes, used on the thread that made it; every SQL operation
-// of the program is a member of it.
+// of the program is a member of it. Every statement binds its values and is confined to
+// the rows of the logged-in account. Every change that succeeds is announced to the main
+// window with exactly one change message; a change that fails announces nothing.
 class CShuJuKu {
 public:
     CShuJuKu();
@@ -19,6 +23,45 @@ public:
 
     bool IsOpen() const { return m_connection.isOpen(); }
     DatabaseConnection& connection() { return m_connection; }
+
+    // Loaders: each replaces its collection with the account's rows in id order. A query
+    // that fails is reported and leaves its collection empty. LoadAll runs all eight,
+    // shops first, and always returns 0.
+    int LoadAll();
+    void LoadDianPu();
+    void LoadYuTang();
+    void LoadHuoHao();
+    void LoadGuanJianZi();
+    void LoadRenWu(); // the tasks of the first ten loaded shops, one collection each
+    void LoadWeiXin();
+    void LoadDuanYu();
+    void LoadFenZu();
+
+    // Inserts: 1 stored and announced, 0 failed, -1 stored but not read back.
+    int AddDianPu(const QString& name);
+    int AddFenZu(const QString& name);
+    int AddWeiXin(const QString& name);
+    int AddGuanJianZi(const CGuanJianZi& keyword);
+    int AddDuanYu(const CDuanYu& phrase);
+    int AddHuoHao(const CHuoHao& item);
+    int AddRenWu(const CRenWu& task);
+    int AddYuTang(const CYuTang& buyer);
+
+    // Updates and deletes: 1 when the statement ran (and the change was announced), 0 when it failed.
+    int UpdateDianPu(const CDianPu& old, const QString& newName);
+    int UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
+    int UpdateHuoHao(const CHuoHao& old, const CHuoHao& now);
+    int UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword);
+    int UpdateRenWu(const CRenWu& old, const CRenWu& now);
+    int UpdateYuTang(const CYuTang& old, const CYuTang& now);
+    int DeleteDianPu(const CDianPu& shop);
+    int DeleteWeiXin(const CGuiShuWeiXin& weixin);
+    int DeleteHuoHao(const CHuoHao& item);
+    int DeleteGuanJianZi(const CGuanJianZi& keyword);
+    int DeleteRenWu(const CRenWu& task);
+    int DeleteYuTang(const CYuTang& buyer);
+    int DeleteFenZu(const CFenZu& group);
+    int DeleteDuanYu(const CDuanYu& phrase);
 
     // What the loaders fill; a shop's position in arrDianPu is its shop position.
     YuTangList arrYuTang;
@@ -37,5 +80,23 @@ public:
     FixedText<500> szNotice;
 
 private:
+    struct InsertReports;
+
+    template <typename Record>
+    void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
+    template <typename Record>
+    int insert(const Record& record, const InsertReports& reports);
+    template <typename Record>
+    int update(const Record& old, const Record& now, const QStringList& columns, const QString& key, int message,
+               quintptr second, const QString& what);
+    template <typename Record>
+    int remove(const Record& record, int message, const QString& what);
+
+    // Runs a statement that changes rows; on success announces the change.
+    int change(const QString& sql, const QVariantList& values, int message, quintptr first, quintptr second,
+               const QString& what);
+    // Sends a change message to the main window, or says that it was not found.
+    static void announce(int message, quintptr first, quintptr second, const QString& what);
+
     DatabaseConnection m_connection;
 };

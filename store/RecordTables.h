@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Records.h"
+#include "SqlText.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <type_traits>
+#include <vector>
+
+// How each record class maps onto its table: the column of each field, how a field is
+// bound and read, the id column and the natural key that a new row is read back by.
+template <typename Record>
+struct FieldMap {
+    QString column;
+    QVariant (*bind)(const Record&);
+    void (*read)(Record&, const QVariant&);
+};
+
+template <typename Record>
+struct RecordTable {
+    QString table;
+    QString idColumn;
+    std::vector<FieldMap<Record>> fields; // every column but SortId, the id among them
+    QStringList naturalKey;               // besides SortId
+
+    const FieldMap<Record>& field(const QString& column) const;
+    qint32 id(const Record& record) const;
+};
+
+template <typename Record>
+const RecordTable<Record>& recordTable();
+template <> const RecordTable<CDianPu>& recordTable();
+template <> const RecordTable<CHuoHao>& recordTable();
+template <> const RecordTable<CGuanJianZi>& recordTable();
+template <> const RecordTable<CGuiShuWeiXin>& recordTable();
+template <> const RecordTable<CYuTang>& recordTable();
+template <> const RecordTable<CRenWu>& recordTable();
+template <> const RecordTable<CFenZu>& recordTable();
+template <> const RecordTable<CDuanYu>& recordTable();
+
+namespace RecordFields {
+
+template <typename T>
+struct MemberOf;
+template <typename R, typename F>
+struct MemberOf<F R::*> {
+    using Record = R;
+    using Field = F;
+};
+
+// The field at Member, bound as an integer or a text parameter after its type.
+template <auto Member>
+FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column)
+{
+    using Record = typename MemberOf<decltype(Member)>::Record;
+    using Field = typename MemberOf<decltype(Member)>::Field;
+    if constexpr (std::is_same_v<Field, qint32>) {
+        return {QString::fromLatin1(column), [](const Record& r) { return QVariant(r.*Member); },
+                [](Record& r, const QVariant& v) { r.*Member = v.toInt(); }};
+    } else {
+        return {QString::fromLatin1(column), [](const Record& r) { return sqlText(r.*Member); },
+                [](Record& r, const QVariant& v) { r.*Member = v.toString(); }};
+    }
+}
+
+} // namespace RecordFields
+
+template <typename Record>
+const FieldMap<Record>& RecordTable<Record>::field(const QString& column) const
+{
+    for (const FieldMap<Record>& f : fields) {
+        if (f.column == column)
+            return f;
+    }
+    Q_UNREACHABLE();
+}
+
+template <typename Record>
+qint32 RecordTable<Record>::id(const Record& record) const
+{
+    return field(idColumn).bind(record).toInt();
+}

@@ -1,0 +1,213 @@
+#include "OperationsFixture.h"
+
+#include <functional>
+
+namespace {
+
+class InsertTest : public OperationsTest {};
+
+struct InsertCase {
+    const char* name;
+    std::function<int(CShuJuKu&)> add;
+    int message;
+    // Checks the record the message carried and returns its new id.
+    std::function<qint32(const RecordingMainWindow&)> announced;
+    const char* table;
+    bool failureShowsDescription; // else the failure box is empty
+};
+
+std::vector<InsertCase> insertCases()
+{
+    const CYuTang b = [] {
+        CYuTang r;
+        r.WangWang = QStringLiteral("旺旺");
+        r.WeiXin = QStringLiteral("wx");
+        r.XingMing = QStringLiteral("李四");
+        r.XiangXi = QStringLiteral("北京市朝阳区 1 号");
+        r.BeiZhu = QStringLiteral("备注 ");
+        r.WeiXinId = -1;
+        r.XinYu = 7;
+        return r;
+    }();
+    CHuoHao item;
+    item.DianPuId = 5;
+    item.HuoHao = QStringLiteral("A-01");
+    item.BianTi = QStringLiteral("标题");
+    item.LianJie = QStringLiteral("https://x");
+    item.BenJin = 99;
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = 6;
+    keyword.GuanJianZi = QStringLiteral("连衣裙 夏");
+    CDuanYu phrase;
+    phrase.FenZuId = 7;
+    phrase.DuanYu = QStringLiteral("亲,在吗?");
+    CRenWu task;
+    task.DianPuId = 1;
+    task.HuoHaoId = 2;
+    task.GuanJianZiId = 3;
+    task.YuMiaoId = 4;
+    task.Nian = 2018;
+    task.Yue = 11;
+    task.Ri = 9;
+    task.LeiXing = 2;
+    task.BenJin = 50;
+    task.YongJin = 6;
+
+    return {
+        {"DianPu", [](CShuJuKu& db) { return db.AddDianPu(QStringLiteral("旗舰店")); }, WM_DIANPU_ADD,
+         [](const RecordingMainWindow& w) {
+             const auto r = w.first<CDianPu>();
+             EXPECT_EQ(r.DianPu, QStringLiteral("旗舰店"));
+             return r.DianPuId;
+         },
+         "DianPu", false},
+        {"FenZu", [](CShuJuKu& db) { return db.AddFenZu(QStringLiteral("售后")); }, WM_FENZU_ADD,
+         [](const RecordingMainWindow& w) {
+             const auto r = w.first<CFenZu>();
+             EXPECT_EQ(r.FenZu, QStringLiteral("售后"));
+             return r.FenZuId;
+         },
+         "FenZu", false},
+        {"WeiXin", [](CShuJuKu& db) { return db.AddWeiXin(QStringLiteral("小号1")); }, WM_WEIXIN_ADD,
+         [](const RecordingMainWindow& w) {
+             const auto r = w.first<CGuiShuWeiXin>();
+             EXPECT_EQ(r.WeiXin, QStringLiteral("小号1"));
+             return r.WeiXinId;
+         },
+         "WeiXin", false},
+        {"GuanJianZi", [keyword](CShuJuKu& db) { return db.AddGuanJianZi(keyword); }, WM_GUANJIANZI_ADD,
+         [keyword](const RecordingMainWindow& w) {
+             const auto r = w.first<CGuanJianZi>();
+             EXPECT_EQ(r.GuanJianZi, keyword.GuanJianZi);
+             EXPECT_EQ(r.HuoHaoId, 6);
+             return r.GuanJianZiId;
+         },
+         "GuanJianZi", true},
+        {"DuanYu", [phrase](CShuJuKu& db) { return db.AddDuanYu(phrase); }, WM_DUANYU_ADD,
+         [phrase](const RecordingMainWindow& w) {
+             const auto r = w.first<CDuanYu>();
+             EXPECT_EQ(r.DuanYu, phrase.DuanYu);
+             EXPECT_EQ(r.FenZuId, 7);
+             return r.DuanYuId;
+         },
+         "DuanYu", true},
+        {"HuoHao", [item](CShuJuKu& db) { return db.AddHuoHao(item); }, WM_HUOHAO_ADD,
+         [item](const RecordingMainWindow& w) {
+             const auto r = w.first<CHuoHao>();
+             EXPECT_TRUE(r == item);
+             return r.HuoHaoId;
+         },
+         "HuoHao", true},
+        {"RenWu", [task](CShuJuKu& db) { return db.AddRenWu(task); }, WM_RENWU_ADD,
+         [task](const RecordingMainWindow& w) {
+             CRenWu r = w.first<CRenWu>();
+             const qint32 id = r.RenWuId;
+             r.RenWuId = task.RenWuId;
+             EXPECT_EQ(std::memcmp(&r, &task, sizeof r), 0);
+             return id;
+         },
+         "RenWu", true},
+        {"YuTang", [b](CShuJuKu& db) { return db.AddYuTang(b); }, WM_YUTANG_ADD,
+         [b](const RecordingMainWindow& w) {
+             CYuTang r = w.first<CYuTang>();
+             const qint32 id = r.YuTangId;
+             EXPECT_EQ(r.XinYu, 7);
+             r.YuTangId = b.YuTangId;
+             EXPECT_TRUE(r == b);
+             return id;
+         },
+         "YuTang", true},
+    };
+}
+
+TEST_P(InsertTest, EachInsertLearnsItsIdAndAnnouncesTheStoredRecordOnce)
+{
+    for (const InsertCase& c : insertCases()) {
+        SCOPED_TRACE(c.name);
+        mainWindow.clear();
+        CShuJuKu db;
+        ASSERT_EQ(c.add(db), 1);
+        ASSERT_EQ(mainWindow.entries().size(), 1u);
+        EXPECT_EQ(mainWindow.entries()[0].message, c.message);
+        const qint32 id = c.announced(mainWindow);
+        EXPECT_GT(id, 0);
+        const QString table = QString::fromLatin1(c.table);
+        EXPECT_EQ(sql(QStringLiteral("SELECT SortId FROM %1 WHERE %1Id = ?").arg(table), {id}),
+                  QStringList{QString::number(kOwner)});
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(InsertTest, FailedInsertAnnouncesNothingAndReportsAsEachOperationDoes)
+{
+    ConnectionSettings broken = database.settings();
+    broken.catalog = GetParam() == Backend::Postgres ? QStringLiteral("no_such_database")
+                                                      : QStringLiteral("/proc/no/such/folder/x.db");
+    for (const InsertCase& c : insertCases()) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        CShuJuKu db(broken);
+        EXPECT_EQ(c.add(db), 0);
+        const QStringList shown = prompter.shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!")));
+        EXPECT_EQ(!shown[1].isEmpty(), c.failureShowsDescription) << shown[1].toStdString();
+    }
+    EXPECT_TRUE(mainWindow.entries().empty());
+}
+
+TEST_P(InsertTest, WithoutMainWindowTheRowStaysAndTheUserIsTold)
+{
+    mainWindow.setWindowTitle(QStringLiteral("Quorvane "));
+    CShuJuKu db;
+    EXPECT_EQ(db.AddDianPu(QStringLiteral("店")), 1);
+    EXPECT_EQ(db.AddYuTang(buyer(QStringLiteral("b"))), 1);
+    EXPECT_EQ(prompter.shown(), QStringList({QStringLiteral("没有找到主窗口句柄,添加店铺消息处!"),
+                                             QStringLiteral("没有找到主窗口句柄,添加鱼苗消息处!")}));
+    EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), 1);
+    EXPECT_TRUE(mainWindow.entries().empty());
+}
+
+TEST_P(InsertTest, ReReadTakesTheNewestRowOfEqualKeys)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddRenWu(task(1, 9, 2017, 11, 9)), 1);
+    ASSERT_EQ(db.AddRenWu(task(1, 9, 2018, 11, 9)), 1);
+    ASSERT_EQ(db.AddRenWu(task(1, 9, 2018, 11, 9)), 1);
+    ASSERT_EQ(mainWindow.entries().size(), 3u);
+    const CRenWu earlierYear = mainWindow.first<CRenWu>(0);
+    const CRenWu first = mainWindow.first<CRenWu>(1);
+    const CRenWu second = mainWindow.first<CRenWu>(2);
+    EXPECT_EQ(first.Nian, 2018);
+    EXPECT_NE(first.RenWuId, earlierYear.RenWuId);
+    EXPECT_GT(second.RenWuId, first.RenWuId);
+}
+
+TEST_P(InsertTest, RowThatVanishesBeforeItIsReadBackIsReportedAndNotAnnounced)
+{
+    // Another client deleting the row at once is simulated by a trigger.
+    if (GetParam() == Backend::Postgres) {
+        sql(QStringLiteral("CREATE FUNCTION vanish() RETURNS trigger AS $$ BEGIN DELETE FROM FenZu WHERE FenZuId = "
+                           "NEW.FenZuId; RETURN NULL; END $$ LANGUAGE plpgsql"));
+        sql(QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON FenZu FOR EACH ROW EXECUTE FUNCTION vanish()"));
+    } else {
+        sql(QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON FenZu BEGIN DELETE FROM FenZu WHERE FenZuId = "
+                           "NEW.FenZuId; END"));
+    }
+    CShuJuKu db;
+    EXPECT_EQ(db.AddFenZu(QStringLiteral("售后")), -1);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("添加成功：重新获取分组失败")});
+    EXPECT_TRUE(mainWindow.entries().empty());
+}
+
+TEST_P(InsertTest, OverlongTextIsCutBeforeItIsWritten)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QString(30, u'店')), 1);
+    EXPECT_EQ(mainWindow.first<CDianPu>().DianPu.str(), QString(21, u'店'));
+    EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu")), QStringList{QString(21, u'店')});
+}
+
+QUORVANE_ON_EVERY_BACKEND(InsertTest);
+
+} // namespace

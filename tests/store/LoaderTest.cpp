@@ -1,0 +1,144 @@
+#include "OperationsFixture.h"
+#include "RecordReader.h"
+#include "Statement.h"
+
+namespace {
+
+class LoaderTest : public OperationsTest {
+protected:
+    // Adds shops named prefix1..prefixN for the logged-in account; returns their ids.
+    QList<qint32> addShops(int n, const QString& prefix = QStringLiteral("店"))
+    {
+        QList<qint32> ids;
+        CShuJuKu db;
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_EQ(db.AddDianPu(prefix + QString::number(i)), 1);
+            ids << mainWindow.first<CDianPu>(mainWindow.entries().size() - 1).DianPuId;
+        }
+        return ids;
+    }
+};
+
+TEST_P(LoaderTest, AnAccountWithoutRowsLoadsEmptyAndSilently)
+{
+    CShuJuKu db;
+    EXPECT_EQ(db.LoadAll(), 0);
+    EXPECT_TRUE(db.arrDianPu.isEmpty() && db.arrYuTang.isEmpty() && db.arrHuoHao.isEmpty()
+                && db.arrGuanJianZi.isEmpty() && db.arrWeiXin.isEmpty() && db.arrDuanYu.isEmpty()
+                && db.arrFenZu.isEmpty());
+    for (const RenWuList& tasks : db.arrRenWu)
+        EXPECT_TRUE(tasks.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(LoaderTest, LoadsOnlyTheAccountsOwnRowsInIdOrderOnce)
+{
+    asOther([this] { return addShops(2, QStringLiteral("别人的店")); });
+    const QList<qint32> shops = addShops(3);
+    {
+        CShuJuKu db;
+        for (const QString& w : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
+            ASSERT_EQ(db.AddYuTang(buyer(w)), 1);
+        asOther([&] { return db.AddYuTang(buyer(QStringLiteral("a"))); });
+        ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+        ASSERT_EQ(db.AddFenZu(QStringLiteral("分组")), 1);
+        ASSERT_EQ(db.AddHuoHao(item(shops[0], QStringLiteral("H1"))), 1);
+    }
+
+    CShuJuKu db;
+    db.LoadAll();
+    db.LoadAll();
+    ASSERT_EQ(db.arrDianPu.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(db.arrDianPu[i].DianPuId, shops[i]);
+        EXPECT_EQ(db.arrDianPu[i].DianPu, QStringLiteral("店%1").arg(i + 1));
+    }
+    ASSERT_EQ(db.arrYuTang.size(), 3);
+    EXPECT_EQ(db.arrYuTang[0].WangWang, QStringLiteral("c"));
+    EXPECT_EQ(db.arrYuTang[2].WangWang, QStringLiteral("b"));
+    EXPECT_TRUE(db.arrYuTang[0].XiangXi == QStringLiteral("科技园科苑路 15 号"));
+    EXPECT_LT(db.arrYuTang[0].YuTangId, db.arrYuTang[1].YuTangId);
+    EXPECT_EQ(db.arrWeiXin.size(), 1);
+    EXPECT_EQ(db.arrFenZu.size(), 1);
+    EXPECT_EQ(db.arrHuoHao.size(), 1);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(LoaderTest, TasksGoToTheCollectionOfTheirShopPosition)
+{
+    const QList<qint32> shops = addShops(3);
+    {
+        CShuJuKu db;
+        for (int day = 1; day <= 2; ++day) {
+            for (qint32 shop : {shops[2], shops[0], shops[1]})
+                ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, day)), 1);
+        }
+        ASSERT_EQ(db.AddRenWu(task(999999, 1, 2018, 1, 1)), 1);
+        asOther([&] { return db.AddRenWu(task(shops[0], 1, 2018, 1, 1)); });
+    }
+    CShuJuKu db;
+    db.LoadAll();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(db.arrRenWu[k].size(), 2);
+        EXPECT_EQ(db.arrRenWu[k][0].DianPuId, shops[k]);
+        EXPECT_EQ(db.arrRenWu[k][0].Ri, 1);
+        EXPECT_EQ(db.arrRenWu[k][1].Ri, 2);
+    }
+    for (int k = 3; k < kShopPositions; ++k)
+        EXPECT_TRUE(db.arrRenWu[k].isEmpty());
+}
+
+TEST_P(LoaderTest, TasksOfShopsBeyondTheTenthAreNamedNotLoaded)
+{
+    const QList<qint32> shops = addShops(11);
+    {
+        CShuJuKu db;
+        for (qint32 shop : shops)
+            ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, 1)), 1);
+    }
+    CShuJuKu db;
+    db.LoadAll();
+    EXPECT_EQ(db.arrDianPu.size(), 11);
+    for (int k = 0; k < kShopPositions; ++k) {
+        ASSERT_EQ(db.arrRenWu[k].size(), 1);
+        EXPECT_EQ(db.arrRenWu[k][0].DianPuId, shops[k]);
+    }
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("店铺超过10个,以下店铺的任务没有加载:店11")});
+    EXPECT_EQ(count(QStringLiteral("RenWu"), kOwner), 11);
+}
+
+TEST_P(LoaderTest, FailedQueryIsReportedAndTheOtherLoadersStillRun)
+{
+    addShops(1);
+    sql(QStringLiteral("DROP TABLE HuoHao"));
+    CShuJuKu db;
+    db.LoadAll();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_FALSE(prompter.shown()[0].isEmpty());
+    EXPECT_TRUE(db.arrHuoHao.isEmpty());
+    EXPECT_EQ(db.arrDianPu.size(), 1);
+}
+
+TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
+{
+    CShuJuKu db;
+    Statement statement(db.connection(),
+                        QStringLiteral("SELECT NULL AS dianpu, 5 AS DIANPUID UNION ALL SELECT ?, NULL"),
+                        {QString(30, u'长')});
+    ASSERT_TRUE(statement.exec()) << statement.description().toStdString();
+    QSqlQuery& query = statement.query();
+    const RecordReader<CDianPu> reader(query);
+    ASSERT_TRUE(query.next());
+    const CDianPu nullName = reader.read(query);
+    EXPECT_EQ(nullName.DianPuId, 5);
+    EXPECT_TRUE(nullName.DianPu.isEmpty());
+    ASSERT_TRUE(query.next());
+    const CDianPu longName = reader.read(query);
+    EXPECT_EQ(longName.DianPuId, -1);
+    EXPECT_EQ(longName.DianPu.str(), QString(21, u'长'));
+}
+
+QUORVANE_ON_EVERY_BACKEND(LoaderTest);
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "BackendTest.h"
+#include "CShuJuKu.h"
+#include "RecordingMainWindow.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+// A store test with the schema in place, the account kOwner logged in and a main window
+// that records every change message.
+class OperationsTest : public BackendTest {
+protected:
+    static constexpr qint32 kOwner = 1;
+    static constexpr qint32 kOther = 2;
+
+    void SetUp() override
+    {
+        database.createSchema();
+        database.makeCurrent();
+        g_nSortId = kOwner;
+    }
+    void TearDown() override { g_nSortId = 0; }
+
+    // Runs f as the other account, then logs kOwner back in.
+    template <typename F>
+    auto asOther(F f)
+    {
+        g_nSortId = kOther;
+        auto result = f();
+        g_nSortId = kOwner;
+        return result;
+    }
+
+    // Runs one statement straight on the database; returns the first column of each row.
+    QStringList sql(const QString& statement, const QVariantList& values = {})
+    {
+        CShuJuKu db;
+        QSqlQuery query(db.connection().database());
+        // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
+        bool ok = values.isEmpty() ? query.exec(statement) : false;
+        if (!values.isEmpty()) {
+            query.prepare(statement);
+            for (const QVariant& v : values)
+                query.addBindValue(v);
+            ok = query.exec();
+        }
+        EXPECT_TRUE(ok) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+        QStringList rows;
+        while (query.next())
+            rows << query.value(0).toString();
+        return rows;
+    }
+
+    int count(const QString& table, qint32 owner)
+    {
+        return sql(QStringLiteral("SELECT count(*) FROM %1 WHERE SortId = ?").arg(table), {owner}).value(0).toInt();
+    }
+
+    static CYuTang buyer(const QString& wangwang)
+    {
+        CYuTang b;
+        b.WangWang = wangwang;
+        b.WeiXin = QStringLiteral("wx_") + wangwang;
+        b.AnQuan = 2;
+        b.XinYu = 5;
+        b.WeiXinId = -1;
+        b.XingMing = QStringLiteral("张三");
+        b.XingBie = 1;
+        b.ShouJi = QStringLiteral("13800138000");
+        b.NianLing = 28;
+        b.Sheng = QStringLiteral("广东省");
+        b.Shi = QStringLiteral("深圳市");
+        b.Qu = QStringLiteral("南山区");
+        b.XiangXi = QStringLiteral("科技园科苑路 15 号");
+        b.BeiZhu = QStringLiteral("老客户");
+        return b;
+    }
+
+    static CHuoHao item(qint32 shop, const QString& number)
+    {
+        CHuoHao i;
+        i.DianPuId = shop;
+        i.HuoHao = number;
+        i.BianTi = QStringLiteral("夏季新款连衣裙");
+        i.LianJie = QStringLiteral("https://item.example.com/1");
+        i.BenJin = 128;
+        return i;
+    }
+
+    static CRenWu task(qint32 shop, qint32 buyerId, int year, int month, int day)
+    {
+        CRenWu t;
+        t.DianPuId = shop;
+        t.HuoHaoId = 3;
+        t.GuanJianZiId = 4;
+        t.YuMiaoId = buyerId;
+        t.Nian = year;
+        t.Yue = month;
+        t.Ri = day;
+        t.LeiXing = 1;
+        t.BenJin = 128;
+        t.YongJin = 8;
+        return t;
+    }
+
+    RecordingMainWindow mainWindow;
+};

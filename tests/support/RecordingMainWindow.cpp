@@ -1,0 +1,8 @@
+#include "RecordingMainWindow.h"
+
+#include "WindowDirectory.h"
+
+RecordingMainWindow::RecordingMainWindow()
+{
+    setWindowTitle(WindowDirectory::mainWindowCaption());
+}
