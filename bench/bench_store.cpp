@@ -1,31 +1,54 @@
 // Data store benchmarks. Each compares the program's own path with a baseline measured in
-// the same run, since absolute times on shared machines are noisy.
-//   bench_store [--benchmark options]   (QUORVANE_BENCH_SCALE divides the default account)
+// the same run with the SQLite C API, since absolute times on shared machines are noisy.
+//
+//   QUORVANE_BENCH_DB=/tmp/bench.db bench_store   reuses (or first creates) that database
+//   QUORVANE_BENCH_SCALE=10 bench_store          a tenth of the default account
+//
+// The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
 #include "AccountGenerator.h"
 #include "CShuJuKu.h"
+#include "ChangeMessages.h"
+#include "MessageForwarder.h"
+#include "RecordTables.h"
+#include "Schema.h"
+#include "WindowDirectory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
 
-// One generated SQLite account shared by every benchmark of the run.
+using Clock = std::chrono::steady_clock;
+
+// The generated SQLite database every benchmark of the run reads.
 struct BenchDatabase {
     QTemporaryDir dir;
     ConnectionSettings settings;
-    GeneratedAccount account;
+    qint32 sortId = 0;
 
     BenchDatabase()
     {
         settings.driver = QStringLiteral("QSQLITE");
-        settings.catalog = dir.filePath(QStringLiteral("bench.db"));
-        const int divisor = std::max(1, qEnvironmentVariableIntValue("QUORVANE_BENCH_SCALE"));
+        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("bench.db")));
+        const bool exists = QFile::exists(settings.catalog);
         CShuJuKu db(settings);
-        account = AccountGenerator(db).generate(QStringLiteral("bench"), AccountScale().dividedBy(divisor));
-        AccountGenerator(db).generate(QStringLiteral("bench-other"), AccountScale().dividedBy(divisor * 10));
+        if (!exists) {
+            const int divisor = std::max(1, qEnvironmentVariableIntValue("QUORVANE_BENCH_SCALE"));
+            AccountGenerator generator(db);
+            generator.generate(QStringLiteral("bench"), AccountScale().dividedBy(divisor));
+            generator.generate(QStringLiteral("bench-other"), AccountScale().dividedBy(divisor * 10));
+        }
+        QSqlQuery query(db.connection().database());
+        query.exec(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = 'bench'"));
+        query.next();
+        sortId = query.value(0).toInt();
     }
 
     static BenchDatabase& instance()
@@ -35,34 +58,226 @@ struct BenchDatabase {
     }
 };
 
-// Baseline: every buyer row of the account read with the SQLite C API.
-void RawSqliteReadBuyers(benchmark::State& state)
+double g_rawLoadSeconds = 0;   // per iteration, from the baseline
+double g_rawInsertSeconds = 0; // per iteration, from the baseline
+
+template <typename F>
+double timed(F f)
+{
+    const auto start = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads every column of every row of a query, as the loaders would.
+qint64 readAll(sqlite3* db, const char* sql, int sortId, int shopId = -1)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, sortId);
+    if (shopId >= 0)
+        sqlite3_bind_int(stmt, 2, shopId);
+    qint64 rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(sqlite3_column_int(stmt, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_text16(stmt, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+// Baseline: the rows LoadAll reads, read with the SQLite C API.
+void RawSqliteLoadAll(benchmark::State& state)
 {
     BenchDatabase& bench = BenchDatabase::instance();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(bench.settings.catalog.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    double seconds = 0;
+    qint64 rows = 0;
     for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM YuTang WHERE SortId = ? ORDER BY YuTangId", -1, &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, bench.account.sortId);
-        qint64 rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text16(stmt, c));
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        state.counters["rows"] = double(rows);
+        seconds += timed([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(bench.settings.catalog.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            rows = 0;
+            for (const Schema::Table& t : Schema::tables()) {
+                if (!t.ownedByAccount || t.name == QLatin1String("RenWu"))
+                    continue;
+                const QByteArray sql =
+                    QStringLiteral("SELECT * FROM %1 WHERE SortId = ? ORDER BY %2").arg(t.name, t.idColumn).toUtf8();
+                rows += readAll(db, sql.constData(), bench.sortId);
+            }
+            sqlite3_stmt* shops = nullptr;
+            sqlite3_prepare_v2(db, "SELECT DianPuId FROM DianPu WHERE SortId = ? ORDER BY DianPuId", -1, &shops,
+                               nullptr);
+            sqlite3_bind_int(shops, 1, bench.sortId);
+            for (int k = 0; k < kShopPositions && sqlite3_step(shops) == SQLITE_ROW; ++k) {
+                rows += readAll(db, "SELECT * FROM RenWu WHERE SortId = ? AND DianPuId = ? ORDER BY RenWuId",
+                                bench.sortId, sqlite3_column_int(shops, 0));
+            }
+            sqlite3_finalize(shops);
+            sqlite3_close(db);
+        });
     }
-    sqlite3_close(db);
+    g_rawLoadSeconds = seconds / double(state.iterations());
+    state.counters["rows"] = double(rows);
 }
-BENCHMARK(RawSqliteReadBuyers)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSqliteLoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Bytes of the integers and texts (UTF-16) of everything loaded.
+template <typename Record>
+qint64 dataBytes(const QList<Record>& records)
+{
+    static_assert(sizeof(FixedText<2>) == sizeof(QString));
+    qint64 bytes = 0;
+    for (const Record& r : records) {
+        for (const FieldMap<Record>& f : recordTable<Record>().fields) {
+            const QVariant v = f.bind(r);
+            bytes += v.typeId() == QMetaType::Int ? 4 : v.toString().size() * 2;
+        }
+    }
+    return bytes;
+}
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+void LoadAll(benchmark::State& state)
+{
+    BenchDatabase& bench = BenchDatabase::instance();
+    g_nSortId = bench.sortId;
+    double seconds = 0;
+    qint64 heap = 0;
+    qint64 data = 0;
+    const qint64 peakBefore = peakResident();
+    const qint64 heapBefore = heapInUse();
+    for (auto _ : state) {
+        CShuJuKu db(bench.settings);
+        seconds += timed([&] { db.LoadAll(); });
+        heap = heapInUse() - heapBefore;
+        data = dataBytes(db.arrYuTang) + dataBytes(db.arrDianPu) + dataBytes(db.arrHuoHao)
+            + dataBytes(db.arrGuanJianZi) + dataBytes(db.arrWeiXin) + dataBytes(db.arrDuanYu)
+            + dataBytes(db.arrFenZu);
+        for (const RenWuList& tasks : db.arrRenWu)
+            data += dataBytes(tasks);
+    }
+    seconds /= double(state.iterations());
+    state.counters["x_raw"] = g_rawLoadSeconds > 0 ? seconds / g_rawLoadSeconds : 0;
+    state.counters["data_MB"] = double(data) / 1e6;
+    state.counters["heap_MB"] = double(heap) / 1e6;
+    state.counters["heap_x_data"] = double(heap) / double(data);
+    state.counters["peak_x_data"] = double(std::max<qint64>(0, peakResident() - peakBefore)) / double(data);
+}
+BENCHMARK(LoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Baseline for one insert: open, insert a buyer, read it back, close, with the C API.
+void RawSqliteInsertRoundTrip(benchmark::State& state)
+{
+    BenchDatabase& bench = BenchDatabase::instance();
+    int n = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds += timed([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(bench.settings.catalog.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            const QByteArray name = QStringLiteral("raw_%1").arg(++n).toUtf8();
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO YuTang (SortId, WangWang, WeiXin, AnQuan, XinYu, WeiXinId, XingMing, "
+                               "XingBie, ShouJi, NianLing, Sheng, Shi, Qu, XiangXi, BeiZhu) VALUES (?, ?, ?, 0, 0, -1, "
+                               "'张三', 2, '', 0, '广东省', '深圳市', '南山区', '科技园', '')",
+                               -1, &insert, nullptr);
+            sqlite3_bind_int(insert, 1, 999);
+            sqlite3_bind_text(insert, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_finalize(insert);
+            readAll(db,
+                    "SELECT * FROM YuTang WHERE SortId = ? AND WangWang = 'x' ORDER BY YuTangId DESC LIMIT 1", 999);
+            sqlite3_close(db);
+        });
+    }
+    g_rawInsertSeconds = seconds / double(state.iterations());
+}
+BENCHMARK(RawSqliteInsertRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// A receiver that keeps a copy of each buyer, as every window that holds buyers does.
+class CopyingReceiver final : public ChangeReceiver {
+public:
+    YuTangList buyers;
+
+protected:
+    void onYuTangAdded(const CYuTang& buyer) override { buyers.append(buyer); }
+};
+
+class BenchMainWindow final : public QWidget, public MessageTarget {
+public:
+    BenchMainWindow()
+    {
+        setWindowTitle(WindowDirectory::mainWindowCaption());
+        for (int r = 0; r < int(Receiver::Count) - 1; ++r) {
+            receivers.push_back(std::make_unique<CopyingReceiver>());
+            forwarder.attach(Receiver(r), receivers.back().get());
+        }
+    }
+    qintptr handleMessage(int id, quintptr first, quintptr second) override
+    {
+        return forwarder.forward(id, first, second);
+    }
+
+    MessageForwarder forwarder;
+    std::vector<std::unique_ptr<CopyingReceiver>> receivers;
+};
+
+void AddYuTangRoundTrip(benchmark::State& state)
+{
+    BenchDatabase& bench = BenchDatabase::instance();
+    BenchMainWindow mainWindow;
+    g_nSortId = 999;
+    int n = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        CYuTang buyer;
+        buyer.WangWang = QStringLiteral("bench_%1").arg(++n);
+        buyer.WeiXin = buyer.WangWang;
+        buyer.XingMing = QStringLiteral("张三");
+        buyer.Sheng = QStringLiteral("广东省");
+        buyer.Shi = QStringLiteral("深圳市");
+        buyer.Qu = QStringLiteral("南山区");
+        buyer.XiangXi = QStringLiteral("科技园");
+        seconds += timed([&] {
+            CShuJuKu db(bench.settings);
+            benchmark::DoNotOptimize(db.AddYuTang(buyer));
+        });
+    }
+    state.counters["receivers"] = double(mainWindow.receivers.size());
+    state.counters["x_raw"] = g_rawInsertSeconds > 0 ? seconds / double(state.iterations()) / g_rawInsertSeconds : 0;
+}
+BENCHMARK(AddYuTangRoundTrip)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
