@@ -1,9 +1,9 @@
 #include "ChangeMessages.h"
+#include "EventLoop.h"
 #include "MessageForwarder.h"
 #include "WindowDirectory.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -128,10 +128,7 @@ TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)
         returned = true;
     });
     sender->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!returned && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsUntil([&] { return returned.load(); });
     sender->wait();
     delete sender;
     ASSERT_TRUE(returned);

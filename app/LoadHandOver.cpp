@@ -1,0 +1,90 @@
+#include "LoadHandOver.h"
+
+#include "CShuJuKu.h"
+
+namespace {
+
+using R = Receiver;
+
+// Gives each registered window of a kind, in order, its copy of the loaded collection.
+template <typename Collection>
+void give(const std::map<Receiver, Collection*>& registry, const QList<Receiver>& order, const Collection& loaded)
+{
+    for (Receiver window : order) {
+        const auto it = registry.find(window);
+        if (it != registry.end())
+            *it->second = loaded;
+    }
+}
+
+} // namespace
+
+const QList<Receiver>& LoadHandOver::orderOfWeiXin()
+{
+    static const QList<Receiver> order = {R::YuLanYuMiao, R::ADDYuMiao, R::RenWuZhuShou, R::ADDWeiXin};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfYuTang()
+{
+    static const QList<Receiver> order = {R::YuLanYuMiao, R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu,
+                                          R::ADDYuMiao,   R::ZhuShouRenWu, R::ADDWeiXin};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfHuoHao()
+{
+    static const QList<Receiver> order = {R::RenWuZhuShou,  R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi,
+                                          R::ZhuShouRenWu, R::ADDHuoHao,  R::ADDDianPu};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfDianPu()
+{
+    static const QList<Receiver> order = {R::RenWuZhuShou,  R::YuLanRenWu,   R::ADDRenWu,  R::ADDHuoHao,
+                                          R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDDianPu, R::YuLanYuMiao};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfPhrases()
+{
+    static const QList<Receiver> order = {R::RenWuZhuShou, R::ZhuShouDuanYu};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfGuanJianZi()
+{
+    static const QList<Receiver> order = {R::YuLanRenWu,   R::RenWuZhuShou,  R::ADDRenWu,
+                                          R::ZhuShouRenWu, R::ADDGuanJianZi, R::ADDHuoHao};
+    return order;
+}
+
+const QList<Receiver>& LoadHandOver::orderOfRenWu()
+{
+    static const QList<Receiver> order = {R::RenWuZhuShou, R::YuLanRenWu,  R::ADDRenWu,
+                                          R::ZhuShouRenWu, R::YuLanYuMiao, R::ADDGuanJianZi};
+    return order;
+}
+
+void LoadHandOver::handOver(const CShuJuKu& db) const
+{
+    give(m_weixin, orderOfWeiXin(), db.arrWeiXin);
+    give(m_yutang, orderOfYuTang(), db.arrYuTang);
+    if (m_statistics) {
+        for (const CYuTang& buyer : db.arrYuTang)
+            m_statistics->count(buyer, db.arrWeiXin);
+    }
+    give(m_huohao, orderOfHuoHao(), db.arrHuoHao);
+    give(m_dianpu, orderOfDianPu(), db.arrDianPu);
+    give(m_fenzu, orderOfPhrases(), db.arrFenZu);
+    give(m_duanyu, orderOfPhrases(), db.arrDuanYu);
+    give(m_guanjianzi, orderOfGuanJianZi(), db.arrGuanJianZi);
+    const qsizetype shops = std::min<qsizetype>(db.arrDianPu.size(), kShopPositions);
+    for (Receiver window : orderOfRenWu()) {
+        const auto it = m_renwu.find(window);
+        if (it == m_renwu.end())
+            continue;
+        for (qsizetype s = 0; s < shops; ++s)
+            (*it->second)[size_t(s)] = db.arrRenWu[size_t(s)];
+    }
+}

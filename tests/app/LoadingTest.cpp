@@ -1,0 +1,183 @@
+#include "BackgroundLoader.h"
+#include "BuyerStatistics.h"
+#include "EventLoop.h"
+#include "LoadHandOver.h"
+#include "NoticeWatcher.h"
+#include "OperationsFixture.h"
+
+#include <numeric>
+
+namespace {
+
+CYuTang buyerOf(qint32 weixinId, int xinyu, int anquan, int xingbie)
+{
+    CYuTang b;
+    b.WangWang = QStringLiteral("b%1_%2_%3_%4").arg(weixinId).arg(xinyu).arg(anquan).arg(xingbie);
+    b.WeiXin = b.WangWang;
+    b.WeiXinId = weixinId;
+    b.XinYu = xinyu;
+    b.AnQuan = anquan;
+    b.XingBie = xingbie;
+    return b;
+}
+
+TEST(BuyerStatisticsTest, CountsInRangeValuesAndTheFirstMatchingOwner)
+{
+    WeiXinList weixin(3);
+    weixin[0].WeiXinId = 10;
+    weixin[1].WeiXinId = 20;
+    weixin[2].WeiXinId = 10; // a duplicate id: buyers count for the first only
+    const YuTangList buyers = {
+        buyerOf(10, 15, 5, 2), buyerOf(20, 0, 0, 0), buyerOf(99, 3, 1, 1), // unknown owner
+        buyerOf(-1, 16, 6, 3),                                              // every code out of range
+        buyerOf(10, -1, -1, -1),
+    };
+    const BuyerStatistics s = BuyerStatistics::of(buyers, weixin);
+    EXPECT_EQ(s.XinYu[15], 1);
+    EXPECT_EQ(s.XinYu[0], 1);
+    EXPECT_EQ(s.XinYu[3], 1);
+    EXPECT_EQ(std::accumulate(s.XinYu.begin(), s.XinYu.end(), 0), 3);
+    EXPECT_EQ(std::accumulate(s.AnQuan.begin(), s.AnQuan.end(), 0), 3);
+    EXPECT_EQ(std::accumulate(s.XingBie.begin(), s.XingBie.end(), 0), 3);
+    EXPECT_EQ(s.WeiXin[0], 2);
+    EXPECT_EQ(s.WeiXin[1], 1);
+    EXPECT_EQ(s.WeiXin[2], 0);
+    EXPECT_EQ(std::accumulate(s.WeiXin.begin(), s.WeiXin.end(), 0), 3);
+
+    BuyerStatistics taken = s;
+    taken.count(buyers[0], weixin, -1);
+    EXPECT_EQ(taken.XinYu[15], 0);
+    EXPECT_EQ(taken.WeiXin[0], 1);
+}
+
+TEST(BuyerStatisticsTest, AnOwnerPastTheFiftiethAccountIsNotCounted)
+{
+    WeiXinList weixin(51);
+    for (int i = 0; i < 51; ++i)
+        weixin[i].WeiXinId = i + 1;
+    const BuyerStatistics s = BuyerStatistics::of({buyerOf(51, 1, 1, 1), buyerOf(50, 1, 1, 1)}, weixin);
+    EXPECT_EQ(s.WeiXin[49], 1);
+    EXPECT_EQ(std::accumulate(s.WeiXin.begin(), s.WeiXin.end(), 0), 1);
+    EXPECT_EQ(s.XinYu[1], 2);
+}
+
+class BackgroundLoadingTest : public OperationsTest {};
+
+TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPublished)
+{
+    QList<qint32> shops;
+    {
+        CShuJuKu db;
+        for (int i = 1; i <= 11; ++i) {
+            ASSERT_EQ(db.AddDianPu(QStringLiteral("店%1").arg(i)), 1);
+            shops << mainWindow.first<CDianPu>(mainWindow.entries().size() - 1).DianPuId;
+        }
+        for (qint32 shop : shops)
+            ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, 1)), 1);
+        ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+        const qint32 weixinId = mainWindow.first<CGuiShuWeiXin>(mainWindow.entries().size() - 1).WeiXinId;
+        CYuTang owned = buyer(QStringLiteral("a"));
+        owned.WeiXinId = weixinId;
+        ASSERT_EQ(db.AddYuTang(owned), 1);
+        ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("b"))), 1);
+    }
+    prompter.clear();
+
+    struct Window {
+        YuTangList buyers;
+        DianPuList shops;
+        RenWuLists tasks;
+    } pool, keywordDialog;
+    BuyerStatistics statistics;
+    LoadHandOver handOver;
+    handOver.receiveYuTang(Receiver::YuLanYuMiao, &pool.buyers);
+    handOver.receiveDianPu(Receiver::YuLanYuMiao, &pool.shops);
+    handOver.receiveRenWu(Receiver::YuLanYuMiao, &pool.tasks);
+    handOver.receiveRenWu(Receiver::ADDGuanJianZi, &keywordDialog.tasks);
+    handOver.receiveBuyerStatistics(&statistics);
+
+    std::atomic<int> state{0};
+    BackgroundLoader loader(handOver, state);
+    bool loaded = false;
+    QObject::connect(&loader, &BackgroundLoader::loaded, &loader, [&] { loaded = true; }, Qt::QueuedConnection);
+    loader.start();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded; }));
+    loader.wait();
+
+    EXPECT_EQ(state.load(std::memory_order_acquire), 1);
+    ASSERT_EQ(pool.buyers.size(), 2);
+    EXPECT_EQ(pool.buyers[1].WangWang, QStringLiteral("b"));
+    EXPECT_EQ(pool.shops.size(), 11);
+    for (int k = 0; k < kShopPositions; ++k) {
+        ASSERT_EQ(pool.tasks[k].size(), 1) << k;
+        EXPECT_EQ(pool.tasks[k][0].DianPuId, shops[k]);
+        EXPECT_EQ(keywordDialog.tasks[k][0].DianPuId, shops[k]);
+    }
+    EXPECT_EQ(statistics.WeiXin[0], 1);
+    EXPECT_EQ(statistics.XinYu[5], 2);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("店铺超过10个,以下店铺的任务没有加载:店11")});
+}
+
+TEST_P(BackgroundLoadingTest, AnEmptyAccountStillFinishes)
+{
+    g_nSortId = 77;
+    YuTangList buyers;
+    LoadHandOver handOver;
+    handOver.receiveYuTang(Receiver::ADDRenWu, &buyers);
+    std::atomic<int> state{0};
+    BackgroundLoader loader(handOver, state);
+    loader.start();
+    loader.wait();
+    EXPECT_EQ(state.load(), 1);
+    EXPECT_TRUE(buyers.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+QUORVANE_ON_EVERY_BACKEND(BackgroundLoadingTest);
+
+// Stands in for the personal centre page.
+class NoticePage final : public QObject, public ChangeReceiver {
+public:
+    QStringList received;
+
+protected:
+    void onNewNotice(const QString& text) override { received << text; }
+};
+
+TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
+{
+    QStringList texts = {QStringLiteral("旧公告"), QStringLiteral("旧公告"), QStringLiteral("新公告"),
+                         QStringLiteral("新公告"), QStringLiteral("再次更新")};
+    std::atomic<int> reads{0};
+    RecordingPrompter prompter;
+    NoticePage page;
+    NoticeWatcher watcher(&page, page, QStringLiteral("旧公告"), std::chrono::milliseconds(5),
+                          [&](CShuJuKu&, QString& text) {
+                              const int i = reads++;
+                              text = texts.value(std::min<int>(i, int(texts.size()) - 1));
+                              return true;
+                          });
+    watcher.start();
+    EXPECT_TRUE(processEventsUntil([&] { return reads >= 8; }));
+    watcher.stop();
+    EXPECT_TRUE(watcher.isFinished());
+    EXPECT_EQ(page.received, QStringList({QStringLiteral("新公告"), QStringLiteral("再次更新")}));
+}
+
+TEST(NoticeWatcherTest, AFailedReadChangesNothing)
+{
+    RecordingPrompter prompter;
+    NoticePage page;
+    std::atomic<int> reads{0};
+    NoticeWatcher watcher(&page, page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
+        ++reads;
+        text = QStringLiteral("读取失败的残留");
+        return false;
+    });
+    watcher.start();
+    EXPECT_TRUE(processEventsUntil([&] { return reads >= 3; }));
+    watcher.stop();
+    EXPECT_TRUE(page.received.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+// Serves the GUI thread's queue until done() holds or five seconds pass; returns done().
+// Tests wait for other threads this way, never by sleeping.
+template <typename Done>
+bool processEventsUntil(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
