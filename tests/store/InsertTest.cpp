@@ -18,41 +18,18 @@ struct InsertCase {
 
 std::vector<InsertCase> insertCases()
 {
-    const CYuTang b = [] {
-        CYuTang r;
-        r.WangWang = QStringLiteral("旺旺");
-        r.WeiXin = QStringLiteral("wx");
-        r.XingMing = QStringLiteral("李四");
-        r.XiangXi = QStringLiteral("北京市朝阳区 1 号");
-        r.BeiZhu = QStringLiteral("备注 ");
-        r.WeiXinId = -1;
-        r.XinYu = 7;
-        return r;
-    }();
-    CHuoHao item;
-    item.DianPuId = 5;
-    item.HuoHao = QStringLiteral("A-01");
-    item.BianTi = QStringLiteral("标题");
-    item.LianJie = QStringLiteral("https://x");
-    item.BenJin = 99;
+    CYuTang b = Sample::buyer(QStringLiteral("旺旺"));
+    b.BeiZhu = QStringLiteral("备注 ");
+    b.XinYu = 7;
+    const CHuoHao item = Sample::item(5, QStringLiteral("A-01"));
     CGuanJianZi keyword;
     keyword.HuoHaoId = 6;
     keyword.GuanJianZi = QStringLiteral("连衣裙 夏");
     CDuanYu phrase;
     phrase.FenZuId = 7;
     phrase.DuanYu = QStringLiteral("亲,在吗?");
-    CRenWu task;
-    task.DianPuId = 1;
-    task.HuoHaoId = 2;
-    task.GuanJianZiId = 3;
-    task.YuMiaoId = 4;
-    task.Nian = 2018;
-    task.Yue = 11;
-    task.Ri = 9;
+    CRenWu task = Sample::task(1, 4, 2018, 11, 9);
     task.LeiXing = 2;
-    task.BenJin = 50;
-    task.YongJin = 6;
-
     return {
         {"DianPu", [](CShuJuKu& db) { return db.AddDianPu(QStringLiteral("旗舰店")); }, WM_DIANPU_ADD,
          [](const RecordingMainWindow& w) {

@@ -1,4 +1,5 @@
 #include "Records.h"
+#include "SampleRecords.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,22 +83,9 @@ TEST(RecordsTest, CutNeverLeavesHalfACharacter)
 
 CYuTang sampleBuyer()
 {
-    CYuTang b;
+    CYuTang b = Sample::buyer(QStringLiteral("旺旺"));
     b.YuTangId = 7;
-    b.WangWang = QStringLiteral("旺旺");
-    b.WeiXin = QStringLiteral("wx1");
-    b.AnQuan = 1;
-    b.XinYu = 3;
     b.WeiXinId = 2;
-    b.XingMing = QStringLiteral("张三");
-    b.ShouJi = QStringLiteral("13800000000");
-    b.XingBie = 0;
-    b.NianLing = 30;
-    b.Sheng = QStringLiteral("广东");
-    b.Shi = QStringLiteral("深圳");
-    b.Qu = QStringLiteral("南山");
-    b.XiangXi = QStringLiteral("科技园");
-    b.BeiZhu = QStringLiteral("备注");
     return b;
 }
 
@@ -110,9 +98,9 @@ TEST(RecordsTest, BuyerEqualityIgnoresOnlyTheCreditLevel)
 
     const std::function<void(CYuTang&)> changes[] = {
         [](CYuTang& r) { r.YuTangId = 8; },       [](CYuTang& r) { r.WangWang = QStringLiteral("旺"); },
-        [](CYuTang& r) { r.WeiXin = QStringLiteral("WX1"); }, [](CYuTang& r) { r.AnQuan = 2; },
+        [](CYuTang& r) { r.WeiXin = QStringLiteral("WX_旺旺"); }, [](CYuTang& r) { r.AnQuan = 3; },
         [](CYuTang& r) { r.WeiXinId = 3; },       [](CYuTang& r) { r.XingMing = QStringLiteral("李四"); },
-        [](CYuTang& r) { r.ShouJi = QString(); }, [](CYuTang& r) { r.XingBie = 1; },
+        [](CYuTang& r) { r.ShouJi = QString(); }, [](CYuTang& r) { r.XingBie = 0; },
         [](CYuTang& r) { r.NianLing = 31; },      [](CYuTang& r) { r.Sheng = QString(); },
         [](CYuTang& r) { r.Shi = QString(); },    [](CYuTang& r) { r.Qu = QString(); },
         [](CYuTang& r) { r.XiangXi = QString(); }, [](CYuTang& r) { r.BeiZhu = QStringLiteral("备注 "); },
