@@ -1,0 +1,72 @@
+#pragma once
+
+#include "OperationsFixture.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// An account test on a database with the schema in place and nobody logged in.
+class AccountTest : public OperationsTest {
+protected:
+    static inline const QString kAccount = QStringLiteral("zhang01");
+    static inline const QString kPassword = QStringLiteral("Secret1");
+
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        g_nSortId = 0;
+    }
+
+    static int registerAccount(const QString& account, const QString& password = kPassword)
+    {
+        CShuJuKu db;
+        return db.Register(account, password, QStringLiteral("张三"), QStringLiteral("13800138000"),
+                           QStringLiteral("code123"), QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学"));
+    }
+
+    qint32 idOf(const QString& account)
+    {
+        return sql(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"), {account}).value(0).toInt();
+    }
+
+    int accounts() { return sql(QStringLiteral("SELECT count(*) FROM YongHu")).value(0).toInt(); }
+};
+
+// The window tests need one backend only: the store tests cover both.
+#define QUORVANE_ON_SQLITE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(Backend::Sqlite),                                         \
+                             [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
+
+// The control with the given id (its object name) in window; fails the test when missing.
+template <typename Control>
+Control* control(const QWidget& window, const char* id)
+{
+    auto* found = window.findChild<Control*>(QString::fromLatin1(id));
+    EXPECT_TRUE(found) << "no control " << id;
+    return found;
+}
+
+// Drives the next modal dialog of type Dialog once its exec() has shown it; drive must
+// close it. Fails the test when no such dialog opens within a few seconds.
+template <typename Dialog>
+void driveNextModal(std::function<void(Dialog&)> drive)
+{
+    auto* timer = new QTimer;
+    const auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive, deadline] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog && !deadline->hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            drive(*dialog);
+        else
+            ADD_FAILURE() << "no modal " << Dialog::staticMetaObject.className() << " opened";
+    });
+    timer->start(0);
+}
