@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QInputMethodEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -48,6 +50,21 @@ Control* control(const QWidget& window, const char* id)
     auto* found = window.findChild<Control*>(QString::fromLatin1(id));
     EXPECT_TRUE(found) << "no control " << id;
     return found;
+}
+
+// Types text into widget the way an operator does: ASCII from the keyboard, every other
+// character committed by the input method.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 // Drives the next modal dialog of type Dialog once its exec() has shown it; drive must
