@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -64,6 +65,25 @@ inline void typeText(QWidget* widget, const QString& text)
             commit.setCommitString(c);
             QApplication::sendEvent(widget, &commit);
         }
+    }
+}
+
+// The password fillRegistration types.
+inline const QString kFormPassword = QStringLiteral("Mima123");
+
+// Fills every field of a registration dialog with a valid form for account.
+inline void fillRegistration(const QWidget& dialog, const QString& account)
+{
+    const std::pair<const char*, QString> fields[] = {
+        {"1028", account},                        {"1031", kFormPassword},
+        {"1034", kFormPassword},                  {"1036", QStringLiteral("李四")},
+        {"1035", QStringLiteral("13900139000")},  {"1029", QStringLiteral("anquan1")},
+        {"1047", QStringLiteral("最喜欢的颜色")}, {"1030", QStringLiteral("蓝色的")},
+    };
+    for (const auto& [id, text] : fields) {
+        QLineEdit* edit = control<QLineEdit>(dialog, id);
+        edit->clear();
+        typeText(edit, text);
     }
 }
 

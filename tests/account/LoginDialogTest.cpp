@@ -165,14 +165,7 @@ TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogLogsInAtOnce)
     CDengLu dialog(configPath);
     dialog.show();
     driveNextModal<CZhuCe>([](CZhuCe& registration) {
-        const std::pair<const char*, QString> fields[] = {
-            {"1028", QStringLiteral("lisi002")},      {"1031", QStringLiteral("Mima123")},
-            {"1034", QStringLiteral("Mima123")},      {"1036", QStringLiteral("李四")},
-            {"1035", QStringLiteral("13900139000")},  {"1029", QStringLiteral("anquan1")},
-            {"1047", QStringLiteral("最喜欢的颜色")}, {"1030", QStringLiteral("蓝色的")},
-        };
-        for (const auto& [id, text] : fields)
-            typeText(control<QLineEdit>(registration, id), text);
+        fillRegistration(registration, QStringLiteral("lisi002"));
         control<QPushButton>(registration, "1")->click();
     });
     control<QPushButton>(dialog, "1003")->click();
@@ -180,7 +173,7 @@ TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogLogsInAtOnce)
     EXPECT_TRUE(dialog.isVisible());
 
     type(dialog, "1028", QStringLiteral("lisi002"));
-    type(dialog, "1031", QStringLiteral("Mima123"));
+    type(dialog, "1031", kFormPassword);
     control<QPushButton>(dialog, "1")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(g_nSortId, idOf(QStringLiteral("lisi002")));

@@ -17,20 +17,7 @@ protected:
         dialog.show();
     }
 
-    void fill(const QString& account)
-    {
-        const std::pair<const char*, QString> fields[] = {
-            {"1028", account},                        {"1031", QStringLiteral("Mima123")},
-            {"1034", QStringLiteral("Mima123")},      {"1036", QStringLiteral("李四")},
-            {"1035", QStringLiteral("13900139000")},  {"1029", QStringLiteral("anquan1")},
-            {"1047", QStringLiteral("最喜欢的颜色")}, {"1030", QStringLiteral("蓝色的")},
-        };
-        for (const auto& [id, text] : fields) {
-            QLineEdit* edit = control<QLineEdit>(dialog, id);
-            edit->clear();
-            typeText(edit, text);
-        }
-    }
+    void fill(const QString& account) { fillRegistration(dialog, account); }
 
     void press() { control<QPushButton>(dialog, "1")->click(); }
 
