@@ -57,7 +57,7 @@ TEST_F(RememberedLoginTest, ReadsWhatTheDialogShowsOnOpening)
         SCOPED_TRACE(c.what);
         QFile::remove(path);
         if (!c.file.isNull())
-            writeFile(c.file.arg(stored));
+            writeFile(QString(c.file).replace(QStringLiteral("%1"), stored));
         const RememberedFields read = settings.read();
         EXPECT_EQ(read.account, c.expected.account);
         EXPECT_EQ(read.password, c.expected.password);
