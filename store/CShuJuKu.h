@@ -63,6 +63,28 @@ public:
     int DeleteFenZu(const CFenZu& group);
     int DeleteDuanYu(const CDuanYu& phrase);
 
+    // What an account, version or announcement query answers when its statement failed;
+    // the database's description has been shown.
+    static constexpr int kQueryFailed = -2;
+
+    // 1 when the account exists and both its stored name and password equal the typed ones
+    // exactly (g_nSortId is then set), 0 when the account row exists but they differ, -1
+    // when no row has that name. Passwords are kept as salted hashes; a row that an older
+    // client stored in clear text is rewritten with hashes on its first good login.
+    int Login(const QString& account, const QString& password);
+    // 0 when the new account is stored, -1 when an account with that name exists (also
+    // when another client stores it at the same moment). The password, the security code
+    // and the answer are stored as salted hashes.
+    int Register(const QString& account, const QString& password, const QString& name, const QString& phone,
+                 const QString& securityCode, const QString& question, const QString& answer);
+    // Fills szLatestVersion and szDownloadUrl from the first version row; -1 when there is none.
+    int QueryVersion();
+    // Fills szAccountName with the logged-in account's name; -1 when no row has its id, else 0.
+    int QueryAccountInfo();
+    // Fills szNotice with the first announcement and returns 1; with no announcement
+    // szNotice keeps its text and the answer is 0.
+    int QueryNotices();
+
     // What the loaders fill; a shop's position in arrDianPu is its shop position.
     YuTangList arrYuTang;
     DianPuList arrDianPu;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FixedText.h"
+
+#include <QDialog>
+
+// The update reminder: the last window of an outdated copy. It shows where the new version
+// can be downloaded and copies that address to the clipboard.
+class CGengXin : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CGengXin(const QString& downloadUrl, QWidget* parent = nullptr);
+
+    const QString& downloadUrl() const { return m_downloadUrl; }
+
+private:
+    void copyAddress();
+
+    FixedText<300> m_downloadUrl;
+};

@@ -1,0 +1,85 @@
+#include "CZhuCe.h"
+
+#include "CShuJuKu.h"
+#include "Prompter.h"
+#include "Registration.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+CZhuCe::CZhuCe(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("新用户注册"));
+    auto* form = new QFormLayout(this);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    m_account = addField(QStringLiteral("1028"), QStringLiteral("账号:"), false);
+    m_password = addField(QStringLiteral("1031"), QStringLiteral("密码:"), true);
+    m_repeatedPassword = addField(QStringLiteral("1034"), QStringLiteral("确认密码:"), true);
+    m_name = addField(QStringLiteral("1036"), QStringLiteral("姓名:"), false);
+    m_phone = addField(QStringLiteral("1035"), QStringLiteral("手机号:"), false);
+    m_securityCode = addField(QStringLiteral("1029"), QStringLiteral("安全码:"), false);
+    m_question = addField(QStringLiteral("1047"), QStringLiteral("安全问题:"), false);
+    m_answer = addField(QStringLiteral("1030"), QStringLiteral("答案："), false);
+
+    limit(m_account, FieldLimit::account());
+    limit(m_password, FieldLimit::password());
+    limit(m_repeatedPassword, FieldLimit::repeatedPassword());
+    limit(m_phone, FieldLimit::phone());
+    limit(m_securityCode, FieldLimit::securityCode());
+    limit(m_question, FieldLimit::question());
+    limit(m_answer, FieldLimit::answer());
+
+    auto* ok = new QPushButton(QStringLiteral("确定注册"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    form->addRow(ok);
+    connect(ok, &QPushButton::clicked, this, &CZhuCe::registerAccount);
+}
+
+QLineEdit* CZhuCe::addField(const QString& id, const QString& label, bool secret)
+{
+    auto* field = new QLineEdit(this);
+    field->setObjectName(id);
+    field->setMinimumWidth(220);
+    if (secret)
+        field->setEchoMode(QLineEdit::Password);
+    static_cast<QFormLayout*>(layout())->addRow(label, field);
+    return field;
+}
+
+// Over-long text is cut back on every change, typed or pasted, with the field's warning.
+void CZhuCe::limit(QLineEdit* field, const FieldLimit& limit)
+{
+    connect(field, &QLineEdit::textChanged, this, [field, limit] {
+        QString text = field->text();
+        if (const std::optional<QString> warning = limit.enforce(text)) {
+            prompt(*warning);
+            field->setText(text);
+        }
+    });
+}
+
+void CZhuCe::registerAccount()
+{
+    const RegistrationForm form{m_account->text(),      m_password->text(), m_repeatedPassword->text(),
+                                m_name->text(),         m_phone->text(),    m_securityCode->text(),
+                                m_question->text(),     m_answer->text()};
+    if (const std::optional<QString> problem = firstRegistrationProblem(form)) {
+        prompt(*problem);
+        return;
+    }
+    int result = 0;
+    {
+        CShuJuKu db;
+        result = db.Register(form.account, form.password, form.name, form.phone, form.securityCode, form.question,
+                             form.answer);
+    }
+    if (result == -1) {
+        prompt(QStringLiteral("账号已经存在"));
+    } else if (result == 0) {
+        prompt(QStringLiteral("注册成功,两个月不登录会被注销"));
+        accept();
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+struct FieldLimit;
+
+// The registration dialog: checks every field, then stores the new account. It ends with
+// Accepted once the account is stored; a refused or failed registration leaves it open.
+class CZhuCe : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CZhuCe(QWidget* parent = nullptr);
+
+private:
+    QLineEdit* addField(const QString& id, const QString& label, bool secret);
+    void limit(QLineEdit* field, const FieldLimit& limit);
+    void registerAccount();
+
+    QLineEdit* m_account;
+    QLineEdit* m_password;
+    QLineEdit* m_repeatedPassword;
+    QLineEdit* m_name;
+    QLineEdit* m_phone;
+    QLineEdit* m_securityCode;
+    QLineEdit* m_question;
+    QLineEdit* m_answer;
+};

@@ -1,0 +1,103 @@
+#include "AccountFixture.h"
+#include "CGeRenZhongXin.h"
+#include "WindowDirectory.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kNewNotice = QStringLiteral("系统有新公告,请到【个人中心】公告栏查看");
+
+class PersonalCentreTest : public AccountTest {
+protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        ASSERT_EQ(registerAccount(kAccount), 0);
+        g_nSortId = idOf(kAccount);
+    }
+
+    static QString accountShown(const CGeRenZhongXin& page) { return control<QLabel>(page, "1056")->text(); }
+    static QString noticeShown(const CGeRenZhongXin& page) { return control<QPlainTextEdit>(page, "1072")->toPlainText(); }
+
+    static void deliver(CGeRenZhongXin& page, const QString& text)
+    {
+        EXPECT_EQ(page.handleMessage(WM_NEW_NOTICE, messageParam(text), 0), 0);
+    }
+
+    // Hands text to the page from another thread, the way the announcement thread does,
+    // while the page's thread goes on serving its queue.
+    static void deliverFromAnotherThread(CGeRenZhongXin& page, const QString& text)
+    {
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            WindowDirectory::sendBlocking(&page, page, WM_NEW_NOTICE, messageParam(text), 0);
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+        watcher.join();
+    }
+};
+
+TEST_P(PersonalCentreTest, ShowsTheAccountNameAndTheStartUpAnnouncement)
+{
+    CGeRenZhongXin page(QStringLiteral("欢迎使用"));
+    EXPECT_EQ(accountShown(page), kAccount);
+    EXPECT_EQ(noticeShown(page), QStringLiteral("欢迎使用"));
+    EXPECT_EQ(page.notice(), QStringLiteral("欢迎使用"));
+    EXPECT_EQ(control<QPushButton>(page, "1005")->text(), QStringLiteral("更新"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(PersonalCentreTest, RefreshShowsARenamedAccountAndKeepsTheNameWhenTheQueryFails)
+{
+    CGeRenZhongXin page(QString{});
+    sql(QStringLiteral("UPDATE YongHu SET ZhangHao = ? WHERE SortId = ?"), {QStringLiteral("新名字01"), g_nSortId});
+    control<QPushButton>(page, "1005")->click();
+    EXPECT_EQ(accountShown(page), QStringLiteral("新名字01"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    sql(QStringLiteral("DROP TABLE YongHu"));
+    control<QPushButton>(page, "1005")->click();
+    EXPECT_EQ(accountShown(page), QStringLiteral("新名字01"));
+    EXPECT_EQ(prompter.shown().size(), 1);
+}
+
+TEST_P(PersonalCentreTest, EachChangedAnnouncementReplacesTheBoxAndIsAnnouncedOnce)
+{
+    CGeRenZhongXin page(QStringLiteral("旧公告"));
+    typeText(control<QPlainTextEdit>(page, "1072"), QStringLiteral("随手写的"));
+
+    deliver(page, QStringLiteral("新公告"));
+    EXPECT_EQ(noticeShown(page), QStringLiteral("新公告"));
+    EXPECT_EQ(page.notice(), QStringLiteral("新公告"));
+    EXPECT_EQ(prompter.shown(), QStringList{kNewNotice});
+
+    deliver(page, QStringLiteral("新公告"));
+    EXPECT_EQ(prompter.shown(), QStringList{kNewNotice});
+
+    deliver(page, QString(600, u'长'));
+    EXPECT_EQ(page.notice(), QString(499, u'长'));
+    EXPECT_EQ(prompter.shown(), QStringList({kNewNotice, kNewNotice}));
+}
+
+TEST_P(PersonalCentreTest, AnAnnouncementHandedOverFromAnotherThreadIsShownOncePerChange)
+{
+    CGeRenZhongXin page(QStringLiteral("旧公告"));
+    deliverFromAnotherThread(page, QStringLiteral("周末系统维护"));
+    EXPECT_EQ(noticeShown(page), QStringLiteral("周末系统维护"));
+    EXPECT_EQ(page.notice(), QStringLiteral("周末系统维护"));
+    EXPECT_EQ(prompter.shown(), QStringList{kNewNotice});
+
+    deliverFromAnotherThread(page, QStringLiteral("周末系统维护"));
+    EXPECT_EQ(prompter.shown(), QStringList{kNewNotice});
+}
+
+QUORVANE_ON_SQLITE(PersonalCentreTest);
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "AccountFixture.h"
+#include "CZhuCe.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RegistrationDialogTest : public AccountTest {
+protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        dialog.show();
+    }
+
+    void fill(const QString& account) { fillRegistration(dialog, account); }
+
+    void press() { control<QPushButton>(dialog, "1")->click(); }
+
+    CZhuCe dialog;
+};
+
+TEST_P(RegistrationDialogTest, ShowsItsFieldsWithTheirLabels)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新用户注册"));
+    EXPECT_EQ(control<QPushButton>(dialog, "1")->text(), QStringLiteral("确定注册"));
+    EXPECT_TRUE(control<QPushButton>(dialog, "1")->isDefault());
+    for (const char* id : {"1031", "1034"})
+        EXPECT_EQ(control<QLineEdit>(dialog, id)->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(RegistrationDialogTest, APastedOverlongTextIsCutWithItsWarning)
+{
+    const struct {
+        const char* id;
+        int longest;
+        QString warning;
+    } fields[] = {
+        {"1028", 50, QStringLiteral("账号不能超过50个字节")},   {"1031", 20, QStringLiteral("密码不能超过20个字节")},
+        {"1034", 20, QStringLiteral("确认密码不能超过20个字节")}, {"1035", 11, QStringLiteral("手机不能超过11个字节")},
+        {"1029", 30, QStringLiteral("安全码不能超过30个字节")}, {"1047", 50, QStringLiteral("问题不能超过50个字节")},
+        {"1030", 50, QStringLiteral("答案不能超过50个字节")},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.id);
+        prompter.clear();
+        QLineEdit* edit = control<QLineEdit>(dialog, f.id);
+        QGuiApplication::clipboard()->setText(QString(f.longest + 1, u'1'));
+        edit->setFocus();
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), QString(f.longest, u'1'));
+        EXPECT_EQ(prompter.shown(), QStringList{f.warning});
+    }
+    prompter.clear();
+    QLineEdit* name = control<QLineEdit>(dialog, "1036");
+    typeText(name, QString(80, u'名'));
+    EXPECT_EQ(name->text().size(), 80) << "the name has no limit";
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(RegistrationDialogTest, ATwelfthDigitCannotBeTyped)
+{
+    QLineEdit* phone = control<QLineEdit>(dialog, "1035");
+    typeText(phone, QStringLiteral("138001380001"));
+    EXPECT_EQ(phone->text(), QStringLiteral("13800138000"));
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("手机不能超过11个字节")});
+}
+
+TEST_P(RegistrationDialogTest, ARefusedFormStoresNothingAndStaysOpen)
+{
+    fill(QStringLiteral("lisi002"));
+    QLineEdit* phone = control<QLineEdit>(dialog, "1035");
+    phone->clear();
+    typeText(phone, QStringLiteral("1390013900a"));
+    press();
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("手机号必须全部为数字")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(accounts(), 0);
+}
+
+TEST_P(RegistrationDialogTest, RegisteringStoresTheAccountAndCloses)
+{
+    fill(QStringLiteral("lisi002"));
+    press();
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("注册成功,两个月不登录会被注销")});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(sql(QStringLiteral("SELECT XingMing FROM YongHu WHERE ZhangHao = ?"), {QStringLiteral("lisi002")}),
+              QStringList{QStringLiteral("李四")});
+}
+
+TEST_P(RegistrationDialogTest, ATakenNameIsRefusedAndTheDialogStays)
+{
+    ASSERT_EQ(registerAccount(kAccount), 0);
+    fill(kAccount);
+    press();
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("账号已经存在")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(accounts(), 1);
+}
+
+TEST_P(RegistrationDialogTest, AFailedInsertIsReportedWithoutSuccess)
+{
+    sql(QStringLiteral("DROP TABLE YongHu"));
+    fill(QStringLiteral("lisi002"));
+    press();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_NE(prompter.shown()[0], QStringLiteral("注册成功,两个月不登录会被注销"));
+    EXPECT_NE(prompter.shown()[0], QStringLiteral("账号已经存在"));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+QUORVANE_ON_SQLITE(RegistrationDialogTest);
+
+} // namespace
