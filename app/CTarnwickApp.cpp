@@ -1,12 +1,13 @@
 #include "CTarnwickApp.h"
 
+#include "CTarnwickDlg.h"
 #include "ConnectionSettings.h"
 #include "DatabaseSetup.h"
 #include "ProgramVersion.h"
 #include "Prompter.h"
 
+#include <QApplication>
 #include <QSettings>
-#include <QTextStream>
 
 CTarnwickApp::CTarnwickApp()
     : CTarnwickApp(SingleInstance::defaultDirectory(), DatabaseSetup::settingsPath())
@@ -20,6 +21,17 @@ CTarnwickApp::CTarnwickApp(QString guardDirectory, QString settingsFile)
 }
 
 int CTarnwickApp::InitInstance()
+{
+    if (const std::optional<int> exitCode = prepare())
+        return *exitCode;
+    CTarnwickDlg mainWindow;
+    if (!mainWindow.OnInitDialog())
+        return 0;
+    mainWindow.show();
+    return QApplication::exec();
+}
+
+std::optional<int> CTarnwickApp::prepare()
 {
     m_guard = std::make_unique<SingleInstance>(guardName(), m_guardDirectory);
     if (!m_guard->acquired()) {
@@ -35,10 +47,5 @@ int CTarnwickApp::InitInstance()
     }
     if (!DatabaseSetup::prepareDatabase(programVersion()))
         return 1;
-
-    const ConnectionSettings where = ConnectionSettings::current().resolved();
-    QTextStream(stdout) << "Quorvane " << programVersion() << ": database ready ("
-                        << (where.backend() == Backend::Sqlite ? where.catalog : where.server + u'/' + where.catalog)
-                        << ")\n";
-    return 0;
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The front of the program: keeps a second copy from running, makes sure the database is
 // usable, then runs the main window. The guard is released when the object goes.
@@ -15,6 +16,11 @@ public:
 
     // Runs the whole program and returns the process exit code.
     int InitInstance();
+
+    // What runs before the main window: the guard against a second copy, the connection
+    // settings, the SQL driver and the schema. Nothing when start-up may go on, otherwise
+    // the exit code.
+    std::optional<int> prepare();
 
     static QString guardName() { return QStringLiteral("NoRepeat"); }
 

@@ -150,6 +150,8 @@ TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
                          QStringLiteral("新公告"), QStringLiteral("再次更新")};
     std::atomic<int> reads{0};
     RecordingPrompter prompter;
+    TestDatabase database(Backend::Sqlite);
+    database.makeCurrent();
     NoticePage page;
     NoticeWatcher watcher(&page, page, QStringLiteral("旧公告"), std::chrono::milliseconds(5),
                           [&](CShuJuKu&, QString& text) {
@@ -167,6 +169,8 @@ TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
 TEST(NoticeWatcherTest, AFailedReadChangesNothing)
 {
     RecordingPrompter prompter;
+    TestDatabase database(Backend::Sqlite);
+    database.makeCurrent();
     NoticePage page;
     std::atomic<int> reads{0};
     NoticeWatcher watcher(&page, page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {

@@ -31,7 +31,7 @@ protected:
 TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
 {
     CTarnwickApp program(dir.path(), settingsFile);
-    EXPECT_EQ(program.InitInstance(), 0);
+    EXPECT_EQ(program.prepare(), std::nullopt);
     EXPECT_TRUE(prompter.shown().isEmpty());
     ASSERT_TRUE(QFile::exists(databaseFile));
 
@@ -46,14 +46,14 @@ TEST_F(StartUpTest, SecondCopyIsRefusedAndTheNextStartAfterExitSucceeds)
 {
     {
         CTarnwickApp first(dir.path(), settingsFile);
-        ASSERT_EQ(first.InitInstance(), 0);
+        ASSERT_EQ(first.prepare(), std::nullopt);
         CTarnwickApp second(dir.path(), settingsFile);
-        EXPECT_EQ(second.InitInstance(), 1);
+        EXPECT_EQ(second.prepare(), 1);
         EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("软件运行中,请不要打开多个")});
     }
     prompter.clear();
     CTarnwickApp third(dir.path(), settingsFile);
-    EXPECT_EQ(third.InitInstance(), 0);
+    EXPECT_EQ(third.prepare(), std::nullopt);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -66,7 +66,7 @@ TEST_F(StartUpTest, MissingDriverNamesThePackageAndStops)
         ASSERT_TRUE(s.save(settings));
     }
     CTarnwickApp program(dir.path(), settingsFile);
-    EXPECT_EQ(program.InitInstance(), 1);
+    EXPECT_EQ(program.prepare(), 1);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("缺少数据库驱动 QODBC_NOT_HERE")});
     EXPECT_EQ(DatabaseSetup::driverPackage(QStringLiteral("QPSQL")), QStringLiteral("libqt6sql6-psql"));
 }

@@ -15,3 +15,13 @@ bool processEventsUntil(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
+
+// Serves the GUI thread's queue for a while: long enough for background work that must
+// NOT have an effect to have had its chance.
+inline void processEventsFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}

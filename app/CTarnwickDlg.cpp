@@ -1,0 +1,267 @@
+#include "CTarnwickDlg.h"
+
+#include "AdminContact.h"
+#include "AppIcon.h"
+#include "BackgroundLoader.h"
+#include "CAboutDlg.h"
+#include "CDengLu.h"
+#include "CGeRenZhongXin.h"
+#include "CShuJuKu.h"
+#include "ChangeMessages.h"
+#include "Commands.h"
+#include "ProgramVersion.h"
+#include "Prompter.h"
+#include "VersionCheck.h"
+#include "WindowDirectory.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+
+CTarnwickDlg::CTarnwickDlg(Options options)
+    : m_options(std::move(options))
+    , m_pages(new QStackedWidget(this))
+{
+    setWindowTitle(WindowDirectory::mainWindowCaption());
+    setWindowIcon(appIcon());
+    setCentralWidget(m_pages);
+    setFixedSize(kPageHostSize);
+    buildMenuBar();
+    menuBar()->hide(); // shown once the operator has logged in and the version is right
+
+    // Right-clicking the window offers what a window menu would: the About box.
+    auto* about = new QAction(QStringLiteral("关于 Quorvane(&A)..."), this);
+    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    buildTrayMenu();
+}
+
+CTarnwickDlg::~CTarnwickDlg()
+{
+    if (m_noticeWatcher)
+        m_noticeWatcher->stop();
+    if (m_loader)
+        m_loader->wait();
+}
+
+bool CTarnwickDlg::OnInitDialog()
+{
+    CDengLu login(m_options.configPath);
+    if (login.exec() != QDialog::Accepted)
+        return false;
+
+    CShuJuKu db;
+    if (!checkProgramVersion(db, programVersion()))
+        return false;
+    menuBar()->show();
+    m_nPage = Page::GeRenZhongXin;
+    db.QueryNotices();
+    m_personalCentre = new CGeRenZhongXin(db.szNotice, m_pages);
+    m_pages->addWidget(m_personalCentre);
+    m_pages->setCurrentWidget(m_personalCentre);
+
+    startLoading();
+    m_noticeWatcher = std::make_unique<NoticeWatcher>(
+        m_personalCentre, *m_personalCentre, m_personalCentre->notice(), m_options.noticeInterval,
+        [](CShuJuKu& watcherDb, QString& text) {
+            const bool read = watcherDb.QueryNotices() == 1;
+            text = watcherDb.szNotice;
+            return read;
+        });
+    m_noticeWatcher->start();
+
+    addTrayIcon();
+    return true;
+}
+
+void CTarnwickDlg::startLoading()
+{
+    m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState);
+    connect(m_loader.get(), &BackgroundLoader::loaded, this, [this] {
+        emit loadingFinished();
+        prompt(QStringLiteral("读取完毕"));
+    }, Qt::QueuedConnection);
+    m_loader->start();
+}
+
+void CTarnwickDlg::buildMenuBar()
+{
+    auto command = [this](QMenu* menu, const QString& text, int id, auto handler) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::number(id));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto pageCommand = [&](QMenu* menu, const QString& text, int id, int page) {
+        command(menu, text, id, [this, page] { switchPage(page); });
+    };
+    auto dialogCommand = [&](const QString& title, const QString& text, int id) {
+        command(menuBar()->addMenu(title), text, id, [this, id] { openDialog(id); });
+    };
+
+    pageCommand(menuBar()->addMenu(QStringLiteral("个人中心")), QStringLiteral("个人中心"), Command::GeRenZhongXin,
+                Page::GeRenZhongXin);
+    QMenu* pages = menuBar()->addMenu(QStringLiteral("操作主页"));
+    pageCommand(pages, QStringLiteral("鱼苗管理"), Command::YuLanYuMiao, Page::YuLanYuMiao);
+    pages->addSeparator();
+    pageCommand(pages, QStringLiteral("任务助手"), Command::RenWuZhuShou, Page::RenWuZhuShou);
+    pages->addSeparator();
+    pageCommand(pages, QStringLiteral("任务统计"), Command::YuLanRenWu, Page::YuLanRenWu);
+    pages->addSeparator();
+    dialogCommand(QStringLiteral("鱼塘操作"), QStringLiteral("鱼塘操作"), Command::ADDYuMiao);
+    dialogCommand(QStringLiteral("微信"), QStringLiteral("微信操作"), Command::ADDWeiXin);
+    dialogCommand(QStringLiteral("店铺"), QStringLiteral("店铺操作"), Command::ADDDianPu);
+    dialogCommand(QStringLiteral("货号"), QStringLiteral("货号操作"), Command::ADDHuoHao);
+    dialogCommand(QStringLiteral("关键字"), QStringLiteral("关键字操作"), Command::ADDGuanJianZi);
+    dialogCommand(QStringLiteral("任务"), QStringLiteral("任务操作"), Command::ADDRenWu);
+
+    // A command stays disabled until the window it shows is registered.
+    for (QAction* a : menuBar()->findChildren<QAction*>()) {
+        const int id = a->objectName().toInt();
+        a->setEnabled(id == 0 || id == Command::GeRenZhongXin);
+    }
+}
+
+void CTarnwickDlg::buildTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    auto item = [this](const QString& text, int id, auto handler) {
+        QAction* a = m_trayMenu->addAction(text);
+        a->setObjectName(QString::number(id));
+        connect(a, &QAction::triggered, this, handler);
+    };
+    item(QStringLiteral("显示界面"), Command::ShowInterface, &CTarnwickDlg::showInterface);
+    item(QStringLiteral("隐藏界面"), Command::HideInterface, &CTarnwickDlg::hideInterface);
+    m_trayMenu->addSeparator();
+    item(QStringLiteral("联系管理员"), Command::ContactAdmin, [] { prompt(adminContactText()); });
+    m_trayMenu->addSeparator();
+    item(QStringLiteral("退出"), Command::Quit, &CTarnwickDlg::quit);
+    // Without a notification area the tray menu lives in the window's right-click menu,
+    // so that the program can always be shown and ended.
+    if (!trayAvailable())
+        addActions(m_trayMenu->actions());
+}
+
+void CTarnwickDlg::addTrayIcon()
+{
+    if (!trayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(appIcon(), this);
+    m_tray->setToolTip(QStringLiteral("Velbrook"));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            showInterface();
+    });
+    m_tray->show();
+}
+
+bool CTarnwickDlg::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QAction* CTarnwickDlg::action(int command) const
+{
+    return findChild<QAction*>(QString::number(command));
+}
+
+void CTarnwickDlg::addChildWindow(ChildWindow child)
+{
+    action(child.command)->setEnabled(true);
+    m_children.push_back(std::move(child));
+}
+
+bool CTarnwickDlg::childWindowsReady()
+{
+    const int state = loadState();
+    if (state == 0) {
+        prompt(QStringLiteral("加载中,请稍后"));
+        return false;
+    }
+    if (state == 1) {
+        for (ChildWindow& child : m_children) {
+            child.window = child.create(child.page >= 0 ? static_cast<QWidget*>(m_pages) : this);
+            if (child.page >= 0)
+                m_pages->addWidget(child.window);
+            if (auto* target = dynamic_cast<MessageTarget*>(child.window))
+                m_forwarder.attach(child.receiver, target);
+        }
+        m_nLoadState.store(2, std::memory_order_release);
+    }
+    return true;
+}
+
+void CTarnwickDlg::switchPage(int page)
+{
+    m_nPage = page;
+    if (!childWindowsReady())
+        return;
+    if (size() != kPageHostSize)
+        setFixedSize(kPageHostSize);
+    if (page == Page::GeRenZhongXin) {
+        if (m_personalCentre)
+            m_pages->setCurrentWidget(m_personalCentre);
+        return;
+    }
+    for (const ChildWindow& child : m_children) {
+        if (child.page == page)
+            m_pages->setCurrentWidget(child.window);
+    }
+}
+
+void CTarnwickDlg::openDialog(int command)
+{
+    if (!childWindowsReady())
+        return;
+    for (const ChildWindow& child : m_children) {
+        if (child.command == command)
+            child.window->show();
+    }
+}
+
+QWidget* CTarnwickDlg::visiblePage() const
+{
+    return m_pages->currentWidget();
+}
+
+qintptr CTarnwickDlg::handleMessage(int id, quintptr first, quintptr second)
+{
+    return m_forwarder.forward(id, first, second);
+}
+
+void CTarnwickDlg::showInterface()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CTarnwickDlg::hideInterface()
+{
+    if (m_tray)
+        hide();
+    else
+        showMinimized();
+}
+
+void CTarnwickDlg::closeEvent(QCloseEvent* event)
+{
+    // The caption's close button keeps the program running in the tray.
+    event->ignore();
+    hideInterface();
+}
+
+void CTarnwickDlg::quit()
+{
+    if (m_tray)
+        m_tray->hide();
+    if (m_noticeWatcher)
+        m_noticeWatcher->stop();
+    // Not quit(): that first asks every window to close, and this one only hides on close.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,160 @@
+#include "AccountFixture.h"
+#include "CGeRenZhongXin.h"
+#include "CTarnwickApp.h"
+#include "CTarnwickDlg.h"
+#include "Commands.h"
+#include "EventLoop.h"
+#include "SingleInstance.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// Answers each modal dialog that opens, in turn, with the next handler; a dialog
+// without a handler is left alone and fails the test when the script ends unused.
+class ModalScript : public QObject {
+public:
+    explicit ModalScript(std::vector<std::function<void(QWidget*)>> handlers)
+        : m_handlers(std::move(handlers))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+        m_timer.start();
+    }
+    ~ModalScript() override { EXPECT_EQ(m_next, m_handlers.size()) << "a scripted dialog never opened"; }
+
+private:
+    void step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || m_next >= m_handlers.size())
+            return;
+        m_last = modal;
+        m_handlers[m_next++](modal);
+    }
+
+    std::vector<std::function<void(QWidget*)>> m_handlers;
+    size_t m_next = 0;
+    QWidget* m_last = nullptr;
+    QTimer m_timer;
+};
+
+void click(QWidget* window, const char* id)
+{
+    if (auto* button = control<QAbstractButton>(*window, id))
+        button->click();
+}
+
+class MainWindowStartUpTest : public AccountTest {
+protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        ASSERT_EQ(registerAccount(kAccount), 0);
+        sql(QStringLiteral("INSERT INTO GongGao (GongGao) VALUES (?)"), {QStringLiteral("欢迎使用")});
+    }
+
+    std::function<void(QWidget*)> logIn()
+    {
+        return [](QWidget* login) {
+            EXPECT_EQ(login->windowTitle(), QStringLiteral("Quorvane登录界面"));
+            for (const auto& [id, text] : {std::pair{"1028", kAccount}, std::pair{"1031", kPassword}}) {
+                auto* field = control<QLineEdit>(*login, id);
+                field->clear();
+                typeText(field, text);
+            }
+            click(login, "1");
+        };
+    }
+
+    CTarnwickDlg::Options options() { return {dir.filePath(QStringLiteral("Config.ini")), std::chrono::milliseconds(20)}; }
+
+    QTemporaryDir dir;
+};
+
+TEST_P(MainWindowStartUpTest, LogsInThenShowsThePersonalCentreLoadsAndWatchesTheAnnouncement)
+{
+    CTarnwickDlg window(options());
+    QSignalSpy finished(&window, &CTarnwickDlg::loadingFinished);
+    {
+        ModalScript script({logIn()});
+        ASSERT_TRUE(window.OnInitDialog());
+    }
+    EXPECT_EQ(g_nSortId, idOf(kAccount));
+    EXPECT_FALSE(window.menuBar()->isHidden());
+    ASSERT_NE(window.personalCentre(), nullptr);
+    EXPECT_EQ(window.visiblePage(), window.personalCentre());
+    EXPECT_EQ(window.personalCentre()->notice(), QStringLiteral("欢迎使用"));
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(window.loadState(), 1);
+
+    sql(QStringLiteral("UPDATE GongGao SET GongGao = ?"), {QStringLiteral("今晚十点维护")});
+    ASSERT_TRUE(processEventsUntil([&] { return window.personalCentre()->notice() == QStringLiteral("今晚十点维护"); }));
+    processEventsFor(200); // several more reads of the unchanged text
+    EXPECT_EQ(prompter.shown().count(QStringLiteral("系统有新公告,请到【个人中心】公告栏查看")), 1);
+}
+
+TEST_P(MainWindowStartUpTest, AnotherVersionShowsTheReminderAndEndsStartUp)
+{
+    sql(QStringLiteral("UPDATE GengXin SET BanBen = ?, DiZhi = ?"),
+        {QStringLiteral("2019.01.01.01"), QStringLiteral("https://example.com/quorvane.zip")});
+    CTarnwickDlg window(options());
+    ModalScript script({logIn(), [](QWidget* reminder) {
+                            EXPECT_EQ(reminder->windowTitle(), QStringLiteral("更新提醒"));
+                            click(reminder, "1");
+                        }});
+    EXPECT_FALSE(window.OnInitDialog());
+    EXPECT_TRUE(window.menuBar()->isHidden());
+    EXPECT_EQ(window.personalCentre(), nullptr);
+    EXPECT_EQ(window.loadState(), 0);
+}
+
+TEST_P(MainWindowStartUpTest, LeavingTheLoginEndsStartUp)
+{
+    CTarnwickDlg window(options());
+    ModalScript script({[](QWidget* login) { qobject_cast<QDialog*>(login)->reject(); }});
+    EXPECT_FALSE(window.OnInitDialog());
+    EXPECT_EQ(g_nSortId, 0);
+}
+
+TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
+{
+    const QString settingsFile = dir.filePath(QStringLiteral("Quorvane.ini"));
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ASSERT_TRUE(database.settings().save(settings));
+    }
+    // Once the main window is up and loaded, the operator chooses "退出".
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<CTarnwickDlg*>(w);
+            if (main && main->isVisible() && main->loadState() == 1 && !QApplication::activeModalWidget())
+                main->action(Command::Quit)->trigger();
+        }
+    });
+    quitter.start(10);
+    // The remembered login lives in Config.ini of the working directory.
+    const QString workingDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        ModalScript script({logIn()});
+        CTarnwickApp program(dir.path(), settingsFile);
+        EXPECT_EQ(program.InitInstance(), 0);
+    }
+    quitter.stop();
+    QDir::setCurrent(workingDirectory);
+    SingleInstance next(CTarnwickApp::guardName(), dir.path());
+    EXPECT_TRUE(next.acquired());
+}
+
+QUORVANE_ON_SQLITE(MainWindowStartUpTest);
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "CTarnwickDlg.h"
+#include "ChangeMessages.h"
+#include "Commands.h"
+#include "EventLoop.h"
+#include "OperationsFixture.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// A page or dialog that counts how often it is created and records change messages.
+class FakeWindow final : public QWidget, public ChangeReceiver {
+public:
+    explicit FakeWindow(QWidget* parent, int& created)
+        : QWidget(parent)
+    {
+        ++created;
+    }
+    QStringList shops;
+
+protected:
+    void onDianPuAdded(const CDianPu& shop) override { shops << shop.DianPu; }
+};
+
+class MainWindowTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
+        window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
+        window->addChildWindow({Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
+                                [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); }});
+        window->addChildWindow({Command::ADDDianPu, -1, Receiver::ADDDianPu, [this](QWidget* parent) {
+                                    auto* dialog = new FakeWindow(parent, shopDialogCreated);
+                                    dialog->setWindowFlag(Qt::Window);
+                                    return shopDialog = dialog;
+                                }});
+    }
+
+    void trigger(int command)
+    {
+        QAction* a = window->action(command);
+        ASSERT_NE(a, nullptr) << command;
+        ASSERT_TRUE(a->isEnabled()) << command;
+        a->trigger();
+    }
+
+    void finishLoading()
+    {
+        QSignalSpy finished(window.get(), &CTarnwickDlg::loadingFinished);
+        window->startLoading();
+        ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+        prompter.clear();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CTarnwickDlg> window;
+    FakeWindow* pool = nullptr;
+    FakeWindow* shopDialog = nullptr;
+    int poolCreated = 0;
+    int shopDialogCreated = 0;
+};
+
+TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
+{
+    for (int command : {Command::RenWuZhuShou, Command::YuLanRenWu, Command::ADDYuMiao, Command::ADDWeiXin,
+                        Command::ADDHuoHao, Command::ADDGuanJianZi, Command::ADDRenWu})
+        EXPECT_FALSE(window->action(command)->isEnabled()) << command;
+    for (int command : {Command::GeRenZhongXin, Command::YuLanYuMiao, Command::ADDDianPu})
+        EXPECT_TRUE(window->action(command)->isEnabled()) << command;
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
+}
+
+TEST_P(MainWindowTest, CommandsBeforeLoadingEndsOnlySayToWait)
+{
+    trigger(Command::YuLanYuMiao);
+    trigger(Command::ADDDianPu);
+    EXPECT_EQ(prompter.shown(), QStringList(2, QStringLiteral("加载中,请稍后")));
+    EXPECT_EQ(window->page(), Page::YuLanYuMiao);
+    EXPECT_EQ(window->loadState(), 0);
+    EXPECT_EQ(poolCreated + shopDialogCreated, 0);
+}
+
+TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOnesShowThem)
+{
+    finishLoading();
+    EXPECT_EQ(window->loadState(), 1);
+    trigger(Command::ADDDianPu);
+    EXPECT_EQ(window->loadState(), 2);
+    EXPECT_EQ(poolCreated, 1);
+    EXPECT_EQ(shopDialogCreated, 1);
+    EXPECT_TRUE(shopDialog->isVisible());
+
+    trigger(Command::YuLanYuMiao);
+    trigger(Command::ADDDianPu);
+    EXPECT_EQ(poolCreated, 1);
+    EXPECT_EQ(shopDialogCreated, 1);
+    EXPECT_EQ(window->visiblePage(), pool);
+    EXPECT_EQ(window->size(), CTarnwickDlg::kPageHostSize);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(MainWindowTest, ChangeMessagesReachTheCreatedWindows)
+{
+    finishLoading();
+    trigger(Command::YuLanYuMiao);
+    window->setWindowTitle(QStringLiteral("Quorvane"));
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("新店")), 1);
+    EXPECT_EQ(pool->shops, QStringList{QStringLiteral("新店")});
+    EXPECT_EQ(shopDialog->shops, QStringList{QStringLiteral("新店")});
+}
+
+TEST_P(MainWindowTest, ClosingKeepsTheProgramReachable)
+{
+    window->show();
+    window->close();
+    if (window->trayAvailable())
+        EXPECT_FALSE(window->isVisible());
+    else
+        EXPECT_TRUE(window->isMinimized());
+    QAction* show = window->action(Command::ShowInterface);
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+}
+
+QUORVANE_ON_EVERY_BACKEND(MainWindowTest);
+
+} // namespace
