@@ -164,6 +164,13 @@ QStringList CatalogueTest::rows(const QString& select) const
     return values;
 }
 
+void CatalogueTest::execute(const QString& statement) const
+{
+    CShuJuKu db;
+    QSqlQuery query(db.connection().database());
+    EXPECT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
 void CatalogueTest::type(QWidget* dialog, int id, const QString& text)
 {
     QWidget* edit = control<QWidget>(dialog, id);

@@ -15,6 +15,13 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <ostream>
+
+// Lets failing expectations show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Stands in for a window the catalogue dialogs do not know: keeps the ids of the change
 // messages it was handed.
@@ -71,6 +78,8 @@ protected:
     qint32 addGroup(const QString& name);
     qint32 addPhrase(qint32 groupId, const QString& text);
 
+    // Runs one statement on the database, to make the next operation fail.
+    void execute(const QString& statement) const;
     // The first column of each row that a query with one parameter, the owner, returns.
     QStringList rows(const QString& select) const;
     // The id of the row a query with one parameter, the owner, returns.
