@@ -38,7 +38,7 @@ CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
     , m_name(withId(new QLineEdit(this), 1028))
     , m_nameLength(new LengthGuard(m_name, ShopRules::nameLength()))
     , m_rows(new RowTableModel({QStringLiteral("店铺")}, this))
-    , m_list(withId(new ReportView(m_rows, {200}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{200}}, this), 1000))
 {
     setWindowTitle(QStringLiteral("店铺操作"));
     auto* addButton = plainButton(QStringLiteral("添加"), 1029, this);

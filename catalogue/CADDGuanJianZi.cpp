@@ -19,6 +19,11 @@
 
 namespace {
 
+// What the narrow columns must show whole.
+const QString kIdSample = QStringLiteral("0000000");
+const QString kShopSample = QStringLiteral("天猫官方专卖店");
+const QString kItemSample = QStringLiteral("QJ-2018-100");
+
 RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopName, const QString& number)
 {
     return {keyword.GuanJianZiId, {QString::number(keyword.GuanJianZiId), shopName, number, keyword.GuanJianZi}};
@@ -47,7 +52,7 @@ CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
     , m_rows(new RowTableModel({QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
                                 QStringLiteral("关键字")},
                                this))
-    , m_list(withId(new ReportView(m_rows, {30, 50, 100, 220}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, this), 1000))
 {
     setWindowTitle(QStringLiteral("关键字操作"));
     auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1059);

@@ -19,6 +19,11 @@
 
 namespace {
 
+// What the narrow columns must show whole.
+const QString kIdSample = QStringLiteral("0000000");
+const QString kShopSample = QStringLiteral("天猫官方专卖店");
+const QString kPriceSample = QStringLiteral("99999");
+
 RowTableModel::Row itemRow(const CHuoHao& item, const QString& shopName)
 {
     return {item.HuoHaoId,
@@ -59,7 +64,7 @@ CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
     , m_rows(new RowTableModel({QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
                                 QStringLiteral("价格")},
                                this))
-    , m_list(withId(new ReportView(m_rows, {50, 80, 200, 50}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, this), 1000))
 {
     setWindowTitle(QStringLiteral("货号操作"));
     // Nine digits at most: every price typed fits a 32-bit whole number.

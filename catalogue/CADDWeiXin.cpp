@@ -35,7 +35,7 @@ CADDWeiXin::CADDWeiXin(WeiXinDialogData& data, QWidget* parent)
     , m_name(withId(new QLineEdit(this), 1031))
     , m_nameLength(new LengthGuard(m_name, WeiXinRules::nameLength()))
     , m_rows(new RowTableModel({QStringLiteral("微信")}, this))
-    , m_list(withId(new ReportView(m_rows, {200}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{200}}, this), 1000))
 {
     setWindowTitle(QStringLiteral("微信操作"));
     auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1);

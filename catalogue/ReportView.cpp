@@ -4,8 +4,10 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
 
-ReportView::ReportView(RowTableModel* model, const QList<int>& columnWidths, QWidget* parent)
+ReportView::ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent)
     : QTableView(parent)
     , m_rows(model)
 {
@@ -20,11 +22,17 @@ ReportView::ReportView(RowTableModel* model, const QList<int>& columnWidths, QWi
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
-    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
-    for (int column = 0; column < columnWidths.size(); ++column) {
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    int total = 0;
+    for (int column = 0; column < columns.size(); ++column) {
         const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        setColumnWidth(column, std::max(columnWidths[column], headerMetrics.horizontalAdvance(heading) + 16));
+        const int width = std::max({columns[column].width,
+                                    horizontalHeader()->fontMetrics().horizontalAdvance(heading) + padding,
+                                    fontMetrics().horizontalAdvance(columns[column].sample) + padding});
+        setColumnWidth(column, width);
+        total += width;
     }
+    setMinimumWidth(total + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
 }
 
 int ReportView::firstSelectedRow() const

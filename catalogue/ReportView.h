@@ -10,8 +10,13 @@ class ReportView : public QTableView {
     Q_OBJECT
 
 public:
-    // Columns get the given widths, or wider where their heading would not fit.
-    ReportView(RowTableModel* model, const QList<int>& columnWidths, QWidget* parent);
+    // A column is as wide as given, or wider where its heading or its sample text would
+    // not fit, and the list is wide enough to show every column side by side.
+    struct Column {
+        int width;
+        QString sample = {};
+    };
+    ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent);
 
     RowTableModel* rows() const { return m_rows; }
     // The first selected row from the top, or -1; several rows may be selected.
