@@ -1,26 +1,16 @@
 #include "CADDDianPu.h"
 
-#include "CShuJuKu.h"
-#include "ControlId.h"
+#include "DialogLayout.h"
 #include "LengthGuard.h"
-#include "Prompter.h"
-#include "ReportView.h"
-#include "RowTableModel.h"
+#include "Outcome.h"
 #include "ShopRules.h"
 #include "Upkeep.h"
 
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QLabel>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-RowTableModel::Row rowOf(const CDianPu& shop)
-{
-    return {shop.DianPuId, {shop.DianPu}};
-}
 
 QPushButton* plainButton(const QString& text, int id, QWidget* parent)
 {
@@ -37,8 +27,7 @@ CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
     , m_data(data)
     , m_name(withId(new QLineEdit(this), 1028))
     , m_nameLength(new LengthGuard(m_name, ShopRules::nameLength()))
-    , m_rows(new RowTableModel({QStringLiteral("店铺")}, this))
-    , m_list(withId(new ReportView(m_rows, {{200}}, this), 1000))
+    , m_list(m_data.arrDianPu, QStringLiteral("店铺"), this)
 {
     setWindowTitle(QStringLiteral("店铺操作"));
     auto* addButton = plainButton(QStringLiteral("添加"), 1029, this);
@@ -46,37 +35,13 @@ CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
     auto* deleteButton = plainButton(QStringLiteral("删除"), 1005, this);
     auto* helpButton = plainButton(QStringLiteral("使用帮助"), 1002, this);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("店铺名称"), this), 0, 0);
-    layout->addWidget(m_name, 0, 1, 1, 3);
-    layout->addWidget(addButton, 1, 0);
-    layout->addWidget(renameButton, 1, 1);
-    layout->addWidget(deleteButton, 1, 2);
-    layout->addWidget(helpButton, 1, 3);
-    layout->addWidget(m_list, 2, 0, 1, 4);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("店铺名称"), m_name);
+    layOutDialog(this, fields, {addButton, renameButton, deleteButton, helpButton}, m_list.view());
 
     connect(addButton, &QPushButton::clicked, this, &CADDDianPu::add);
     connect(renameButton, &QPushButton::clicked, this, &CADDDianPu::rename);
     connect(deleteButton, &QPushButton::clicked, this, &CADDDianPu::remove);
-
-    QList<RowTableModel::Row> rows;
-    for (const CDianPu& shop : std::as_const(m_data.arrDianPu))
-        rows << rowOf(shop);
-    m_rows->setRows(rows);
-}
-
-std::optional<CDianPu> CADDDianPu::selectedShop() const
-{
-    const int row = m_list->firstSelectedRow();
-    if (row < 0)
-        return std::nullopt;
-    const qint32 id = m_rows->idAt(row);
-    for (const CDianPu& shop : m_data.arrDianPu) {
-        if (shop.DianPuId == id)
-            return shop;
-    }
-    return std::nullopt;
 }
 
 void CADDDianPu::add()
@@ -87,12 +52,8 @@ void CADDDianPu::add()
         return;
     }
     CShuJuKu db;
-    if (db.AddDianPu(name)) {
-        prompt(QStringLiteral("添加成功"));
+    if (reportOutcome(db.AddDianPu(name), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
         m_name->clear();
-    } else {
-        prompt(QStringLiteral("添加失败"));
-    }
 }
 
 void CADDDianPu::rename()
@@ -101,7 +62,7 @@ void CADDDianPu::rename()
         prompt(QStringLiteral("请填写要更改为的内容"));
         return;
     }
-    const std::optional<CDianPu> shop = selectedShop();
+    const std::optional<CDianPu> shop = m_list.selected();
     if (!shop) {
         prompt(QStringLiteral("请双击选中需要更改的店铺"));
         return;
@@ -114,54 +75,33 @@ void CADDDianPu::rename()
         return;
     }
     CShuJuKu db;
-    if (db.UpdateDianPu(*shop, name.text)) {
-        prompt(QStringLiteral("修改成功"));
+    if (reportOutcome(db.UpdateDianPu(*shop, name.text), QStringLiteral("修改成功"),
+                      QStringLiteral("修改店铺出错请联系管理员")))
         m_name->clear();
-    } else {
-        prompt(QStringLiteral("修改店铺出错请联系管理员"));
-    }
 }
 
 void CADDDianPu::remove()
 {
-    const std::optional<CDianPu> shop = selectedShop();
-    if (!shop) {
-        prompt(QStringLiteral("请双击选中需要删除的店铺"));
-        return;
-    }
-    if (!Prompter::confirmDeletion())
-        return;
-    if (const auto refusal = ShopRules::refuseDeleting(m_data.arrHuoHao, *shop)) {
-        prompt(*refusal);
-        return;
-    }
-    CShuJuKu db;
-    if (db.DeleteDianPu(*shop)) {
-        prompt(QStringLiteral("删除成功"));
+    const auto refuse = [this](const CDianPu& shop) { return ShopRules::refuseDeleting(m_data.arrHuoHao, shop); };
+    if (deleteAfterAsking(m_list.selected(), QStringLiteral("请双击选中需要删除的店铺"), refuse, &CShuJuKu::DeleteDianPu,
+                          QStringLiteral("删除店铺出错请联系管理员")))
         m_name->clear();
-    } else {
-        prompt(QStringLiteral("删除店铺出错请联系管理员"));
-    }
 }
 
 void CADDDianPu::onDianPuAdded(const CDianPu& shop)
 {
     m_data.arrDianPu.append(shop);
-    m_rows->appendRow(rowOf(shop));
+    m_list.appended();
 }
 
 void CADDDianPu::onDianPuUpdated(const CDianPu& old, const QString& newName)
 {
-    const qsizetype at = Upkeep::renameShop(m_data.arrDianPu, old, newName);
-    if (at >= 0)
-        m_rows->replaceRow(int(at), rowOf(m_data.arrDianPu[at]));
+    m_list.changedAt(Upkeep::renameShop(m_data.arrDianPu, old, newName));
 }
 
 void CADDDianPu::onDianPuDeleted(const CDianPu& shop)
 {
-    const qsizetype at = Upkeep::removeShop(m_data.arrDianPu, shop);
-    if (at >= 0)
-        m_rows->eraseRow(int(at));
+    m_list.removedAt(Upkeep::removeShop(m_data.arrDianPu, shop));
 }
 
 void CADDDianPu::onHuoHaoAdded(const CHuoHao& item)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ChangeMessages.h"
+#include "NamedList.h"
 #include "Records.h"
 
 #include <QDialog>
-#include <optional>
 
 class LengthGuard;
 class QLineEdit;
-class ReportView;
-class RowTableModel;
 
 // The shop dialog's copies, owned by the main window and filled by the loader before the
 // dialog exists. The items are kept only to refuse deleting a shop that still has some.
@@ -38,12 +36,9 @@ private:
     void add();
     void rename();
     void remove();
-    // The shop of the first selected row.
-    std::optional<CDianPu> selectedShop() const;
 
     DianPuDialogData& m_data;
     QLineEdit* m_name;
     LengthGuard* m_nameLength;
-    RowTableModel* m_rows;
-    ReportView* m_list;
+    NamedList<CDianPu, &CDianPu::DianPuId, &CDianPu::DianPu> m_list;
 };

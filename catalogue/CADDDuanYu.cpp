@@ -3,6 +3,7 @@
 #include "CShuJuKu.h"
 #include "ControlId.h"
 #include "LengthGuard.h"
+#include "Outcome.h"
 #include "PhraseRules.h"
 #include "Prompter.h"
 #include "Upkeep.h"
@@ -98,8 +99,7 @@ void CADDDuanYu::addGroup(const QString& name)
         return;
     // The new group reaches the box through its change message; success says nothing more.
     CShuJuKu db;
-    if (!db.AddFenZu(name))
-        prompt(QStringLiteral("添加失败"));
+    reportOutcome(db.AddFenZu(name), QString(), QStringLiteral("添加失败"));
 }
 
 void CADDDuanYu::deleteGroup(const QString& name)
@@ -114,7 +114,7 @@ void CADDDuanYu::deleteGroup(const QString& name)
         return;
     }
     CShuJuKu db;
-    prompt(db.DeleteFenZu(*group) ? QStringLiteral("分组删除成功") : QStringLiteral("分组删除失败"));
+    reportOutcome(db.DeleteFenZu(*group), QStringLiteral("分组删除成功"), QStringLiteral("分组删除失败"));
 }
 
 void CADDDuanYu::addPhrase()
@@ -135,12 +135,8 @@ void CADDDuanYu::addPhrase()
     phrase.FenZuId = group->FenZuId;
     phrase.DuanYu = text;
     CShuJuKu db;
-    if (db.AddDuanYu(phrase)) {
-        prompt(QStringLiteral("添加成功"));
+    if (reportOutcome(db.AddDuanYu(phrase), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
         m_phrase->clear();
-    } else {
-        prompt(QStringLiteral("添加失败"));
-    }
 }
 
 void CADDDuanYu::onFenZuAdded(const CFenZu& group)

@@ -3,8 +3,10 @@
 #include "CShuJuKu.h"
 #include "ChoiceEntries.h"
 #include "ControlId.h"
+#include "DialogLayout.h"
 #include "KeywordRules.h"
 #include "LengthGuard.h"
+#include "Outcome.h"
 #include "Prompter.h"
 #include "ReportView.h"
 #include "RowTableModel.h"
@@ -12,10 +14,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -64,14 +64,7 @@ CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
     form->addRow(QStringLiteral("店铺:"), m_shopBox);
     form->addRow(QStringLiteral("货号:"), m_itemBox);
     form->addRow(QStringLiteral("关键字:"), m_keyword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(addButton);
-    buttons->addWidget(changeButton);
-    buttons->addWidget(deleteButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(m_list);
+    layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
 
     connect(m_shops, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillItems);
     connect(m_items, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillKeywords);
@@ -147,12 +140,8 @@ void CADDGuanJianZi::add()
     keyword.HuoHaoId = *item;
     keyword.GuanJianZi = text;
     CShuJuKu db;
-    if (db.AddGuanJianZi(keyword)) {
-        prompt(QStringLiteral("添加成功"));
+    if (reportOutcome(db.AddGuanJianZi(keyword), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
         m_keyword->clear();
-    } else {
-        prompt(QStringLiteral("添加失败"));
-    }
 }
 
 void CADDGuanJianZi::change()
@@ -168,34 +157,19 @@ void CADDGuanJianZi::change()
         return;
     }
     CShuJuKu db;
-    if (db.UpdateGuanJianZi(*old, text)) {
-        prompt(QStringLiteral("修改成功"));
+    if (reportOutcome(db.UpdateGuanJianZi(*old, text), QStringLiteral("修改成功"),
+                      QStringLiteral("修改关键字出错请联系管理员")))
         m_keyword->clear();
-    } else {
-        prompt(QStringLiteral("修改关键字出错请联系管理员"));
-    }
 }
 
 void CADDGuanJianZi::remove()
 {
-    const std::optional<CGuanJianZi> keyword = selectedKeyword();
-    if (!keyword) {
-        prompt(QStringLiteral("请选中需要删除的关键字"));
-        return;
-    }
-    if (!Prompter::confirmDeletion())
-        return;
-    if (const auto refusal = KeywordRules::refuseDeleting(m_data.arrDianPu.size(), m_data.arrRenWu, *keyword)) {
-        prompt(*refusal);
-        return;
-    }
-    CShuJuKu db;
-    if (db.DeleteGuanJianZi(*keyword)) {
-        prompt(QStringLiteral("删除成功"));
+    const auto refuse = [this](const CGuanJianZi& keyword) {
+        return KeywordRules::refuseDeleting(m_data.arrDianPu.size(), m_data.arrRenWu, keyword);
+    };
+    if (deleteAfterAsking(selectedKeyword(), QStringLiteral("请选中需要删除的关键字"), refuse,
+                          &CShuJuKu::DeleteGuanJianZi, QStringLiteral("删除关键字出错请联系管理员")))
         m_keyword->clear();
-    } else {
-        prompt(QStringLiteral("删除关键字出错请联系管理员"));
-    }
 }
 
 void CADDGuanJianZi::onDianPuAdded(const CDianPu& shop)

@@ -3,7 +3,9 @@
 #include "CShuJuKu.h"
 #include "ChoiceEntries.h"
 #include "ControlId.h"
+#include "DialogLayout.h"
 #include "LengthGuard.h"
+#include "Outcome.h"
 #include "Prompter.h"
 #include "ReportView.h"
 #include "RowTableModel.h"
@@ -11,11 +13,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -81,14 +81,7 @@ CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
     form->addRow(QStringLiteral("标题:"), m_title);
     form->addRow(QStringLiteral("连接:"), m_link);
     form->addRow(QStringLiteral("价格:"), m_price);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(addButton);
-    buttons->addWidget(changeButton);
-    buttons->addWidget(deleteButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(m_list);
+    layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
 
     connect(m_shops, &IdChoice::chosenChanged, this, &CADDHuoHao::fillItems);
     connect(m_list, &ReportView::doubleClickedAnywhere, this, &CADDHuoHao::showSelectedItem);
@@ -184,12 +177,8 @@ void CADDHuoHao::add()
     item.DianPuId = *shop;
     fill(item, *form);
     CShuJuKu db;
-    if (db.AddHuoHao(item)) {
-        prompt(QStringLiteral("货号添加成功"));
+    if (reportOutcome(db.AddHuoHao(item), QStringLiteral("货号添加成功"), QStringLiteral("货号添加失败")))
         clearForm();
-    } else {
-        prompt(QStringLiteral("货号添加失败"));
-    }
 }
 
 void CADDHuoHao::change()
@@ -209,34 +198,16 @@ void CADDHuoHao::change()
         return;
     }
     CShuJuKu db;
-    if (db.UpdateHuoHao(*old, now)) {
-        prompt(QStringLiteral("修改成功"));
+    if (reportOutcome(db.UpdateHuoHao(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改货号出错请联系管理员")))
         clearForm();
-    } else {
-        prompt(QStringLiteral("修改货号出错请联系管理员"));
-    }
 }
 
 void CADDHuoHao::remove()
 {
-    const std::optional<CHuoHao> item = selectedItem();
-    if (!item) {
-        prompt(QStringLiteral("请双击选中需要删除的货号"));
-        return;
-    }
-    if (!Prompter::confirmDeletion())
-        return;
-    if (const auto refusal = ItemRules::refuseDeleting(m_data.arrGuanJianZi, *item)) {
-        prompt(*refusal);
-        return;
-    }
-    CShuJuKu db;
-    if (db.DeleteHuoHao(*item)) {
-        prompt(QStringLiteral("删除成功"));
+    const auto refuse = [this](const CHuoHao& item) { return ItemRules::refuseDeleting(m_data.arrGuanJianZi, item); };
+    if (deleteAfterAsking(selectedItem(), QStringLiteral("请双击选中需要删除的货号"), refuse, &CShuJuKu::DeleteHuoHao,
+                          QStringLiteral("删除货号出错请联系管理员")))
         clearForm();
-    } else {
-        prompt(QStringLiteral("删除货号出错请联系管理员"));
-    }
 }
 
 void CADDHuoHao::onDianPuAdded(const CDianPu& shop)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ChangeMessages.h"
+#include "NamedList.h"
 #include "Records.h"
 
 #include <QDialog>
-#include <optional>
 
 class LengthGuard;
 class QLineEdit;
-class ReportView;
-class RowTableModel;
 
 // The WeChat account dialog's copies, owned by the main window and filled by the loader
 // before the dialog exists. The buyers are kept only to refuse deleting an account that
@@ -39,12 +37,9 @@ private:
     void add();
     void rename();
     void remove();
-    // The account of the first selected row.
-    std::optional<CGuiShuWeiXin> selectedAccount() const;
 
     WeiXinDialogData& m_data;
     QLineEdit* m_name;
     LengthGuard* m_nameLength;
-    RowTableModel* m_rows;
-    ReportView* m_list;
+    NamedList<CGuiShuWeiXin, &CGuiShuWeiXin::WeiXinId, &CGuiShuWeiXin::WeiXin> m_list;
 };
