@@ -174,27 +174,18 @@ void CADDGuanJianZi::remove()
 
 void CADDGuanJianZi::onDianPuAdded(const CDianPu& shop)
 {
-    m_data.arrDianPu.append(shop);
-    m_shops->append({shop.DianPuId, shop.DianPu});
+    addShop(m_data.arrDianPu, *m_shops, shop);
 }
 
 void CADDGuanJianZi::onDianPuUpdated(const CDianPu& old, const QString& newName)
 {
-    const qsizetype at = Upkeep::renameShop(m_data.arrDianPu, old, newName);
-    if (at < 0)
-        return;
-    m_shops->rename(old.DianPuId, m_data.arrDianPu[at].DianPu);
-    if (m_shops->chosenId() == old.DianPuId)
-        m_rows->setColumnText(1, m_data.arrDianPu[at].DianPu);
+    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+        m_rows->setColumnText(1, *chosenName);
 }
 
 void CADDGuanJianZi::onDianPuDeleted(const CDianPu& shop)
 {
-    const qsizetype position = Upkeep::removeShop(m_data.arrDianPu, shop);
-    if (position < 0)
-        return;
-    Upkeep::closeShopPosition(m_data.arrRenWu, position);
-    m_shops->remove(shop.DianPuId);
+    Upkeep::closeShopPosition(m_data.arrRenWu, removeShop(m_data.arrDianPu, *m_shops, shop));
 }
 
 void CADDGuanJianZi::onHuoHaoAdded(const CHuoHao& item)

@@ -212,24 +212,18 @@ void CADDHuoHao::remove()
 
 void CADDHuoHao::onDianPuAdded(const CDianPu& shop)
 {
-    m_data.arrDianPu.append(shop);
-    m_shops->append({shop.DianPuId, shop.DianPu});
+    addShop(m_data.arrDianPu, *m_shops, shop);
 }
 
 void CADDHuoHao::onDianPuUpdated(const CDianPu& old, const QString& newName)
 {
-    const qsizetype at = Upkeep::renameShop(m_data.arrDianPu, old, newName);
-    if (at < 0)
-        return;
-    m_shops->rename(old.DianPuId, m_data.arrDianPu[at].DianPu);
-    if (m_shops->chosenId() == old.DianPuId)
-        m_rows->setColumnText(1, m_data.arrDianPu[at].DianPu);
+    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+        m_rows->setColumnText(1, *chosenName);
 }
 
 void CADDHuoHao::onDianPuDeleted(const CDianPu& shop)
 {
-    if (Upkeep::removeShop(m_data.arrDianPu, shop) >= 0)
-        m_shops->remove(shop.DianPuId);
+    removeShop(m_data.arrDianPu, *m_shops, shop);
 }
 
 void CADDHuoHao::onHuoHaoAdded(const CHuoHao& item)
