@@ -7,6 +7,7 @@
 #include "CDengLu.h"
 #include "CGeRenZhongXin.h"
 #include "CShuJuKu.h"
+#include "CatalogueWindows.h"
 #include "ChangeMessages.h"
 #include "Commands.h"
 #include "ProgramVersion.h"
@@ -38,6 +39,7 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     buildTrayMenu();
+    m_catalogueWindows = std::make_unique<CatalogueWindows>(*this);
 }
 
 CTarnwickDlg::~CTarnwickDlg()
@@ -46,6 +48,9 @@ CTarnwickDlg::~CTarnwickDlg()
         m_noticeWatcher->stop();
     if (m_loader)
         m_loader->wait();
+    // The windows read their data objects, which go with this object's members.
+    for (ChildWindow& child : m_children)
+        delete child.window;
 }
 
 bool CTarnwickDlg::OnInitDialog()

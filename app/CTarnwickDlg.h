@@ -14,6 +14,7 @@
 #include <vector>
 
 class BackgroundLoader;
+class CatalogueWindows;
 class CGeRenZhongXin;
 class QAction;
 class QMenu;
@@ -97,4 +98,5 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<BackgroundLoader> m_loader;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
+    std::unique_ptr<CatalogueWindows> m_catalogueWindows;
 };

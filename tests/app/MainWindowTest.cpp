@@ -4,7 +4,9 @@
 #include "EventLoop.h"
 #include "OperationsFixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDialog>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,10 +36,10 @@ protected:
         window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
         window->addChildWindow({Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
                                 [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); }});
-        window->addChildWindow({Command::ADDDianPu, -1, Receiver::ADDDianPu, [this](QWidget* parent) {
-                                    auto* dialog = new FakeWindow(parent, shopDialogCreated);
+        window->addChildWindow({Command::ADDRenWu, -1, Receiver::ADDRenWu, [this](QWidget* parent) {
+                                    auto* dialog = new FakeWindow(parent, taskDialogCreated);
                                     dialog->setWindowFlag(Qt::Window);
-                                    return shopDialog = dialog;
+                                    return taskDialog = dialog;
                                 }});
     }
 
@@ -61,17 +63,17 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<CTarnwickDlg> window;
     FakeWindow* pool = nullptr;
-    FakeWindow* shopDialog = nullptr;
+    FakeWindow* taskDialog = nullptr;
     int poolCreated = 0;
-    int shopDialogCreated = 0;
+    int taskDialogCreated = 0;
 };
 
 TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
 {
-    for (int command : {Command::RenWuZhuShou, Command::YuLanRenWu, Command::ADDYuMiao, Command::ADDWeiXin,
-                        Command::ADDHuoHao, Command::ADDGuanJianZi, Command::ADDRenWu})
+    for (int command : {Command::RenWuZhuShou, Command::YuLanRenWu, Command::ADDYuMiao})
         EXPECT_FALSE(window->action(command)->isEnabled()) << command;
-    for (int command : {Command::GeRenZhongXin, Command::YuLanYuMiao, Command::ADDDianPu})
+    for (int command : {Command::GeRenZhongXin, Command::YuLanYuMiao, Command::ADDRenWu, Command::ADDDianPu,
+                        Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
         EXPECT_TRUE(window->action(command)->isEnabled()) << command;
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
 }
@@ -79,27 +81,27 @@ TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
 TEST_P(MainWindowTest, CommandsBeforeLoadingEndsOnlySayToWait)
 {
     trigger(Command::YuLanYuMiao);
-    trigger(Command::ADDDianPu);
+    trigger(Command::ADDRenWu);
     EXPECT_EQ(prompter.shown(), QStringList(2, QStringLiteral("加载中,请稍后")));
     EXPECT_EQ(window->page(), Page::YuLanYuMiao);
     EXPECT_EQ(window->loadState(), 0);
-    EXPECT_EQ(poolCreated + shopDialogCreated, 0);
+    EXPECT_EQ(poolCreated + taskDialogCreated, 0);
 }
 
 TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOnesShowThem)
 {
     finishLoading();
     EXPECT_EQ(window->loadState(), 1);
-    trigger(Command::ADDDianPu);
+    trigger(Command::ADDRenWu);
     EXPECT_EQ(window->loadState(), 2);
     EXPECT_EQ(poolCreated, 1);
-    EXPECT_EQ(shopDialogCreated, 1);
-    EXPECT_TRUE(shopDialog->isVisible());
+    EXPECT_EQ(taskDialogCreated, 1);
+    EXPECT_TRUE(taskDialog->isVisible());
 
     trigger(Command::YuLanYuMiao);
-    trigger(Command::ADDDianPu);
+    trigger(Command::ADDRenWu);
     EXPECT_EQ(poolCreated, 1);
-    EXPECT_EQ(shopDialogCreated, 1);
+    EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_EQ(window->visiblePage(), pool);
     EXPECT_EQ(window->size(), CTarnwickDlg::kPageHostSize);
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -113,7 +115,35 @@ TEST_P(MainWindowTest, ChangeMessagesReachTheCreatedWindows)
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("新店")), 1);
     EXPECT_EQ(pool->shops, QStringList{QStringLiteral("新店")});
-    EXPECT_EQ(shopDialog->shops, QStringList{QStringLiteral("新店")});
+    EXPECT_EQ(taskDialog->shops, QStringList{QStringLiteral("新店")});
+}
+
+TEST_P(MainWindowTest, CatalogueDialogsShowWhatWasLoadedAndLearnOfLaterChanges)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    finishLoading();
+    trigger(Command::ADDDianPu);
+    QDialog* shops = nullptr;
+    for (QDialog* d : window->findChildren<QDialog*>()) {
+        if (d->windowTitle() == QStringLiteral("店铺操作"))
+            shops = d;
+    }
+    ASSERT_NE(shops, nullptr);
+    EXPECT_TRUE(shops->isVisible());
+    auto* list = shops->findChild<QAbstractItemView*>(QStringLiteral("1000"));
+    ASSERT_NE(list, nullptr);
+    auto listed = [list] {
+        QStringList texts;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                texts << list->model()->index(r, c).data().toString();
+        }
+        return texts;
+    };
+    EXPECT_TRUE(listed().contains(QStringLiteral("旗舰店")));
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("专卖店")), 1);
+    EXPECT_TRUE(listed().contains(QStringLiteral("专卖店")));
 }
 
 TEST_P(MainWindowTest, ClosingKeepsTheProgramReachable)

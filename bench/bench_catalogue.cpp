@@ -1,0 +1,135 @@
+// Catalogue dialog benchmarks: opening each dialog on a loaded account and switching its
+// shop or item choice, as the operator does. Each opening builds the dialog, shows it and
+// paints it once. The goal is under 100 ms for every opening and every switch.
+//
+//   QUORVANE_BENCH_DB=/tmp/bench.db bench_catalogue   reuses (or first creates) that database
+//
+// The account is the generator's default: 10 shops, 1,000 items, 10,000 keywords,
+// 100,000 buyers and 1,000,000 tasks.
+#include "AccountGenerator.h"
+#include "CADDDianPu.h"
+#include "CADDDuanYu.h"
+#include "CADDGuanJianZi.h"
+#include "CADDHuoHao.h"
+#include "CADDWeiXin.h"
+#include "CShuJuKu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The default account, loaded once, and every dialog's copies of it.
+struct LoadedAccount {
+    QTemporaryDir dir;
+    DianPuDialogData shops;
+    HuoHaoDialogData items;
+    GuanJianZiDialogData keywords;
+    WeiXinDialogData weixin;
+    DuanYuDialogData phrases;
+    QWidget mainWindow;
+
+    LoadedAccount()
+    {
+        ConnectionSettings settings;
+        settings.driver = QStringLiteral("QSQLITE");
+        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("catalogue.db")));
+        const bool exists = QFile::exists(settings.catalog);
+        CShuJuKu db(settings);
+        if (!exists)
+            AccountGenerator(db).generate(QStringLiteral("bench"), AccountScale());
+        QSqlQuery query(db.connection().database());
+        query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
+        query.addBindValue(QStringLiteral("bench"));
+        query.exec();
+        query.next();
+        g_nSortId = query.value(0).toInt();
+        db.LoadAll();
+        shops = {db.arrDianPu, db.arrHuoHao};
+        items = {db.arrDianPu, db.arrHuoHao, db.arrGuanJianZi};
+        keywords = {db.arrDianPu, db.arrHuoHao, db.arrGuanJianZi, db.arrRenWu};
+        weixin = {db.arrWeiXin, db.arrYuTang};
+        phrases = {db.arrFenZu, db.arrDuanYu};
+    }
+
+    static LoadedAccount& instance()
+    {
+        static LoadedAccount account;
+        return account;
+    }
+};
+
+void showAndPaint(QWidget& dialog)
+{
+    dialog.show();
+    QApplication::processEvents();
+}
+
+template <typename Dialog, typename Data>
+void open(benchmark::State& state, Data LoadedAccount::*data)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    for (auto _ : state) {
+        Dialog dialog(account.*data, &account.mainWindow);
+        showAndPaint(dialog);
+    }
+    state.counters["items"] = double(account.items.arrHuoHao.size());
+    state.counters["keywords"] = double(account.keywords.arrGuanJianZi.size());
+}
+
+void OpenShopDialog(benchmark::State& state) { open<CADDDianPu>(state, &LoadedAccount::shops); }
+void OpenItemDialog(benchmark::State& state) { open<CADDHuoHao>(state, &LoadedAccount::items); }
+void OpenKeywordDialog(benchmark::State& state) { open<CADDGuanJianZi>(state, &LoadedAccount::keywords); }
+void OpenWeiXinDialog(benchmark::State& state) { open<CADDWeiXin>(state, &LoadedAccount::weixin); }
+void OpenPhraseDialog(benchmark::State& state) { open<CADDDuanYu>(state, &LoadedAccount::phrases); }
+BENCHMARK(OpenShopDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenItemDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenKeywordDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenWeiXinDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPhraseDialog)->Unit(benchmark::kMillisecond);
+
+// Chooses the next entry of a drop-down list of an open dialog, round and round, and
+// paints the dialog after each choice.
+template <typename Dialog, typename Data>
+void switchChoice(benchmark::State& state, Data LoadedAccount::*data, const char* comboId)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    Dialog dialog(account.*data, &account.mainWindow);
+    showAndPaint(dialog);
+    auto* combo = dialog.template findChild<QComboBox*>(QString::fromLatin1(comboId));
+    for (auto _ : state) {
+        combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+        QApplication::processEvents();
+    }
+    state.counters["entries"] = double(combo->count());
+}
+
+void SwitchItemDialogShop(benchmark::State& state) { switchChoice<CADDHuoHao>(state, &LoadedAccount::items, "1001"); }
+void SwitchKeywordDialogShop(benchmark::State& state)
+{
+    switchChoice<CADDGuanJianZi>(state, &LoadedAccount::keywords, "1001");
+}
+void SwitchKeywordDialogItem(benchmark::State& state)
+{
+    switchChoice<CADDGuanJianZi>(state, &LoadedAccount::keywords, "1030");
+}
+BENCHMARK(SwitchItemDialogShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwitchKeywordDialogShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwitchKeywordDialogItem)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

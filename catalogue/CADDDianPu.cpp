@@ -1,0 +1,120 @@
+#include "CADDDianPu.h"
+
+#include "DialogLayout.h"
+#include "LengthGuard.h"
+#include "Outcome.h"
+#include "ShopRules.h"
+#include "Upkeep.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* plainButton(const QString& text, int id, QWidget* parent)
+{
+    auto* button = withId(new QPushButton(text, parent), id);
+    // Enter must not press any button of this dialog.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_name(withId(new QLineEdit(this), 1028))
+    , m_nameLength(new LengthGuard(m_name, ShopRules::nameLength()))
+    , m_list(m_data.arrDianPu, QStringLiteral("店铺"), this)
+{
+    setWindowTitle(QStringLiteral("店铺操作"));
+    auto* addButton = plainButton(QStringLiteral("添加"), 1029, this);
+    auto* renameButton = plainButton(QStringLiteral("修改"), 1004, this);
+    auto* deleteButton = plainButton(QStringLiteral("删除"), 1005, this);
+    auto* helpButton = plainButton(QStringLiteral("使用帮助"), 1002, this);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("店铺名称"), m_name);
+    layOutDialog(this, fields, {addButton, renameButton, deleteButton, helpButton}, m_list.view());
+
+    connect(addButton, &QPushButton::clicked, this, &CADDDianPu::add);
+    connect(renameButton, &QPushButton::clicked, this, &CADDDianPu::rename);
+    connect(deleteButton, &QPushButton::clicked, this, &CADDDianPu::remove);
+}
+
+void CADDDianPu::add()
+{
+    const QString name = m_nameLength->read().text;
+    if (const auto refusal = ShopRules::refuseAdding(m_data.arrDianPu, name)) {
+        prompt(*refusal);
+        return;
+    }
+    CShuJuKu db;
+    if (reportOutcome(db.AddDianPu(name), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+        m_name->clear();
+}
+
+void CADDDianPu::rename()
+{
+    if (m_name->text().isEmpty()) {
+        prompt(QStringLiteral("请填写要更改为的内容"));
+        return;
+    }
+    const std::optional<CDianPu> shop = m_list.selected();
+    if (!shop) {
+        prompt(QStringLiteral("请双击选中需要更改的店铺"));
+        return;
+    }
+    const LengthGuard::Reading name = m_nameLength->read();
+    if (name.wasCut)
+        return;
+    if (const auto refusal = ShopRules::refuseRenaming(m_data.arrDianPu, shop->DianPuId, name.text)) {
+        prompt(*refusal);
+        return;
+    }
+    CShuJuKu db;
+    if (reportOutcome(db.UpdateDianPu(*shop, name.text), QStringLiteral("修改成功"),
+                      QStringLiteral("修改店铺出错请联系管理员")))
+        m_name->clear();
+}
+
+void CADDDianPu::remove()
+{
+    const auto refuse = [this](const CDianPu& shop) { return ShopRules::refuseDeleting(m_data.arrHuoHao, shop); };
+    if (deleteAfterAsking(m_list.selected(), QStringLiteral("请双击选中需要删除的店铺"), refuse, &CShuJuKu::DeleteDianPu,
+                          QStringLiteral("删除店铺出错请联系管理员")))
+        m_name->clear();
+}
+
+void CADDDianPu::onDianPuAdded(const CDianPu& shop)
+{
+    m_data.arrDianPu.append(shop);
+    m_list.appended();
+}
+
+void CADDDianPu::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    m_list.changedAt(Upkeep::renameShop(m_data.arrDianPu, old, newName));
+}
+
+void CADDDianPu::onDianPuDeleted(const CDianPu& shop)
+{
+    m_list.removedAt(Upkeep::removeShop(m_data.arrDianPu, shop));
+}
+
+void CADDDianPu::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+}
+
+void CADDDianPu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+}
+
+void CADDDianPu::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+}

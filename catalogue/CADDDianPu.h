@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ChangeMessages.h"
+#include "NamedList.h"
+#include "Records.h"
+
+#include <QDialog>
+
+class LengthGuard;
+class QLineEdit;
+
+// The shop dialog's copies, owned by the main window and filled by the loader before the
+// dialog exists. The items are kept only to refuse deleting a shop that still has some.
+struct DianPuDialogData {
+    DianPuList arrDianPu;
+    HuoHaoList arrHuoHao;
+};
+
+// "店铺操作": lists the account's shops, adds one (ten at most), renames one, and deletes
+// one that has no items. Modeless; the close box and Escape hide it, Enter does nothing.
+class CADDDianPu : public QDialog, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    CADDDianPu(DianPuDialogData& data, QWidget* parent);
+
+protected:
+    void onDianPuAdded(const CDianPu& shop) override;
+    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
+    void onDianPuDeleted(const CDianPu& shop) override;
+    void onHuoHaoAdded(const CHuoHao& item) override;
+    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
+    void onHuoHaoDeleted(const CHuoHao& item) override;
+
+private:
+    void add();
+    void rename();
+    void remove();
+
+    DianPuDialogData& m_data;
+    QLineEdit* m_name;
+    LengthGuard* m_nameLength;
+    NamedList<CDianPu, &CDianPu::DianPuId, &CDianPu::DianPu> m_list;
+};

@@ -1,0 +1,162 @@
+#include "CADDDuanYu.h"
+
+#include "CShuJuKu.h"
+#include "ControlId.h"
+#include "LengthGuard.h"
+#include "Outcome.h"
+#include "PhraseRules.h"
+#include "Prompter.h"
+#include "Upkeep.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kAddGroup = QStringLiteral("添加分组");
+const QString kDeleteGroup = QStringLiteral("删除分组");
+
+} // namespace
+
+CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_phrase(withId(new QPlainTextEdit(this), 1028))
+    , m_groupBox(withId(new QComboBox(this), 1001))
+    , m_groupButton(withId(new QPushButton(kAddGroup, this), 1033))
+    , m_phraseLength(new LengthGuard(m_phrase, PhraseRules::phraseLength()))
+    , m_groupLength(new LengthGuard(m_groupBox, PhraseRules::groupLength()))
+{
+    setWindowTitle(QStringLiteral("快捷短语"));
+    m_groupBox->setEditable(true);
+    // A name typed into the box becomes a group only through the group button.
+    m_groupBox->setInsertPolicy(QComboBox::NoInsert);
+    m_groupBox->setMinimumContentsLength(12);
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加短语"), this), 1032);
+    auto* cancelButton = withId(new QPushButton(QStringLiteral("取消"), this), 2);
+    addButton->setDefault(true);
+    m_groupButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_phrase, 0, 0, 1, 4);
+    layout->addWidget(new QLabel(QStringLiteral("限制800字节以内"), this), 1, 0, 1, 4);
+    layout->addWidget(new QLabel(QStringLiteral("选择分组"), this), 2, 0);
+    layout->addWidget(m_groupBox, 2, 1);
+    layout->addWidget(m_groupButton, 2, 2);
+    layout->addWidget(addButton, 3, 2);
+    layout->addWidget(cancelButton, 3, 3);
+
+    connect(m_groupBox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_groupButton->setText(kAddGroup); });
+    connect(m_groupBox, &QComboBox::activated, this, [this] { m_groupButton->setText(kDeleteGroup); });
+    connect(m_groupButton, &QPushButton::clicked, this, &CADDDuanYu::groupAction);
+    connect(addButton, &QPushButton::clicked, this, &CADDDuanYu::addPhrase);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    fillGroups();
+}
+
+void CADDDuanYu::fillGroups()
+{
+    m_groupBox->clear();
+    for (const CFenZu& group : std::as_const(m_data.arrFenZu))
+        m_groupBox->addItem(group.FenZu);
+    m_groupButton->setText(m_data.arrFenZu.isEmpty() ? kAddGroup : kDeleteGroup);
+    m_groupBox->setCurrentIndex(m_groupBox->count() > 0 ? 0 : -1);
+}
+
+std::optional<CFenZu> CADDDuanYu::groupNamed(const QString& name) const
+{
+    for (const CFenZu& group : m_data.arrFenZu) {
+        if (group.FenZu == name)
+            return group;
+    }
+    return std::nullopt;
+}
+
+void CADDDuanYu::groupAction()
+{
+    const QString name = m_groupBox->currentText();
+    if (m_groupButton->text() == kAddGroup)
+        addGroup(name);
+    else
+        deleteGroup(name);
+}
+
+void CADDDuanYu::addGroup(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    if (const auto refusal = PhraseRules::refuseGroupName(m_data.arrFenZu, name)) {
+        prompt(*refusal);
+        return;
+    }
+    if (m_groupLength->read().wasCut)
+        return;
+    // The new group reaches the box through its change message; success says nothing more.
+    CShuJuKu db;
+    reportOutcome(db.AddFenZu(name), QString(), QStringLiteral("添加失败"));
+}
+
+void CADDDuanYu::deleteGroup(const QString& name)
+{
+    const std::optional<CFenZu> group = groupNamed(name);
+    if (!group)
+        return;
+    if (!Prompter::confirmDeletion())
+        return;
+    if (const auto refusal = PhraseRules::refuseDeletingGroup(m_data.arrDuanYu, *group)) {
+        prompt(*refusal);
+        return;
+    }
+    CShuJuKu db;
+    reportOutcome(db.DeleteFenZu(*group), QStringLiteral("分组删除成功"), QStringLiteral("分组删除失败"));
+}
+
+void CADDDuanYu::addPhrase()
+{
+    if (m_phrase->toPlainText().isEmpty())
+        return;
+    const QString text = m_phraseLength->read().text;
+    const std::optional<CFenZu> group = groupNamed(m_groupBox->currentText());
+    if (!group) {
+        prompt(QStringLiteral("请先添加,或者选择需要分类的 分组"));
+        return;
+    }
+    if (const auto refusal = PhraseRules::refusePhrase(m_data.arrDuanYu, group->FenZuId, text)) {
+        prompt(*refusal);
+        return;
+    }
+    CDuanYu phrase;
+    phrase.FenZuId = group->FenZuId;
+    phrase.DuanYu = text;
+    CShuJuKu db;
+    if (reportOutcome(db.AddDuanYu(phrase), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+        m_phrase->clear();
+}
+
+void CADDDuanYu::onFenZuAdded(const CFenZu& group)
+{
+    m_data.arrFenZu.append(group);
+    fillGroups();
+}
+
+void CADDDuanYu::onFenZuDeleted(const CFenZu& group)
+{
+    Upkeep::removeGroup(m_data.arrFenZu, group);
+    fillGroups();
+}
+
+void CADDDuanYu::onDuanYuAdded(const CDuanYu& phrase)
+{
+    m_data.arrDuanYu.append(phrase);
+}
+
+void CADDDuanYu::onDuanYuDeleted(const CDuanYu& phrase)
+{
+    Upkeep::removePhrase(m_data.arrDuanYu, phrase);
+}

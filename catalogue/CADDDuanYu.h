@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChangeMessages.h"
+#include "Records.h"
+
+#include <QDialog>
+#include <optional>
+
+class LengthGuard;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+
+// The phrase dialog's copies, owned by the task assistant page and filled by the loader
+// before the dialog exists.
+struct DuanYuDialogData {
+    FenZuList arrFenZu;
+    DuanYuList arrDuanYu;
+};
+
+// "快捷短语": adds shortcut phrases to a chosen group, adds groups and deletes empty ones.
+// The group button's caption says what it does: "添加分组" once a name is typed into the
+// group box, "删除分组" once a group is chosen from its list. Modeless; "取消", the close
+// box and Escape hide it.
+class CADDDuanYu : public QDialog, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    CADDDuanYu(DuanYuDialogData& data, QWidget* parent);
+
+protected:
+    void onFenZuAdded(const CFenZu& group) override;
+    void onFenZuDeleted(const CFenZu& group) override;
+    void onDuanYuAdded(const CDuanYu& phrase) override;
+    void onDuanYuDeleted(const CDuanYu& phrase) override;
+
+private:
+    void fillGroups();
+    void groupAction();
+    void addGroup(const QString& name);
+    void deleteGroup(const QString& name);
+    void addPhrase();
+    // The group whose name the group box shows.
+    std::optional<CFenZu> groupNamed(const QString& name) const;
+
+    DuanYuDialogData& m_data;
+    QPlainTextEdit* m_phrase;
+    QComboBox* m_groupBox;
+    QPushButton* m_groupButton;
+    LengthGuard* m_phraseLength;
+    LengthGuard* m_groupLength;
+};

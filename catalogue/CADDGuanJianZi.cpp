@@ -1,0 +1,258 @@
+#include "CADDGuanJianZi.h"
+
+#include "CShuJuKu.h"
+#include "ChoiceEntries.h"
+#include "ControlId.h"
+#include "DialogLayout.h"
+#include "KeywordRules.h"
+#include "LengthGuard.h"
+#include "Outcome.h"
+#include "Prompter.h"
+#include "ReportView.h"
+#include "RowTableModel.h"
+#include "Upkeep.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// What the narrow columns must show whole.
+const QString kIdSample = QStringLiteral("0000000");
+const QString kShopSample = QStringLiteral("天猫官方专卖店");
+const QString kItemSample = QStringLiteral("QJ-2018-100");
+
+RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopName, const QString& number)
+{
+    return {keyword.GuanJianZiId, {QString::number(keyword.GuanJianZiId), shopName, number, keyword.GuanJianZi}};
+}
+
+const CGuanJianZi* findKeyword(const GuanJianZiList& keywords, qint32 id)
+{
+    for (const CGuanJianZi& keyword : keywords) {
+        if (keyword.GuanJianZiId == id)
+            return &keyword;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_shopBox(withId(new QComboBox(this), 1001))
+    , m_itemBox(withId(new QComboBox(this), 1030))
+    , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
+    , m_items(new IdChoice(m_itemBox, IdChoice::WhenLastRemoved::ChoosePrevious))
+    , m_keyword(withId(new QLineEdit(this), 1028))
+    , m_keywordLength(new LengthGuard(m_keyword, KeywordRules::keywordLength()))
+    , m_rows(new RowTableModel({QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
+                                QStringLiteral("关键字")},
+                               this))
+    , m_list(withId(new ReportView(m_rows, {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, this), 1000))
+{
+    setWindowTitle(QStringLiteral("关键字操作"));
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1059);
+    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), 1004);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), 1058);
+    addButton->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("店铺:"), m_shopBox);
+    form->addRow(QStringLiteral("货号:"), m_itemBox);
+    form->addRow(QStringLiteral("关键字:"), m_keyword);
+    layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
+
+    connect(m_shops, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillItems);
+    connect(m_items, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillKeywords);
+    connect(m_list, &ReportView::doubleClickedAnywhere, this, &CADDGuanJianZi::showSelectedKeyword);
+    connect(addButton, &QPushButton::clicked, this, &CADDGuanJianZi::add);
+    connect(changeButton, &QPushButton::clicked, this, &CADDGuanJianZi::change);
+    connect(deleteButton, &QPushButton::clicked, this, &CADDGuanJianZi::remove);
+
+    m_shops->fill(shopEntries(m_data.arrDianPu));
+}
+
+void CADDGuanJianZi::fillItems()
+{
+    const std::optional<qint32> shop = m_shops->chosenId();
+    m_items->fill(shop ? itemEntries(m_data.arrHuoHao, *shop) : QList<IdChoice::Entry>{});
+}
+
+// The chosen item's keywords, the last of the copy first.
+void CADDGuanJianZi::fillKeywords()
+{
+    QList<RowTableModel::Row> rows;
+    if (const std::optional<qint32> item = m_items->chosenId()) {
+        const QString shopName = m_shops->chosenText();
+        const QString number = m_items->chosenText();
+        for (auto it = m_data.arrGuanJianZi.crbegin(); it != m_data.arrGuanJianZi.crend(); ++it) {
+            if (it->HuoHaoId == *item)
+                rows.append(keywordRow(*it, shopName, number));
+        }
+    }
+    m_rows->setRows(rows);
+}
+
+std::optional<CGuanJianZi> CADDGuanJianZi::selectedKeyword() const
+{
+    const int row = m_list->firstSelectedRow();
+    if (row < 0)
+        return std::nullopt;
+    const CGuanJianZi* keyword = findKeyword(m_data.arrGuanJianZi, m_rows->idAt(row));
+    return keyword ? std::optional<CGuanJianZi>(*keyword) : std::nullopt;
+}
+
+void CADDGuanJianZi::showSelectedKeyword()
+{
+    const int row = m_list->firstSelectedRow();
+    if (row < 0) {
+        prompt(QStringLiteral("请双击选中需要查看的关键字"));
+        return;
+    }
+    m_keyword->setText(m_rows->text(row, 3));
+}
+
+void CADDGuanJianZi::add()
+{
+    if (m_keyword->text().isEmpty()) {
+        prompt(QStringLiteral("请填写需要添加的关键字"));
+        return;
+    }
+    const QString text = m_keywordLength->read(QStringLiteral("关键字不要超过字节上限")).text;
+    if (!m_shops->chosenId()) {
+        prompt(QStringLiteral("请先选择店铺"));
+        return;
+    }
+    const std::optional<qint32> item = m_items->chosenId();
+    if (!item) {
+        prompt(QStringLiteral("请先选择货号"));
+        return;
+    }
+    if (const auto refusal = KeywordRules::refuseAdding(m_data.arrGuanJianZi, *item, text)) {
+        prompt(*refusal);
+        return;
+    }
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = *item;
+    keyword.GuanJianZi = text;
+    CShuJuKu db;
+    if (reportOutcome(db.AddGuanJianZi(keyword), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+        m_keyword->clear();
+}
+
+void CADDGuanJianZi::change()
+{
+    if (m_keyword->text().isEmpty()) {
+        prompt(QStringLiteral("请填写要更改为的内容"));
+        return;
+    }
+    const QString text = m_keywordLength->read().text;
+    const std::optional<CGuanJianZi> old = selectedKeyword();
+    if (!old) {
+        prompt(QStringLiteral("请选中需要修改的关键字"));
+        return;
+    }
+    CShuJuKu db;
+    if (reportOutcome(db.UpdateGuanJianZi(*old, text), QStringLiteral("修改成功"),
+                      QStringLiteral("修改关键字出错请联系管理员")))
+        m_keyword->clear();
+}
+
+void CADDGuanJianZi::remove()
+{
+    const auto refuse = [this](const CGuanJianZi& keyword) {
+        return KeywordRules::refuseDeleting(m_data.arrDianPu.size(), m_data.arrRenWu, keyword);
+    };
+    if (deleteAfterAsking(selectedKeyword(), QStringLiteral("请选中需要删除的关键字"), refuse,
+                          &CShuJuKu::DeleteGuanJianZi, QStringLiteral("删除关键字出错请联系管理员")))
+        m_keyword->clear();
+}
+
+void CADDGuanJianZi::onDianPuAdded(const CDianPu& shop)
+{
+    addShop(m_data.arrDianPu, *m_shops, shop);
+}
+
+void CADDGuanJianZi::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+        m_rows->setColumnText(1, *chosenName);
+}
+
+void CADDGuanJianZi::onDianPuDeleted(const CDianPu& shop)
+{
+    Upkeep::closeShopPosition(m_data.arrRenWu, removeShop(m_data.arrDianPu, *m_shops, shop));
+}
+
+void CADDGuanJianZi::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+    const std::optional<qint32> shop = m_shops->chosenId();
+    if (!shop)
+        prompt(QStringLiteral("取得店铺ID失败"));
+    else if (item.DianPuId == *shop)
+        m_items->append({item.HuoHaoId, item.HuoHao});
+}
+
+void CADDGuanJianZi::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+    if (at < 0 || !m_items->contains(old.HuoHaoId))
+        return;
+    m_items->rename(old.HuoHaoId, m_data.arrHuoHao[at].HuoHao);
+    if (m_items->chosenId() == old.HuoHaoId)
+        m_rows->setColumnText(2, m_data.arrHuoHao[at].HuoHao);
+}
+
+void CADDGuanJianZi::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+    m_items->remove(item.HuoHaoId);
+}
+
+void CADDGuanJianZi::onGuanJianZiAdded(const CGuanJianZi& keyword)
+{
+    m_data.arrGuanJianZi.append(keyword);
+    const std::optional<qint32> item = m_items->chosenId();
+    if (!item) {
+        prompt(QStringLiteral("取得货号ID失败"));
+        return;
+    }
+    if (keyword.HuoHaoId == *item)
+        m_rows->appendRow(keywordRow(keyword, m_shops->chosenText(), m_items->chosenText()));
+}
+
+void CADDGuanJianZi::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
+{
+    const qsizetype at = Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
+    const int row = m_rows->rowOf(old.GuanJianZiId);
+    if (at >= 0 && row >= 0)
+        m_rows->replaceRow(row, keywordRow(m_data.arrGuanJianZi[at], m_shops->chosenText(), m_items->chosenText()));
+}
+
+void CADDGuanJianZi::onGuanJianZiDeleted(const CGuanJianZi& keyword)
+{
+    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    const int row = m_rows->rowOf(keyword.GuanJianZiId);
+    if (row >= 0)
+        m_rows->eraseRow(row);
+}
+
+void CADDGuanJianZi::onRenWuAdded(const CRenWu& task)
+{
+    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
+}
+
+void CADDGuanJianZi::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
+{
+    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
+}
+
+void CADDGuanJianZi::onRenWuDeleted(const CRenWu& task)
+{
+    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ChangeMessages.h"
+#include "Records.h"
+
+#include <QDialog>
+#include <optional>
+
+class IdChoice;
+class LengthGuard;
+class QComboBox;
+class QLineEdit;
+class ReportView;
+class RowTableModel;
+
+// The keyword dialog's copies, owned by the main window and filled by the loader before
+// the dialog exists. The tasks, one collection per shop position, are kept only to refuse
+// deleting a keyword that a task uses.
+struct GuanJianZiDialogData {
+    DianPuList arrDianPu;
+    HuoHaoList arrHuoHao;
+    GuanJianZiList arrGuanJianZi;
+    RenWuLists arrRenWu;
+};
+
+// "关键字操作": the keywords of the item chosen within the chosen shop; adds, changes and
+// deletes them. Modeless; the close box and Escape hide it.
+class CADDGuanJianZi : public QDialog, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent);
+
+protected:
+    void onDianPuAdded(const CDianPu& shop) override;
+    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
+    void onDianPuDeleted(const CDianPu& shop) override;
+    void onHuoHaoAdded(const CHuoHao& item) override;
+    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
+    void onHuoHaoDeleted(const CHuoHao& item) override;
+    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
+    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
+    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
+    void onRenWuAdded(const CRenWu& task) override;
+    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
+    void onRenWuDeleted(const CRenWu& task) override;
+
+private:
+    void fillItems();
+    void fillKeywords();
+    void showSelectedKeyword();
+    void add();
+    void change();
+    void remove();
+    // The keyword of the first selected row.
+    std::optional<CGuanJianZi> selectedKeyword() const;
+
+    GuanJianZiDialogData& m_data;
+    QComboBox* m_shopBox;
+    QComboBox* m_itemBox;
+    IdChoice* m_shops;
+    IdChoice* m_items;
+    QLineEdit* m_keyword;
+    LengthGuard* m_keywordLength;
+    RowTableModel* m_rows;
+    ReportView* m_list;
+};

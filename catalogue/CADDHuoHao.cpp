@@ -1,0 +1,265 @@
+#include "CADDHuoHao.h"
+
+#include "CShuJuKu.h"
+#include "ChoiceEntries.h"
+#include "ControlId.h"
+#include "DialogLayout.h"
+#include "LengthGuard.h"
+#include "Outcome.h"
+#include "Prompter.h"
+#include "ReportView.h"
+#include "RowTableModel.h"
+#include "Upkeep.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+// What the narrow columns must show whole.
+const QString kIdSample = QStringLiteral("0000000");
+const QString kShopSample = QStringLiteral("天猫官方专卖店");
+const QString kPriceSample = QStringLiteral("99999");
+
+RowTableModel::Row itemRow(const CHuoHao& item, const QString& shopName)
+{
+    return {item.HuoHaoId,
+            {QString::number(item.HuoHaoId), shopName, item.HuoHao, QString::number(item.BenJin)}};
+}
+
+const CHuoHao* findItem(const HuoHaoList& items, qint32 id)
+{
+    for (const CHuoHao& item : items) {
+        if (item.HuoHaoId == id)
+            return &item;
+    }
+    return nullptr;
+}
+
+void fill(CHuoHao& item, const ItemRules::Form& form)
+{
+    item.HuoHao = form.HuoHao;
+    item.BianTi = form.BianTi;
+    item.LianJie = form.LianJie;
+    item.BenJin = form.BenJin;
+}
+
+} // namespace
+
+CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_shopBox(withId(new QComboBox(this), 1001))
+    , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
+    , m_number(withId(new QLineEdit(this), 1030))
+    , m_title(withId(new QLineEdit(this), 1031))
+    , m_link(withId(new QLineEdit(this), 1015))
+    , m_price(withId(new QLineEdit(QStringLiteral("0"), this), 1016))
+    , m_numberLength(new LengthGuard(m_number, ItemRules::numberLength()))
+    , m_titleLength(new LengthGuard(m_title, ItemRules::titleLength()))
+    , m_linkLength(new LengthGuard(m_link, ItemRules::linkLength()))
+    , m_rows(new RowTableModel({QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
+                                QStringLiteral("价格")},
+                               this))
+    , m_list(withId(new ReportView(m_rows, {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, this), 1000))
+{
+    setWindowTitle(QStringLiteral("货号操作"));
+    // Nine digits at most: every price typed fits a 32-bit whole number.
+    m_price->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_price));
+
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1061);
+    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), 1064);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), 1063);
+    addButton->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("店铺名:"), m_shopBox);
+    form->addRow(QStringLiteral("货号:"), m_number);
+    form->addRow(QStringLiteral("标题:"), m_title);
+    form->addRow(QStringLiteral("连接:"), m_link);
+    form->addRow(QStringLiteral("价格:"), m_price);
+    layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
+
+    connect(m_shops, &IdChoice::chosenChanged, this, &CADDHuoHao::fillItems);
+    connect(m_list, &ReportView::doubleClickedAnywhere, this, &CADDHuoHao::showSelectedItem);
+    connect(addButton, &QPushButton::clicked, this, &CADDHuoHao::add);
+    connect(changeButton, &QPushButton::clicked, this, &CADDHuoHao::change);
+    connect(deleteButton, &QPushButton::clicked, this, &CADDHuoHao::remove);
+
+    fillShops();
+}
+
+void CADDHuoHao::showEvent(QShowEvent* event)
+{
+    fillShops();
+    QDialog::showEvent(event);
+}
+
+void CADDHuoHao::fillShops()
+{
+    m_shops->fill(shopEntries(m_data.arrDianPu));
+}
+
+// The chosen shop's items, the last of the copy first.
+void CADDHuoHao::fillItems()
+{
+    QList<RowTableModel::Row> rows;
+    if (const std::optional<qint32> shop = m_shops->chosenId()) {
+        const QString shopName = m_shops->chosenText();
+        for (auto it = m_data.arrHuoHao.crbegin(); it != m_data.arrHuoHao.crend(); ++it) {
+            if (it->DianPuId == *shop)
+                rows << itemRow(*it, shopName);
+        }
+    }
+    m_rows->setRows(rows);
+}
+
+std::optional<CHuoHao> CADDHuoHao::selectedItem() const
+{
+    const int row = m_list->firstSelectedRow();
+    if (row < 0)
+        return std::nullopt;
+    const CHuoHao* item = findItem(m_data.arrHuoHao, m_rows->idAt(row));
+    return item ? std::optional<CHuoHao>(*item) : std::nullopt;
+}
+
+void CADDHuoHao::showSelectedItem()
+{
+    const std::optional<CHuoHao> item = selectedItem();
+    if (!item) {
+        prompt(QStringLiteral("请双击选中需要查看的货号"));
+        return;
+    }
+    m_title->setText(item->BianTi);
+    m_link->setText(item->LianJie);
+    m_number->setText(item->HuoHao);
+    m_price->setText(QString::number(item->BenJin));
+}
+
+std::optional<ItemRules::Form> CADDHuoHao::readForm() const
+{
+    const ItemRules::Form typed{m_number->text(), m_title->text(), m_link->text(), m_price->text().toInt()};
+    if (const auto refusal = ItemRules::refuseIncomplete(typed)) {
+        prompt(*refusal);
+        return std::nullopt;
+    }
+    return ItemRules::Form{m_numberLength->read(QStringLiteral("货号不要超过字节")).text,
+                           m_titleLength->read(QStringLiteral("标题不要超过字节")).text,
+                           m_linkLength->read(QStringLiteral("不要超过字节")).text, typed.BenJin};
+}
+
+void CADDHuoHao::clearForm()
+{
+    m_number->clear();
+    m_title->clear();
+    m_link->clear();
+    m_price->setText(QStringLiteral("0"));
+}
+
+void CADDHuoHao::add()
+{
+    const std::optional<ItemRules::Form> form = readForm();
+    if (!form)
+        return;
+    const std::optional<qint32> shop = m_shops->chosenId();
+    if (!shop) {
+        prompt(QStringLiteral("请先选择店铺"));
+        return;
+    }
+    if (const auto refusal = ItemRules::refuseAdding(m_data.arrHuoHao, *shop, form->HuoHao)) {
+        prompt(*refusal);
+        return;
+    }
+    CHuoHao item;
+    item.DianPuId = *shop;
+    fill(item, *form);
+    CShuJuKu db;
+    if (reportOutcome(db.AddHuoHao(item), QStringLiteral("货号添加成功"), QStringLiteral("货号添加失败")))
+        clearForm();
+}
+
+void CADDHuoHao::change()
+{
+    const std::optional<ItemRules::Form> form = readForm();
+    if (!form)
+        return;
+    const std::optional<CHuoHao> old = selectedItem();
+    if (!old) {
+        prompt(QStringLiteral("请双击选中需要修改的货号"));
+        return;
+    }
+    CHuoHao now = *old;
+    fill(now, *form);
+    if (const auto refusal = ItemRules::refuseChanging(m_data.arrHuoHao, now)) {
+        prompt(*refusal);
+        return;
+    }
+    CShuJuKu db;
+    if (reportOutcome(db.UpdateHuoHao(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改货号出错请联系管理员")))
+        clearForm();
+}
+
+void CADDHuoHao::remove()
+{
+    const auto refuse = [this](const CHuoHao& item) { return ItemRules::refuseDeleting(m_data.arrGuanJianZi, item); };
+    if (deleteAfterAsking(selectedItem(), QStringLiteral("请双击选中需要删除的货号"), refuse, &CShuJuKu::DeleteHuoHao,
+                          QStringLiteral("删除货号出错请联系管理员")))
+        clearForm();
+}
+
+void CADDHuoHao::onDianPuAdded(const CDianPu& shop)
+{
+    addShop(m_data.arrDianPu, *m_shops, shop);
+}
+
+void CADDHuoHao::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+        m_rows->setColumnText(1, *chosenName);
+}
+
+void CADDHuoHao::onDianPuDeleted(const CDianPu& shop)
+{
+    removeShop(m_data.arrDianPu, *m_shops, shop);
+}
+
+void CADDHuoHao::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+    if (m_shops->chosenId() == item.DianPuId)
+        m_rows->appendRow(itemRow(item, m_shops->chosenText()));
+}
+
+void CADDHuoHao::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+    const int row = m_rows->rowOf(old.HuoHaoId);
+    if (at >= 0 && row >= 0)
+        m_rows->replaceRow(row, itemRow(m_data.arrHuoHao[at], m_shops->chosenText()));
+}
+
+void CADDHuoHao::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+    const int row = m_rows->rowOf(item.HuoHaoId);
+    if (row >= 0)
+        m_rows->eraseRow(row);
+}
+
+void CADDHuoHao::onGuanJianZiAdded(const CGuanJianZi& keyword)
+{
+    m_data.arrGuanJianZi.append(keyword);
+}
+
+void CADDHuoHao::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
+{
+    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
+}
+
+void CADDHuoHao::onGuanJianZiDeleted(const CGuanJianZi& keyword)
+{
+    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+}

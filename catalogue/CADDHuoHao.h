@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ChangeMessages.h"
+#include "ItemRules.h"
+#include "Records.h"
+
+#include <QDialog>
+#include <optional>
+
+class IdChoice;
+class LengthGuard;
+class QComboBox;
+class QLineEdit;
+class ReportView;
+class RowTableModel;
+
+// The item dialog's copies, owned by the main window and filled by the loader before the
+// dialog exists. The keywords are kept only to refuse deleting an item that has some.
+struct HuoHaoDialogData {
+    DianPuList arrDianPu;
+    HuoHaoList arrHuoHao;
+    GuanJianZiList arrGuanJianZi;
+};
+
+// "货号操作": the items of the chosen shop with their number, title, link and price; adds,
+// changes and deletes them. Modeless; the close box and Escape hide it.
+class CADDHuoHao : public QDialog, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    CADDHuoHao(HuoHaoDialogData& data, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    void onDianPuAdded(const CDianPu& shop) override;
+    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
+    void onDianPuDeleted(const CDianPu& shop) override;
+    void onHuoHaoAdded(const CHuoHao& item) override;
+    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
+    void onHuoHaoDeleted(const CHuoHao& item) override;
+    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
+    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
+    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
+
+private:
+    void fillShops();
+    void fillItems();
+    void showSelectedItem();
+    void add();
+    void change();
+    void remove();
+
+    // The form for an action: refused when incomplete, over-long fields cut.
+    std::optional<ItemRules::Form> readForm() const;
+    void clearForm();
+    // The item of the first selected row.
+    std::optional<CHuoHao> selectedItem() const;
+
+    HuoHaoDialogData& m_data;
+    QComboBox* m_shopBox;
+    IdChoice* m_shops;
+    QLineEdit* m_number;
+    QLineEdit* m_title;
+    QLineEdit* m_link;
+    QLineEdit* m_price;
+    LengthGuard* m_numberLength;
+    LengthGuard* m_titleLength;
+    LengthGuard* m_linkLength;
+    RowTableModel* m_rows;
+    ReportView* m_list;
+};

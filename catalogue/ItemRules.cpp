@@ -1,0 +1,67 @@
+#include "ItemRules.h"
+
+#include <algorithm>
+
+namespace {
+
+QString alreadyThere(const QString& number)
+{
+    return QStringLiteral("本店铺下【%1】已存在,请添加新的货号").arg(number);
+}
+
+} // namespace
+
+namespace ItemRules {
+
+LengthRule numberLength()
+{
+    return LengthRule::forField<decltype(CHuoHao::HuoHao)>(QStringLiteral("货号不要超过字节"));
+}
+
+LengthRule titleLength()
+{
+    return LengthRule::forField<decltype(CHuoHao::BianTi)>(QStringLiteral("标题不要超过字节"));
+}
+
+LengthRule linkLength()
+{
+    return LengthRule::forField<decltype(CHuoHao::LianJie)>(QStringLiteral("连接不要超过字节"));
+}
+
+std::optional<QString> refuseIncomplete(const Form& form)
+{
+    if (form.HuoHao.isEmpty())
+        return QStringLiteral("货号不能为空");
+    if (form.BianTi.isEmpty())
+        return QStringLiteral("标题不能为空");
+    if (form.LianJie.isEmpty())
+        return QStringLiteral("连接不能为空");
+    if (form.BenJin == 0)
+        return QStringLiteral("价格不能为0");
+    return std::nullopt;
+}
+
+std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, const QString& number)
+{
+    if (std::any_of(items.cbegin(), items.cend(),
+                    [&](const CHuoHao& i) { return i.DianPuId == shopId && i.HuoHao == number; }))
+        return alreadyThere(number);
+    return std::nullopt;
+}
+
+std::optional<QString> refuseChanging(const HuoHaoList& items, const CHuoHao& now)
+{
+    if (std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i == now; }))
+        return alreadyThere(now.HuoHao);
+    return std::nullopt;
+}
+
+std::optional<QString> refuseDeleting(const GuanJianZiList& keywords, const CHuoHao& item)
+{
+    if (std::any_of(keywords.cbegin(), keywords.cend(),
+                    [&](const CGuanJianZi& k) { return k.HuoHaoId == item.HuoHaoId; }))
+        return QStringLiteral("该货号下有数据,无法删除只能修改");
+    return std::nullopt;
+}
+
+} // namespace ItemRules

@@ -1,0 +1,32 @@
+#include "KeywordRules.h"
+
+#include <algorithm>
+
+namespace KeywordRules {
+
+LengthRule keywordLength()
+{
+    return LengthRule::forField<decltype(CGuanJianZi::GuanJianZi)>(QStringLiteral("不要超过字节上限"));
+}
+
+std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemId, const QString& keyword)
+{
+    if (std::any_of(keywords.cbegin(), keywords.cend(),
+                    [&](const CGuanJianZi& k) { return k.HuoHaoId == itemId && k.GuanJianZi == keyword; }))
+        return QStringLiteral("该货号下【%1】已存在,请添加新的关键字").arg(keyword);
+    return std::nullopt;
+}
+
+std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tasks, const CGuanJianZi& keyword)
+{
+    const qsizetype positions = std::min<qsizetype>(shopsHeld, kShopPositions);
+    for (qsizetype k = 0; k < positions; ++k) {
+        const RenWuList& shopTasks = tasks[size_t(k)];
+        if (std::any_of(shopTasks.cbegin(), shopTasks.cend(),
+                        [&](const CRenWu& t) { return t.GuanJianZiId == keyword.GuanJianZiId; }))
+            return QStringLiteral("该关键字下有任务,无法删除只能修改");
+    }
+    return std::nullopt;
+}
+
+} // namespace KeywordRules

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "LengthRule.h"
+#include "Records.h"
+
+#include <optional>
+
+// What the keyword dialog refuses, each answer the text the user is shown.
+namespace KeywordRules {
+
+LengthRule keywordLength();
+
+// A keyword the item already has.
+std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemId, const QString& keyword);
+// A keyword that a task of one of the shops held uses.
+std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tasks, const CGuanJianZi& keyword);
+
+} // namespace KeywordRules

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "LengthRule.h"
+#include "Records.h"
+
+#include <optional>
+
+// What the phrase dialog refuses, each answer the text the user is shown.
+namespace PhraseRules {
+
+LengthRule phraseLength();
+LengthRule groupLength();
+
+// A group name that a group already has.
+std::optional<QString> refuseGroupName(const FenZuList& groups, const QString& name);
+// A group that still holds phrases.
+std::optional<QString> refuseDeletingGroup(const DuanYuList& phrases, const CFenZu& group);
+// A phrase that the group already holds.
+std::optional<QString> refusePhrase(const DuanYuList& phrases, qint32 groupId, const QString& text);
+
+} // namespace PhraseRules

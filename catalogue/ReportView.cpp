@@ -1,0 +1,53 @@
+#include "ReportView.h"
+
+#include "RowTableModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
+
+ReportView::ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent)
+    : QTableView(parent)
+    , m_rows(model)
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    int total = 0;
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int width = std::max({columns[column].width,
+                                    horizontalHeader()->fontMetrics().horizontalAdvance(heading) + padding,
+                                    fontMetrics().horizontalAdvance(columns[column].sample) + padding});
+        setColumnWidth(column, width);
+        total += width;
+    }
+    setMinimumWidth(total + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+}
+
+int ReportView::firstSelectedRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex& index : selected) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit doubleClickedAnywhere();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+class RowTableModel;
+
+// A report list of the catalogue dialogs: whole rows are selected, grid lines drawn, rows
+// of one fixed height so that long lists open without measuring every row.
+class ReportView : public QTableView {
+    Q_OBJECT
+
+public:
+    // A column is as wide as given, or wider where its heading or its sample text would
+    // not fit, and the list is wide enough to show every column side by side.
+    struct Column {
+        int width;
+        QString sample = {};
+    };
+    ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent);
+
+    RowTableModel* rows() const { return m_rows; }
+    // The first selected row from the top, or -1; several rows may be selected.
+    int firstSelectedRow() const;
+
+signals:
+    // A double click anywhere in the list, on a row or beside the rows.
+    void doubleClickedAnywhere();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    RowTableModel* m_rows;
+};

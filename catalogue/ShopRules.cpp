@@ -1,0 +1,47 @@
+#include "ShopRules.h"
+
+#include <algorithm>
+
+namespace {
+
+bool nameTaken(const DianPuList& shops, const QString& name, qint32 exceptId)
+{
+    return std::any_of(shops.cbegin(), shops.cend(),
+                       [&](const CDianPu& s) { return s.DianPu == name && s.DianPuId != exceptId; });
+}
+
+} // namespace
+
+namespace ShopRules {
+
+LengthRule nameLength()
+{
+    return LengthRule::forField<decltype(CDianPu::DianPu)>(QStringLiteral("店铺字数超限"));
+}
+
+std::optional<QString> refuseAdding(const DianPuList& shops, const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("请填写要添加的店铺名称");
+    if (shops.size() >= kShopPositions)
+        return QStringLiteral("限制10个店铺,有特殊需要请联系管理员");
+    if (nameTaken(shops, name, -1))
+        return QStringLiteral("店铺已经存在");
+    return std::nullopt;
+}
+
+std::optional<QString> refuseRenaming(const DianPuList& shops, qint32 shopId, const QString& name)
+{
+    if (nameTaken(shops, name, shopId))
+        return QStringLiteral("店铺已经存在");
+    return std::nullopt;
+}
+
+std::optional<QString> refuseDeleting(const HuoHaoList& items, const CDianPu& shop)
+{
+    if (std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i.DianPuId == shop.DianPuId; }))
+        return QStringLiteral("改该店铺下有数据,无法删除只能修改");
+    return std::nullopt;
+}
+
+} // namespace ShopRules

@@ -1,0 +1,153 @@
+#include "Upkeep.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T, typename Match>
+qsizetype firstWhere(const QList<T>& list, Match match)
+{
+    const auto it = std::find_if(list.cbegin(), list.cend(), match);
+    return it == list.cend() ? -1 : qsizetype(it - list.cbegin());
+}
+
+template <typename T>
+qsizetype removeAt(QList<T>& list, qsizetype at)
+{
+    if (at >= 0)
+        list.removeAt(at);
+    return at;
+}
+
+// The task collection of a shop, or nullptr when the shop has no position.
+RenWuList* tasksOfShop(const DianPuList& shops, RenWuLists& tasks, qint32 shopId)
+{
+    const qsizetype position = firstWhere(shops, [&](const CDianPu& s) { return s.DianPuId == shopId; });
+    return position >= 0 && position < kShopPositions ? &tasks[size_t(position)] : nullptr;
+}
+
+qsizetype indexOfTask(const RenWuList& tasks, qint32 taskId)
+{
+    return firstWhere(tasks, [&](const CRenWu& t) { return t.RenWuId == taskId; });
+}
+
+} // namespace
+
+namespace Upkeep {
+
+qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName)
+{
+    const qsizetype at = firstWhere(
+        shops, [&](const CDianPu& s) { return s.DianPuId == old.DianPuId && s.DianPu == old.DianPu; });
+    if (at >= 0)
+        shops[at].DianPu = newName;
+    return at;
+}
+
+qsizetype removeShop(DianPuList& shops, const CDianPu& shop)
+{
+    return removeAt(shops, firstWhere(shops, [&](const CDianPu& s) {
+                        return s.DianPuId == shop.DianPuId && s.DianPu == shop.DianPu;
+                    }));
+}
+
+qsizetype replaceItem(HuoHaoList& items, const CHuoHao& old, const CHuoHao& now)
+{
+    const qsizetype at = firstWhere(items, [&](const CHuoHao& i) { return i.HuoHaoId == old.HuoHaoId; });
+    if (at >= 0)
+        items[at].merge(now);
+    return at;
+}
+
+qsizetype removeItem(HuoHaoList& items, const CHuoHao& item)
+{
+    return removeAt(items, firstWhere(items, [&](const CHuoHao& i) { return i.HuoHaoId == item.HuoHaoId; }));
+}
+
+qsizetype renameKeyword(GuanJianZiList& keywords, const CGuanJianZi& old, const QString& newKeyword)
+{
+    const qsizetype at =
+        firstWhere(keywords, [&](const CGuanJianZi& k) { return k.GuanJianZiId == old.GuanJianZiId; });
+    if (at >= 0)
+        keywords[at].GuanJianZi = newKeyword;
+    return at;
+}
+
+qsizetype removeKeyword(GuanJianZiList& keywords, const CGuanJianZi& keyword)
+{
+    return removeAt(keywords, firstWhere(keywords, [&](const CGuanJianZi& k) {
+                        return k.GuanJianZiId == keyword.GuanJianZiId;
+                    }));
+}
+
+qsizetype renameWeiXin(WeiXinList& accounts, const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
+{
+    const qsizetype at = firstWhere(
+        accounts, [&](const CGuiShuWeiXin& a) { return a.WeiXinId == old.WeiXinId && a.WeiXin == old.WeiXin; });
+    if (at >= 0)
+        accounts[at].WeiXin = now.WeiXin;
+    return at;
+}
+
+qsizetype removeWeiXin(WeiXinList& accounts, const CGuiShuWeiXin& account)
+{
+    return removeAt(accounts, firstWhere(accounts, [&](const CGuiShuWeiXin& a) {
+                        return a.WeiXinId == account.WeiXinId && a.WeiXin == account.WeiXin;
+                    }));
+}
+
+qsizetype replaceBuyer(YuTangList& buyers, const CYuTang& old, const CYuTang& now)
+{
+    const qsizetype at = firstWhere(buyers, [&](const CYuTang& b) { return b == old; });
+    if (at >= 0)
+        buyers[at].merge(now);
+    return at;
+}
+
+qsizetype removeBuyer(YuTangList& buyers, const CYuTang& buyer)
+{
+    return removeAt(buyers, firstWhere(buyers, [&](const CYuTang& b) { return b == buyer; }));
+}
+
+qsizetype removeGroup(FenZuList& groups, const CFenZu& group)
+{
+    return removeAt(groups, firstWhere(groups, [&](const CFenZu& g) { return g.FenZuId == group.FenZuId; }));
+}
+
+qsizetype removePhrase(DuanYuList& phrases, const CDuanYu& phrase)
+{
+    return removeAt(phrases,
+                    firstWhere(phrases, [&](const CDuanYu& p) { return p.DuanYuId == phrase.DuanYuId; }));
+}
+
+void addTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task)
+{
+    if (RenWuList* list = tasksOfShop(shops, tasks, task.DianPuId))
+        list->append(task);
+}
+
+void replaceTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& old, const CRenWu& now)
+{
+    RenWuList* list = tasksOfShop(shops, tasks, old.DianPuId);
+    if (!list)
+        return;
+    const qsizetype at = indexOfTask(*list, old.RenWuId);
+    if (at >= 0)
+        (*list)[at].merge(now);
+}
+
+void removeTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task)
+{
+    if (RenWuList* list = tasksOfShop(shops, tasks, task.DianPuId))
+        removeAt(*list, indexOfTask(*list, task.RenWuId));
+}
+
+void closeShopPosition(RenWuLists& tasks, qsizetype position)
+{
+    if (position < 0 || position >= kShopPositions)
+        return;
+    std::move(tasks.begin() + position + 1, tasks.end(), tasks.begin() + position);
+    tasks.back().clear();
+}
+
+} // namespace Upkeep

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Records.h"
+
+// How the catalogue dialogs' copies follow the change messages. Each function changes one
+// collection the way every copy of that kind changes, and answers the position it changed,
+// or -1 when the record the message names is not in the copy (nothing changes then).
+namespace Upkeep {
+
+// Shops are found by id and name together.
+qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName);
+qsizetype removeShop(DianPuList& shops, const CDianPu& shop);
+
+// Items are found by id: the store changes and deletes an item by its id.
+qsizetype replaceItem(HuoHaoList& items, const CHuoHao& old, const CHuoHao& now);
+qsizetype removeItem(HuoHaoList& items, const CHuoHao& item);
+
+qsizetype renameKeyword(GuanJianZiList& keywords, const CGuanJianZi& old, const QString& newKeyword);
+qsizetype removeKeyword(GuanJianZiList& keywords, const CGuanJianZi& keyword);
+
+// WeChat accounts are found by id and name together.
+qsizetype renameWeiXin(WeiXinList& accounts, const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
+qsizetype removeWeiXin(WeiXinList& accounts, const CGuiShuWeiXin& account);
+
+// Buyers are found by the buyer equality.
+qsizetype replaceBuyer(YuTangList& buyers, const CYuTang& old, const CYuTang& now);
+qsizetype removeBuyer(YuTangList& buyers, const CYuTang& buyer);
+
+qsizetype removeGroup(FenZuList& groups, const CFenZu& group);
+qsizetype removePhrase(DuanYuList& phrases, const CDuanYu& phrase);
+
+// Tasks are kept per shop position: the k-th collection holds the tasks of the k-th shop.
+// A task of a shop that has no position is not kept.
+void addTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task);
+void replaceTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& old, const CRenWu& now);
+void removeTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task);
+// The shop at position left: the later collections move up one place, the last is emptied.
+void closeShopPosition(RenWuLists& tasks, qsizetype position);
+
+} // namespace Upkeep

@@ -1,0 +1,26 @@
+#include "WeiXinRules.h"
+
+#include <algorithm>
+
+namespace WeiXinRules {
+
+LengthRule nameLength()
+{
+    return LengthRule::forField<decltype(CGuiShuWeiXin::WeiXin)>(QStringLiteral("字符超出限额"));
+}
+
+std::optional<QString> refuseName(const WeiXinList& accounts, const QString& name)
+{
+    if (std::any_of(accounts.cbegin(), accounts.cend(), [&](const CGuiShuWeiXin& a) { return a.WeiXin == name; }))
+        return QStringLiteral("添加的微信号已经存在");
+    return std::nullopt;
+}
+
+std::optional<QString> refuseDeleting(const YuTangList& buyers, const CGuiShuWeiXin& account)
+{
+    if (std::any_of(buyers.cbegin(), buyers.cend(), [&](const CYuTang& b) { return b.WeiXinId == account.WeiXinId; }))
+        return QStringLiteral("改微信下有数据,无法删除只能修改");
+    return std::nullopt;
+}
+
+} // namespace WeiXinRules
