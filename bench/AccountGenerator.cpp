@@ -107,14 +107,15 @@ QList<qint32> idsOf(QSqlDatabase& db, const QString& table, const QString& idCol
     return ids;
 }
 
-qint32 createAccount(QSqlDatabase& db, const QString& name)
+// Registers the account the way the registration dialog does, so that it can log in with
+// kAccountPassword.
+qint32 createAccount(CShuJuKu& store, const QString& name)
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, XingMing, ShouJi, AnQuanMa, MiBaoWen, MiBaoDa) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const QString& v : {name, QString(), QStringLiteral("测试"), QString(), QString(), QString(), QString()})
-        query.addBindValue(sqlText(v));
-    exec(query);
+    if (store.Register(name, AccountGenerator::kAccountPassword, QStringLiteral("测试"), QStringLiteral("13800138000"),
+                       QStringLiteral("code123"), QStringLiteral("问题"), QStringLiteral("答案"))
+        != 0)
+        throw std::runtime_error("account not registered");
+    QSqlQuery query(store.connection().database());
     query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
     query.addBindValue(name);
     exec(query);
@@ -148,7 +149,7 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
     try {
         if (!tx.exec(backend == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             throw std::runtime_error(tx.lastError().text().toStdString());
-        const qint32 sortId = createAccount(db, accountName);
+        const qint32 sortId = createAccount(m_db, accountName);
 
         BulkInserter shops(db, backend, QStringLiteral("DianPu"));
         for (int i = 0; i < scale.shops; ++i)

@@ -31,6 +31,9 @@ class AccountGenerator {
 public:
     explicit AccountGenerator(CShuJuKu& db, quint32 seed = 20181109);
 
+    // Every generated account logs in with this password.
+    static inline const QString kAccountPassword = QStringLiteral("bench123");
+
     // Creates the tables if needed, then one account of the given scale. Returns the
     // account, or an account with sortId 0 and the error in name when a statement failed.
     GeneratedAccount generate(const QString& accountName, const AccountScale& scale);

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         out << "account " << name << " SortId " << made.sortId << ": " << size.buyers << " buyers, " << size.tasks
             << " tasks\n";
     }
-    out << "generated in " << timer.elapsed() / 1000.0 << " s\n";
+    out << "generated in " << timer.elapsed() / 1000.0 << " s; every account logs in with the password "
+        << AccountGenerator::kAccountPassword << '\n';
     return 0;
 }
