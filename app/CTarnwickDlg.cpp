@@ -11,6 +11,7 @@
 #include "ChangeMessages.h"
 #include "Commands.h"
 #include "ProgramVersion.h"
+#include "ThreadJoin.h"
 #include "Prompter.h"
 #include "VersionCheck.h"
 #include "WindowDirectory.h"
@@ -47,7 +48,7 @@ CTarnwickDlg::~CTarnwickDlg()
     if (m_noticeWatcher)
         m_noticeWatcher->stop();
     if (m_loader)
-        m_loader->wait();
+        joinServingEvents(*m_loader);
     // The windows read their data objects, which go with this object's members.
     for (ChildWindow& child : m_children)
         delete child.window;
@@ -265,8 +266,7 @@ void CTarnwickDlg::quit()
 {
     if (m_tray)
         m_tray->hide();
-    if (m_noticeWatcher)
-        m_noticeWatcher->stop();
+    // The threads are stopped when the window goes, after the event loop has ended.
     // Not quit(): that first asks every window to close, and this one only hides on close.
     QCoreApplication::exit(0);
 }

@@ -14,27 +14,32 @@ CTarnwickDlg::ChildWindow dialog(int command, Receiver receiver, Data& data)
 
 } // namespace
 
+void CatalogueCopies::registerWith(LoadHandOver& handOver)
+{
+    handOver.receiveDianPu(Receiver::ADDDianPu, &dianPu.arrDianPu);
+    handOver.receiveHuoHao(Receiver::ADDDianPu, &dianPu.arrHuoHao);
+
+    handOver.receiveDianPu(Receiver::ADDGuanJianZi, &guanJianZi.arrDianPu);
+    handOver.receiveHuoHao(Receiver::ADDGuanJianZi, &guanJianZi.arrHuoHao);
+    handOver.receiveGuanJianZi(Receiver::ADDGuanJianZi, &guanJianZi.arrGuanJianZi);
+    handOver.receiveRenWu(Receiver::ADDGuanJianZi, &guanJianZi.arrRenWu);
+
+    handOver.receiveDianPu(Receiver::ADDHuoHao, &huoHao.arrDianPu);
+    handOver.receiveHuoHao(Receiver::ADDHuoHao, &huoHao.arrHuoHao);
+    handOver.receiveGuanJianZi(Receiver::ADDHuoHao, &huoHao.arrGuanJianZi);
+
+    handOver.receiveWeiXin(Receiver::ADDWeiXin, &weiXin.arrWeiXin);
+    handOver.receiveYuTang(Receiver::ADDWeiXin, &weiXin.arrYuTang);
+}
+
 CatalogueWindows::CatalogueWindows(CTarnwickDlg& mainWindow)
 {
-    LoadHandOver& handOver = mainWindow.handOver();
-    handOver.receiveDianPu(Receiver::ADDDianPu, &m_dianPu.arrDianPu);
-    handOver.receiveHuoHao(Receiver::ADDDianPu, &m_dianPu.arrHuoHao);
-
-    handOver.receiveDianPu(Receiver::ADDGuanJianZi, &m_guanJianZi.arrDianPu);
-    handOver.receiveHuoHao(Receiver::ADDGuanJianZi, &m_guanJianZi.arrHuoHao);
-    handOver.receiveGuanJianZi(Receiver::ADDGuanJianZi, &m_guanJianZi.arrGuanJianZi);
-    handOver.receiveRenWu(Receiver::ADDGuanJianZi, &m_guanJianZi.arrRenWu);
-
-    handOver.receiveDianPu(Receiver::ADDHuoHao, &m_huoHao.arrDianPu);
-    handOver.receiveHuoHao(Receiver::ADDHuoHao, &m_huoHao.arrHuoHao);
-    handOver.receiveGuanJianZi(Receiver::ADDHuoHao, &m_huoHao.arrGuanJianZi);
-
-    handOver.receiveWeiXin(Receiver::ADDWeiXin, &m_weiXin.arrWeiXin);
-    handOver.receiveYuTang(Receiver::ADDWeiXin, &m_weiXin.arrYuTang);
-
-    // Created in this order, after the pages: shops, keywords, items, WeChat accounts.
-    mainWindow.addChildWindow(dialog<CADDDianPu>(Command::ADDDianPu, Receiver::ADDDianPu, m_dianPu));
-    mainWindow.addChildWindow(dialog<CADDGuanJianZi>(Command::ADDGuanJianZi, Receiver::ADDGuanJianZi, m_guanJianZi));
-    mainWindow.addChildWindow(dialog<CADDHuoHao>(Command::ADDHuoHao, Receiver::ADDHuoHao, m_huoHao));
-    mainWindow.addChildWindow(dialog<CADDWeiXin>(Command::ADDWeiXin, Receiver::ADDWeiXin, m_weiXin));
+    m_copies.registerWith(mainWindow.handOver());
+    // Created in this order: shops, keywords, items, WeChat accounts. (The pages and the
+    // other dialogs, as they arrive, register before or between these.)
+    mainWindow.addChildWindow(dialog<CADDDianPu>(Command::ADDDianPu, Receiver::ADDDianPu, m_copies.dianPu));
+    mainWindow.addChildWindow(
+        dialog<CADDGuanJianZi>(Command::ADDGuanJianZi, Receiver::ADDGuanJianZi, m_copies.guanJianZi));
+    mainWindow.addChildWindow(dialog<CADDHuoHao>(Command::ADDHuoHao, Receiver::ADDHuoHao, m_copies.huoHao));
+    mainWindow.addChildWindow(dialog<CADDWeiXin>(Command::ADDWeiXin, Receiver::ADDWeiXin, m_copies.weiXin));
 }

@@ -6,6 +6,18 @@
 #include "CADDWeiXin.h"
 
 class CTarnwickDlg;
+class LoadHandOver;
+
+// The data objects of the catalogue's maintenance dialogs, and which loaded collections
+// each of them receives.
+struct CatalogueCopies {
+    DianPuDialogData dianPu;
+    GuanJianZiDialogData guanJianZi;
+    HuoHaoDialogData huoHao;
+    WeiXinDialogData weiXin;
+
+    void registerWith(LoadHandOver& handOver);
+};
 
 // The catalogue's maintenance dialogs as the main window hosts them. Their data objects
 // live here from the start, registered with the loader, so they are filled before the
@@ -15,8 +27,5 @@ public:
     explicit CatalogueWindows(CTarnwickDlg& mainWindow);
 
 private:
-    DianPuDialogData m_dianPu;
-    GuanJianZiDialogData m_guanJianZi;
-    HuoHaoDialogData m_huoHao;
-    WeiXinDialogData m_weiXin;
+    CatalogueCopies m_copies;
 };

@@ -1,6 +1,7 @@
 #include "LoadHandOver.h"
 
 #include "CShuJuKu.h"
+#include "ChangeMessages.h"
 
 namespace {
 
@@ -21,15 +22,12 @@ void give(const std::map<Receiver, Collection*>& registry, const QList<Receiver>
 
 const QList<Receiver>& LoadHandOver::orderOfWeiXin()
 {
-    static const QList<Receiver> order = {R::YuLanYuMiao, R::ADDYuMiao, R::RenWuZhuShou, R::ADDWeiXin};
-    return order;
+    return MessageForwarder::receiversOf(WM_WEIXIN_ADD);
 }
 
 const QList<Receiver>& LoadHandOver::orderOfYuTang()
 {
-    static const QList<Receiver> order = {R::YuLanYuMiao, R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu,
-                                          R::ADDYuMiao,   R::ZhuShouRenWu, R::ADDWeiXin};
-    return order;
+    return MessageForwarder::receiversOf(WM_YUTANG_ADD);
 }
 
 const QList<Receiver>& LoadHandOver::orderOfHuoHao()
@@ -48,22 +46,17 @@ const QList<Receiver>& LoadHandOver::orderOfDianPu()
 
 const QList<Receiver>& LoadHandOver::orderOfPhrases()
 {
-    static const QList<Receiver> order = {R::RenWuZhuShou, R::ZhuShouDuanYu};
-    return order;
+    return MessageForwarder::receiversOf(WM_FENZU_ADD);
 }
 
 const QList<Receiver>& LoadHandOver::orderOfGuanJianZi()
 {
-    static const QList<Receiver> order = {R::YuLanRenWu,   R::RenWuZhuShou,  R::ADDRenWu,
-                                          R::ZhuShouRenWu, R::ADDGuanJianZi, R::ADDHuoHao};
-    return order;
+    return MessageForwarder::receiversOf(WM_GUANJIANZI_ADD);
 }
 
 const QList<Receiver>& LoadHandOver::orderOfRenWu()
 {
-    static const QList<Receiver> order = {R::RenWuZhuShou, R::YuLanRenWu,  R::ADDRenWu,
-                                          R::ZhuShouRenWu, R::YuLanYuMiao, R::ADDGuanJianZi};
-    return order;
+    return MessageForwarder::receiversOf(WM_RENWU_ADD);
 }
 
 void LoadHandOver::handOver(const CShuJuKu& db) const

@@ -31,7 +31,8 @@ public:
     // window exists; only tasks of the first ten shop positions exist in db.
     void handOver(const CShuJuKu& db) const;
 
-    // The windows that receive each kind, in the order they receive it.
+    // The windows that receive each kind, in the order they receive it: the order in which
+    // they learn of changes, except for items and shops.
     static const QList<Receiver>& orderOfWeiXin();
     static const QList<Receiver>& orderOfYuTang();
     static const QList<Receiver>& orderOfHuoHao();

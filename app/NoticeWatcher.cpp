@@ -2,9 +2,9 @@
 
 #include "CShuJuKu.h"
 #include "ChangeMessages.h"
+#include "ThreadJoin.h"
 #include "WindowDirectory.h"
 
-#include <QCoreApplication>
 
 NoticeWatcher::NoticeWatcher(QObject* pageObject, MessageTarget& page, QString shownNotice,
                              std::chrono::milliseconds interval, ReadNotice read)
@@ -28,8 +28,7 @@ void NoticeWatcher::stop()
         m_stopping = true;
         m_wake.wakeAll();
     }
-    while (!wait(20))
-        QCoreApplication::processEvents();
+    joinServingEvents(*this);
 }
 
 void NoticeWatcher::run()

@@ -217,9 +217,12 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
         values << t.field(column).bind(now);
     }
     values << g_nSortId << t.field(key).bind(old);
+    // Receivers change their collections while the message travels, so the records they
+    // are told about are copies, never elements of those collections.
+    const Record was = old;
     return change(QStringLiteral("UPDATE %1 SET %2 WHERE SortId = ? AND %3 = ?")
                       .arg(t.table, assignments.join(QStringLiteral(", ")), key),
-                  values, message, messageParam(old), second, what);
+                  values, message, messageParam(was), second, what);
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
@@ -232,15 +235,17 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), WM_WEIXIN_UPDATE, messageParam(now),
+    const CGuiShuWeiXin next = now;
+    return update(old, next, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), WM_WEIXIN_UPDATE, messageParam(next),
                   QStringLiteral("修改微信"));
 }
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
 {
-    return update(old, now,
+    const CHuoHao next = now;
+    return update(old, next,
                   {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-                  QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(now), QStringLiteral("修改货号"));
+                  QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
@@ -253,29 +258,32 @@ int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
 {
-    return update(old, now,
+    const CRenWu next = now;
+    return update(old, next,
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QStringLiteral("RenWuId"), WM_RENWU_UPDATE, messageParam(now), QStringLiteral("修改任务"));
+                  QStringLiteral("RenWuId"), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 {
-    return update(old, now,
+    const CYuTang next = now;
+    return update(old, next,
                   {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"), QStringLiteral("WeiXinId"),
                    QStringLiteral("XingMing"), QStringLiteral("XingBie"), QStringLiteral("ShouJi"),
                    QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"), QStringLiteral("Qu"),
                    QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(now), QStringLiteral("修改鱼苗"));
+                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(next), QStringLiteral("修改鱼苗"));
 }
 
 template <typename Record>
 int CShuJuKu::remove(const Record& record, int message, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
+    const Record deleted = record; // see update(): never an element a receiver may remove
     return change(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND SortId = ?").arg(t.table, t.idColumn),
-                  {t.id(record), g_nSortId}, message, messageParam(record), 0, what);
+                  {t.id(deleted), g_nSortId}, message, messageParam(deleted), 0, what);
 }
 
 int CShuJuKu::DeleteDianPu(const CDianPu& shop) { return remove(shop, WM_DIANPU_DELETE, QStringLiteral("删除店铺")); }

@@ -54,7 +54,8 @@ bool isUniqueViolation(const QSqlError& error, Backend backend)
     case Backend::Sqlite:
         return error.nativeErrorCode() == QLatin1String("2067"); // SQLITE_CONSTRAINT_UNIQUE
     case Backend::Other:
-        break;
+        // SQL Server through ODBC: duplicate key in a unique index or constraint.
+        return error.nativeErrorCode() == QLatin1String("2601") || error.nativeErrorCode() == QLatin1String("2627");
     }
     return false;
 }

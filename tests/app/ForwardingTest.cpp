@@ -125,6 +125,7 @@ TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)
     QThread* sender = QThread::create([&] {
         const QString text = QStringLiteral("系统公告:今晚维护");
         WindowDirectory::sendBlocking(&page, page, WM_NEW_NOTICE, messageParam(text), 0);
+        seenBySenderAfterReturn = page.notice;
         returned = true;
     });
     sender->start();
@@ -132,6 +133,7 @@ TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)
     sender->wait();
     delete sender;
     ASSERT_TRUE(returned);
+    EXPECT_EQ(seenBySenderAfterReturn, QStringLiteral("系统公告:今晚维护"));
     EXPECT_EQ(page.notice, QStringLiteral("系统公告:今晚维护"));
     EXPECT_EQ(page.handledOn, QCoreApplication::instance()->thread());
 }

@@ -98,6 +98,9 @@ TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOne
     EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_TRUE(taskDialog->isVisible());
 
+    window->setFixedSize(1200, 618); // as a page's side panel widens it
+    trigger(Command::ADDRenWu);
+    EXPECT_EQ(window->width(), 1200); // a dialog command leaves the size alone
     trigger(Command::YuLanYuMiao);
     trigger(Command::ADDRenWu);
     EXPECT_EQ(poolCreated, 1);

@@ -46,17 +46,7 @@ void CatalogueTest::load()
 {
     using R = Receiver;
     LoadHandOver handOver;
-    handOver.receiveDianPu(R::ADDDianPu, &shopData.arrDianPu);
-    handOver.receiveHuoHao(R::ADDDianPu, &shopData.arrHuoHao);
-    handOver.receiveDianPu(R::ADDHuoHao, &itemData.arrDianPu);
-    handOver.receiveHuoHao(R::ADDHuoHao, &itemData.arrHuoHao);
-    handOver.receiveGuanJianZi(R::ADDHuoHao, &itemData.arrGuanJianZi);
-    handOver.receiveDianPu(R::ADDGuanJianZi, &keywordData.arrDianPu);
-    handOver.receiveHuoHao(R::ADDGuanJianZi, &keywordData.arrHuoHao);
-    handOver.receiveGuanJianZi(R::ADDGuanJianZi, &keywordData.arrGuanJianZi);
-    handOver.receiveRenWu(R::ADDGuanJianZi, &keywordData.arrRenWu);
-    handOver.receiveWeiXin(R::ADDWeiXin, &weixinData.arrWeiXin);
-    handOver.receiveYuTang(R::ADDWeiXin, &weixinData.arrYuTang);
+    copies.registerWith(handOver);
     handOver.receiveFenZu(R::ZhuShouDuanYu, &phraseData.arrFenZu);
     handOver.receiveDuanYu(R::ZhuShouDuanYu, &phraseData.arrDuanYu);
     CShuJuKu db;

@@ -7,6 +7,7 @@
 #include "CADDHuoHao.h"
 #include "CADDWeiXin.h"
 #include "CShuJuKu.h"
+#include "CatalogueWindows.h"
 #include "MessageForwarder.h"
 
 #include <QAbstractButton>
@@ -106,10 +107,12 @@ protected:
     static void choose(QWidget* dialog, int comboId, const QString& entry);
 
     ForwardingMainWindow mainWindow;
-    DianPuDialogData shopData;
-    HuoHaoDialogData itemData;
-    GuanJianZiDialogData keywordData;
-    WeiXinDialogData weixinData;
+    // The main window's own data objects, registered as the main window registers them.
+    CatalogueCopies copies;
+    DianPuDialogData& shopData = copies.dianPu;
+    HuoHaoDialogData& itemData = copies.huoHao;
+    GuanJianZiDialogData& keywordData = copies.guanJianZi;
+    WeiXinDialogData& weixinData = copies.weiXin;
     DuanYuDialogData phraseData;
     std::unique_ptr<CADDDianPu> shopDialog;
     std::unique_ptr<CADDHuoHao> itemDialog;

@@ -1,0 +1,10 @@
+#include "ThreadJoin.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+void joinServingEvents(QThread& thread)
+{
+    while (!thread.wait(20))
+        QCoreApplication::processEvents();
+}
