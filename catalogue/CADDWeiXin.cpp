@@ -40,7 +40,8 @@ CADDWeiXin::CADDWeiXin(WeiXinDialogData& data, QWidget* parent)
     connect(addButton, &QPushButton::clicked, this, &CADDWeiXin::add);
     connect(renameButton, &QPushButton::clicked, this, &CADDWeiXin::rename);
     connect(deleteButton, &QPushButton::clicked, this, &CADDWeiXin::remove);
-    connect(helpButton, &QPushButton::clicked, this, [] { prompt(kHelp); });
+    connect(helpButton, &QPushButton::clicked, this,
+            [] { Prompter::current().inform(QStringLiteral("使用帮助"), kHelp); });
 }
 
 void CADDWeiXin::add()

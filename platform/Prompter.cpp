@@ -16,9 +16,11 @@ const QString kTitle = QStringLiteral("Quorvane 提示");
 // Without a GUI (command-line tools) the text goes to standard error instead.
 class MessageBoxPrompter final : public Prompter {
 public:
-    void inform(const QString& text) override
+    void inform(const QString& text) override { inform(kTitle, text); }
+
+    void inform(const QString& title, const QString& text) override
     {
-        onGuiThread([&] { QMessageBox::information(nullptr, kTitle, text); }, text);
+        onGuiThread([&] { QMessageBox::information(nullptr, title, text); }, text);
     }
 
     bool confirm(const QString& title, const QString& text) override

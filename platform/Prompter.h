@@ -10,6 +10,8 @@ public:
 
     // A plain message box with an OK button and no owner window.
     virtual void inform(const QString& text) = 0;
+    // The same under a title of its own (a help text, say).
+    virtual void inform(const QString& title, const QString& text) = 0;
     // A Yes/No box; true when the user answers Yes.
     virtual bool confirm(const QString& title, const QString& text) = 0;
 

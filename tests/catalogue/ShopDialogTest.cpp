@@ -32,6 +32,7 @@ public:
         itemShops = shopsOffered(m_item);
         keywordShops = shopsOffered(m_keyword);
     }
+    void inform(const QString&, const QString& text) override { inform(text); }
     bool confirm(const QString&, const QString&) override { return false; }
 
     QStringList shown;

@@ -160,6 +160,7 @@ TEST_P(WeiXinDialogTest, TheHelpButtonExplainsTheDialogInFourLines)
     click(dialog(), 1002);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("如果需要更改以及删除操作,\n选中下方需要操作的微信号即可,\n"
                                                            "微信号下已经有数据的只能修改不能删除,\n添加则不需要选中")});
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("使用帮助")});
 }
 
 QUORVANE_ON_EVERY_BACKEND(WeiXinDialogTest);

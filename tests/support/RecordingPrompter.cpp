@@ -15,14 +15,21 @@ RecordingPrompter::~RecordingPrompter()
 
 void RecordingPrompter::inform(const QString& text)
 {
+    inform(QString(), text);
+}
+
+void RecordingPrompter::inform(const QString& title, const QString& text)
+{
     QMutexLocker lock(&m_mutex);
     m_shown << text;
+    m_titles << title;
 }
 
 bool RecordingPrompter::confirm(const QString& title, const QString& text)
 {
     QMutexLocker lock(&m_mutex);
     m_shown << text;
+    m_titles << title;
     if (m_answers.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << title.toStdString() << " / " << text.toStdString();
         return false;
@@ -42,8 +49,15 @@ QStringList RecordingPrompter::shown() const
     return m_shown;
 }
 
+QStringList RecordingPrompter::titles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_titles;
+}
+
 void RecordingPrompter::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_shown.clear();
+    m_titles.clear();
 }
