@@ -1,5 +1,7 @@
 #include "Registration.h"
 
+#include "TextCut.h"
+
 #include <QList>
 #include <algorithm>
 
@@ -50,10 +52,7 @@ std::optional<QString> FieldLimit::enforce(QString& text) const
 {
     if (text.size() <= longest)
         return std::nullopt;
-    qsizetype keep = longest;
-    if (text.at(keep - 1).isHighSurrogate())
-        --keep;
-    text.truncate(keep);
+    text = cutToLength(text, longest);
     return warning.arg(longest);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCut.h"
+
 #include <QString>
 
 // A text field of a record. Capacity counts the terminator of the fixed buffers the
@@ -28,15 +30,7 @@ public:
     friend bool operator==(const FixedText&, const FixedText&) = default;
     friend bool operator==(const FixedText& a, const QString& b) { return a.m_text == b; }
 
-    static QString cut(const QString& text)
-    {
-        if (text.size() <= maxLength)
-            return text;
-        qsizetype keep = maxLength;
-        if (text.at(keep - 1).isHighSurrogate())
-            --keep;
-        return text.left(keep);
-    }
+    static QString cut(const QString& text) { return cutToLength(text, maxLength); }
 
 private:
     QString m_text;
