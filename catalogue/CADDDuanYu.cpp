@@ -6,6 +6,7 @@
 #include "Outcome.h"
 #include "PhraseRules.h"
 #include "Prompter.h"
+#include "RecordLookup.h"
 #include "Upkeep.h"
 
 #include <QComboBox>
@@ -71,11 +72,7 @@ void CADDDuanYu::fillGroups()
 
 std::optional<CFenZu> CADDDuanYu::groupNamed(const QString& name) const
 {
-    for (const CFenZu& group : m_data.arrFenZu) {
-        if (group.FenZu == name)
-            return group;
-    }
-    return std::nullopt;
+    return firstMatching(m_data.arrFenZu, [&name](const CFenZu& group) { return group.FenZu == name; });
 }
 
 void CADDDuanYu::groupAction()

@@ -8,6 +8,7 @@
 #include "LengthGuard.h"
 #include "Outcome.h"
 #include "Prompter.h"
+#include "RecordLookup.h"
 #include "ReportView.h"
 #include "RowTableModel.h"
 #include "Upkeep.h"
@@ -27,15 +28,6 @@ const QString kItemSample = QStringLiteral("QJ-2018-100");
 RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopName, const QString& number)
 {
     return {keyword.GuanJianZiId, {QString::number(keyword.GuanJianZiId), shopName, number, keyword.GuanJianZi}};
-}
-
-const CGuanJianZi* findKeyword(const GuanJianZiList& keywords, qint32 id)
-{
-    for (const CGuanJianZi& keyword : keywords) {
-        if (keyword.GuanJianZiId == id)
-            return &keyword;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -102,8 +94,8 @@ std::optional<CGuanJianZi> CADDGuanJianZi::selectedKeyword() const
     const int row = m_list->firstSelectedRow();
     if (row < 0)
         return std::nullopt;
-    const CGuanJianZi* keyword = findKeyword(m_data.arrGuanJianZi, m_rows->idAt(row));
-    return keyword ? std::optional<CGuanJianZi>(*keyword) : std::nullopt;
+    const qint32 id = m_rows->idAt(row);
+    return firstMatching(m_data.arrGuanJianZi, [id](const CGuanJianZi& k) { return k.GuanJianZiId == id; });
 }
 
 void CADDGuanJianZi::showSelectedKeyword()

@@ -7,6 +7,7 @@
 #include "LengthGuard.h"
 #include "Outcome.h"
 #include "Prompter.h"
+#include "RecordLookup.h"
 #include "ReportView.h"
 #include "RowTableModel.h"
 #include "Upkeep.h"
@@ -28,15 +29,6 @@ RowTableModel::Row itemRow(const CHuoHao& item, const QString& shopName)
 {
     return {item.HuoHaoId,
             {QString::number(item.HuoHaoId), shopName, item.HuoHao, QString::number(item.BenJin)}};
-}
-
-const CHuoHao* findItem(const HuoHaoList& items, qint32 id)
-{
-    for (const CHuoHao& item : items) {
-        if (item.HuoHaoId == id)
-            return &item;
-    }
-    return nullptr;
 }
 
 void fill(CHuoHao& item, const ItemRules::Form& form)
@@ -122,8 +114,8 @@ std::optional<CHuoHao> CADDHuoHao::selectedItem() const
     const int row = m_list->firstSelectedRow();
     if (row < 0)
         return std::nullopt;
-    const CHuoHao* item = findItem(m_data.arrHuoHao, m_rows->idAt(row));
-    return item ? std::optional<CHuoHao>(*item) : std::nullopt;
+    const qint32 id = m_rows->idAt(row);
+    return firstMatching(m_data.arrHuoHao, [id](const CHuoHao& item) { return item.HuoHaoId == id; });
 }
 
 void CADDHuoHao::showSelectedItem()

@@ -1,15 +1,10 @@
 #include "Upkeep.h"
 
+#include "RecordLookup.h"
+
 #include <algorithm>
 
 namespace {
-
-template <typename T, typename Match>
-qsizetype firstWhere(const QList<T>& list, Match match)
-{
-    const auto it = std::find_if(list.cbegin(), list.cend(), match);
-    return it == list.cend() ? -1 : qsizetype(it - list.cbegin());
-}
 
 template <typename T>
 qsizetype removeAt(QList<T>& list, qsizetype at)
