@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -69,14 +70,13 @@ double timed(F f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Reads every column of every row of a query, as the loaders would.
-qint64 readAll(sqlite3* db, const char* sql, int sortId, int shopId = -1)
+// Reads every column of every row of a query, as the loaders would; bind gives the
+// query its values.
+qint64 readAll(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind)
 {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    sqlite3_bind_int(stmt, 1, sortId);
-    if (shopId >= 0)
-        sqlite3_bind_int(stmt, 2, shopId);
+    bind(stmt);
     qint64 rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -107,15 +107,19 @@ void RawSqliteLoadAll(benchmark::State& state)
                     continue;
                 const QByteArray sql =
                     QStringLiteral("SELECT * FROM %1 WHERE SortId = ? ORDER BY %2").arg(t.name, t.idColumn).toUtf8();
-                rows += readAll(db, sql.constData(), bench.sortId);
+                rows += readAll(db, sql.constData(), [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, bench.sortId); });
             }
             sqlite3_stmt* shops = nullptr;
             sqlite3_prepare_v2(db, "SELECT DianPuId FROM DianPu WHERE SortId = ? ORDER BY DianPuId", -1, &shops,
                                nullptr);
             sqlite3_bind_int(shops, 1, bench.sortId);
             for (int k = 0; k < kShopPositions && sqlite3_step(shops) == SQLITE_ROW; ++k) {
+                const int shopId = sqlite3_column_int(shops, 0);
                 rows += readAll(db, "SELECT * FROM RenWu WHERE SortId = ? AND DianPuId = ? ORDER BY RenWuId",
-                                bench.sortId, sqlite3_column_int(shops, 0));
+                                [&](sqlite3_stmt* stmt) {
+                                    sqlite3_bind_int(stmt, 1, bench.sortId);
+                                    sqlite3_bind_int(stmt, 2, shopId);
+                                });
             }
             sqlite3_finalize(shops);
             sqlite3_close(db);
@@ -208,8 +212,15 @@ void RawSqliteInsertRoundTrip(benchmark::State& state)
             sqlite3_bind_text(insert, 3, name.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_step(insert);
             sqlite3_finalize(insert);
-            readAll(db,
-                    "SELECT * FROM YuTang WHERE SortId = ? AND WangWang = 'x' ORDER BY YuTangId DESC LIMIT 1", 999);
+            const qint64 reread = readAll(
+                db, "SELECT * FROM YuTang WHERE SortId = ? AND WangWang = ? AND WeiXin = ? ORDER BY YuTangId DESC LIMIT 1",
+                [&](sqlite3_stmt* stmt) {
+                    sqlite3_bind_int(stmt, 1, 999);
+                    sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(stmt, 3, name.constData(), -1, SQLITE_TRANSIENT);
+                });
+            if (reread != 1)
+                state.SkipWithError("the new row was not read back");
             sqlite3_close(db);
         });
     }

@@ -85,13 +85,13 @@ void stored(int result)
 qint32 CatalogueTest::addShop(const QString& name)
 {
     stored(CShuJuKu().AddDianPu(name));
-    return idOf(QStringLiteral("SELECT max(DianPuId) FROM DianPu WHERE SortId = ?"));
+    return newestId(QStringLiteral("DianPu"));
 }
 
 qint32 CatalogueTest::addItem(qint32 shopId, const QString& number)
 {
     stored(CShuJuKu().AddHuoHao(Sample::item(shopId, number)));
-    return idOf(QStringLiteral("SELECT max(HuoHaoId) FROM HuoHao WHERE SortId = ?"));
+    return newestId(QStringLiteral("HuoHao"));
 }
 
 qint32 CatalogueTest::addKeyword(qint32 itemId, const QString& text)
@@ -100,13 +100,13 @@ qint32 CatalogueTest::addKeyword(qint32 itemId, const QString& text)
     keyword.HuoHaoId = itemId;
     keyword.GuanJianZi = text;
     stored(CShuJuKu().AddGuanJianZi(keyword));
-    return idOf(QStringLiteral("SELECT max(GuanJianZiId) FROM GuanJianZi WHERE SortId = ?"));
+    return newestId(QStringLiteral("GuanJianZi"));
 }
 
 qint32 CatalogueTest::addWeiXin(const QString& name)
 {
     stored(CShuJuKu().AddWeiXin(name));
-    return idOf(QStringLiteral("SELECT max(WeiXinId) FROM WeiXin WHERE SortId = ?"));
+    return newestId(QStringLiteral("WeiXin"));
 }
 
 qint32 CatalogueTest::addBuyer(const QString& wangwang, qint32 weixinId)
@@ -114,7 +114,7 @@ qint32 CatalogueTest::addBuyer(const QString& wangwang, qint32 weixinId)
     CYuTang buyer = Sample::buyer(wangwang);
     buyer.WeiXinId = weixinId;
     stored(CShuJuKu().AddYuTang(buyer));
-    return idOf(QStringLiteral("SELECT max(YuTangId) FROM YuTang WHERE SortId = ?"));
+    return newestId(QStringLiteral("YuTang"));
 }
 
 qint32 CatalogueTest::addTask(qint32 shopId, qint32 itemId, qint32 keywordId)
@@ -123,13 +123,13 @@ qint32 CatalogueTest::addTask(qint32 shopId, qint32 itemId, qint32 keywordId)
     task.HuoHaoId = itemId;
     task.GuanJianZiId = keywordId;
     stored(CShuJuKu().AddRenWu(task));
-    return idOf(QStringLiteral("SELECT max(RenWuId) FROM RenWu WHERE SortId = ?"));
+    return newestId(QStringLiteral("RenWu"));
 }
 
 qint32 CatalogueTest::addGroup(const QString& name)
 {
     stored(CShuJuKu().AddFenZu(name));
-    return idOf(QStringLiteral("SELECT max(FenZuId) FROM FenZu WHERE SortId = ?"));
+    return newestId(QStringLiteral("FenZu"));
 }
 
 qint32 CatalogueTest::addPhrase(qint32 groupId, const QString& text)
@@ -138,7 +138,7 @@ qint32 CatalogueTest::addPhrase(qint32 groupId, const QString& text)
     phrase.FenZuId = groupId;
     phrase.DuanYu = text;
     stored(CShuJuKu().AddDuanYu(phrase));
-    return idOf(QStringLiteral("SELECT max(DuanYuId) FROM DuanYu WHERE SortId = ?"));
+    return newestId(QStringLiteral("DuanYu"));
 }
 
 QStringList CatalogueTest::rows(const QString& select) const

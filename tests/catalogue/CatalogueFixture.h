@@ -85,6 +85,11 @@ protected:
     QStringList rows(const QString& select) const;
     // The id of the row a query with one parameter, the owner, returns.
     qint32 idOf(const QString& select) const { return rows(select).value(0, QStringLiteral("-1")).toInt(); }
+    // The id of the account's newest row of table, whose id column is the table name plus "Id".
+    qint32 newestId(const QString& table) const
+    {
+        return idOf(QStringLiteral("SELECT max(%1Id) FROM %1 WHERE SortId = ?").arg(table));
+    }
 
     // The controls of a dialog, by the ids they carry as object names.
     template <typename Control>
