@@ -1,9 +1,10 @@
-#include "CDengLu.h"
+#include "account/CDengLu.h"
 
-#include "CShuJuKu.h"
-#include "CZhuCe.h"
-#include "Prompter.h"
+#include "store/CShuJuKu.h"
+#include "account/CZhuCe.h"
+#include "platform/Prompter.h"
 
+#include "widgets/ControlId.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,20 +21,20 @@ CDengLu::CDengLu(QString configPath, QWidget* parent)
     , m_remember(new QCheckBox(QStringLiteral("记住密码"), this))
 {
     setWindowTitle(QStringLiteral("Quorvane登录界面"));
-    m_account->setObjectName(QStringLiteral("1028"));
+    withId(m_account, kAccountEdit);
     m_account->setMinimumWidth(220);
-    m_password->setObjectName(QStringLiteral("1031"));
+    withId(m_password, kPasswordEdit);
     m_password->setEchoMode(QLineEdit::Password);
-    m_autoLogin->setObjectName(QStringLiteral("1041"));
-    m_remember->setObjectName(QStringLiteral("1042"));
+    withId(m_autoLogin, kAutoLoginCheck);
+    withId(m_remember, kRememberCheck);
 
     auto* recover = new QPushButton(QStringLiteral("找回密码"), this);
-    recover->setObjectName(QStringLiteral("1002"));
+    withId(recover, kRecoverButton);
     auto* ok = new QPushButton(QStringLiteral("安全登录"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    withId(ok, kLoginButton);
     ok->setDefault(true);
     auto* registration = new QPushButton(QStringLiteral("新用户注册"), this);
-    registration->setObjectName(QStringLiteral("1003"));
+    withId(registration, kRegisterButton);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("账号:"), this), 0, 0);
@@ -86,12 +87,12 @@ void CDengLu::login()
         result = db.Login(account, password);
     }
     switch (result) {
-    case 1:
+    case CShuJuKu::kLoggedIn:
         if (m_remember->isChecked())
             reportWrite(m_settings.rememberAccount(account, password));
         accept();
         break;
-    case 0:
+    case CShuJuKu::kWrongPassword:
         prompt(QStringLiteral("账号密码错误"));
         break;
     case CShuJuKu::kQueryFailed: // the database's description has been shown

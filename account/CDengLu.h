@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProfileFile.h"
-#include "RememberedLogin.h"
+#include "platform/ProfileFile.h"
+#include "account/RememberedLogin.h"
 
 #include <QDialog>
 
@@ -15,6 +15,17 @@ class CDengLu : public QDialog {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kAccountEdit = 1028,
+        kPasswordEdit = 1031,
+        kAutoLoginCheck = 1041,
+        kRememberCheck = 1042,
+        kRecoverButton = 1002,
+        kLoginButton = 1,
+        kRegisterButton = 1003,
+    };
+
     explicit CDengLu(QString configPath = ProfileFile::defaultPath(), QWidget* parent = nullptr);
 
 private:

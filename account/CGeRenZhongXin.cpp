@@ -1,8 +1,9 @@
-#include "CGeRenZhongXin.h"
+#include "account/CGeRenZhongXin.h"
 
-#include "CShuJuKu.h"
-#include "Prompter.h"
+#include "store/CShuJuKu.h"
+#include "platform/Prompter.h"
 
+#include "widgets/ControlId.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,14 +15,14 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
     , m_accountName(new QLabel(this))
     , m_noticeBox(new QPlainTextEdit(this))
 {
-    m_accountName->setObjectName(QStringLiteral("1056"));
+    withId(m_accountName, kAccountLabel);
     m_accountName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // What the operator types here is neither stored nor sent; the next announcement replaces it.
-    m_noticeBox->setObjectName(QStringLiteral("1072"));
+    withId(m_noticeBox, kNoticeBox);
     m_noticeBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_noticeBox->setPlainText(m_notice);
     auto* refresh = new QPushButton(QStringLiteral("更新"), this);
-    refresh->setObjectName(QStringLiteral("1005"));
+    withId(refresh, kRefreshButton);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("账号名:"), this), 0, 0);

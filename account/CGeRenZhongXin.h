@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "FixedText.h"
+#include "store/ChangeMessages.h"
+#include "store/FixedText.h"
 
 #include <QWidget>
 
@@ -15,6 +15,13 @@ class CGeRenZhongXin : public QWidget, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kAccountLabel = 1056,
+        kNoticeBox = 1072,
+        kRefreshButton = 1005,
+    };
+
     explicit CGeRenZhongXin(const QString& notice, QWidget* parent = nullptr);
 
     // The announcement the page knows: the one read at start-up, then the latest handed over.

@@ -1,8 +1,9 @@
-#include "CGengXin.h"
+#include "account/CGengXin.h"
 
-#include "Clipboard.h"
-#include "Prompter.h"
+#include "widgets/Clipboard.h"
+#include "platform/Prompter.h"
 
+#include "widgets/ControlId.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,16 +18,16 @@ CGengXin::CGengXin(const QString& downloadUrl, QWidget* parent)
 
     // Read-only, so that the address shown is always the address copied.
     auto* address = new QLineEdit(m_downloadUrl, this);
-    address->setObjectName(QStringLiteral("1028"));
+    withId(address, kAddressEdit);
     address->setReadOnly(true);
     address->setMinimumWidth(360);
     address->setCursorPosition(0);
 
     auto* copy = new QPushButton(QStringLiteral("复制地址"), this);
-    copy->setObjectName(QStringLiteral("1003"));
+    withId(copy, kCopyButton);
     copy->setAutoDefault(false);
     auto* quit = new QPushButton(QStringLiteral("退出程序"), this);
-    quit->setObjectName(QStringLiteral("1"));
+    withId(quit, kQuitButton);
     quit->setDefault(true);
 
     auto* layout = new QGridLayout(this);

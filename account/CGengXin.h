@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixedText.h"
+#include "store/FixedText.h"
 
 #include <QDialog>
 
@@ -10,6 +10,13 @@ class CGengXin : public QDialog {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kAddressEdit = 1028,
+        kCopyButton = 1003,
+        kQuitButton = 1,
+    };
+
     explicit CGengXin(const QString& downloadUrl, QWidget* parent = nullptr);
 
     const QString& downloadUrl() const { return m_downloadUrl; }

@@ -1,8 +1,9 @@
-#include "CZhuCe.h"
+#include "account/CZhuCe.h"
 
-#include "CShuJuKu.h"
-#include "Prompter.h"
-#include "Registration.h"
+#include "store/CShuJuKu.h"
+#include "platform/Prompter.h"
+#include "account/Registration.h"
+#include "widgets/ControlId.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -14,14 +15,14 @@ CZhuCe::CZhuCe(QWidget* parent)
     setWindowTitle(QStringLiteral("新用户注册"));
     auto* form = new QFormLayout(this);
     form->setSizeConstraint(QLayout::SetFixedSize);
-    m_account = addField(QStringLiteral("1028"), QStringLiteral("账号:"), false);
-    m_password = addField(QStringLiteral("1031"), QStringLiteral("密码:"), true);
-    m_repeatedPassword = addField(QStringLiteral("1034"), QStringLiteral("确认密码:"), true);
-    m_name = addField(QStringLiteral("1036"), QStringLiteral("姓名:"), false);
-    m_phone = addField(QStringLiteral("1035"), QStringLiteral("手机号:"), false);
-    m_securityCode = addField(QStringLiteral("1029"), QStringLiteral("安全码:"), false);
-    m_question = addField(QStringLiteral("1047"), QStringLiteral("安全问题:"), false);
-    m_answer = addField(QStringLiteral("1030"), QStringLiteral("答案："), false);
+    m_account = addField(kAccountEdit, QStringLiteral("账号:"), false);
+    m_password = addField(kPasswordEdit, QStringLiteral("密码:"), true);
+    m_repeatedPassword = addField(kRepeatedPasswordEdit, QStringLiteral("确认密码:"), true);
+    m_name = addField(kNameEdit, QStringLiteral("姓名:"), false);
+    m_phone = addField(kPhoneEdit, QStringLiteral("手机号:"), false);
+    m_securityCode = addField(kSecurityCodeEdit, QStringLiteral("安全码:"), false);
+    m_question = addField(kQuestionEdit, QStringLiteral("安全问题:"), false);
+    m_answer = addField(kAnswerEdit, QStringLiteral("答案："), false);
 
     limit(m_account, FieldLimit::account());
     limit(m_password, FieldLimit::password());
@@ -32,16 +33,16 @@ CZhuCe::CZhuCe(QWidget* parent)
     limit(m_answer, FieldLimit::answer());
 
     auto* ok = new QPushButton(QStringLiteral("确定注册"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    withId(ok, kRegisterButton);
     ok->setDefault(true);
     form->addRow(ok);
     connect(ok, &QPushButton::clicked, this, &CZhuCe::registerAccount);
 }
 
-QLineEdit* CZhuCe::addField(const QString& id, const QString& label, bool secret)
+QLineEdit* CZhuCe::addField(int id, const QString& label, bool secret)
 {
     auto* field = new QLineEdit(this);
-    field->setObjectName(id);
+    withId(field, id);
     field->setMinimumWidth(220);
     if (secret)
         field->setEchoMode(QLineEdit::Password);
@@ -76,9 +77,9 @@ void CZhuCe::registerAccount()
         result = db.Register(form.account, form.password, form.name, form.phone, form.securityCode, form.question,
                              form.answer);
     }
-    if (result == -1) {
+    if (result == CShuJuKu::kAccountTaken) {
         prompt(QStringLiteral("账号已经存在"));
-    } else if (result == 0) {
+    } else if (result == CShuJuKu::kRegistered) {
         prompt(QStringLiteral("注册成功,两个月不登录会被注销"));
         accept();
     }

@@ -11,10 +11,23 @@ class CZhuCe : public QDialog {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kAccountEdit = 1028,
+        kPasswordEdit = 1031,
+        kRepeatedPasswordEdit = 1034,
+        kNameEdit = 1036,
+        kPhoneEdit = 1035,
+        kSecurityCodeEdit = 1029,
+        kQuestionEdit = 1047,
+        kAnswerEdit = 1030,
+        kRegisterButton = 1,
+    };
+
     explicit CZhuCe(QWidget* parent = nullptr);
 
 private:
-    QLineEdit* addField(const QString& id, const QString& label, bool secret);
+    QLineEdit* addField(int id, const QString& label, bool secret);
     void limit(QLineEdit* field, const FieldLimit& limit);
     void registerAccount();
 

@@ -1,6 +1,6 @@
-#include "Registration.h"
+#include "account/Registration.h"
 
-#include "TextCut.h"
+#include "platform/TextCut.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "RememberedLogin.h"
+#include "account/RememberedLogin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProfileFile.h"
-#include "UserSecret.h"
+#include "platform/ProfileFile.h"
+#include "platform/UserSecret.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "VersionCheck.h"
+#include "account/VersionCheck.h"
 
-#include "CGengXin.h"
-#include "CShuJuKu.h"
+#include "account/CGengXin.h"
+#include "store/CShuJuKu.h"
 
 bool isCurrentVersion(const QString& latestVersion, const QString& programVersion)
 {

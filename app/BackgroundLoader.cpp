@@ -1,9 +1,9 @@
-#include "BackgroundLoader.h"
+#include "app/BackgroundLoader.h"
 
-#include "CShuJuKu.h"
-#include "LoadHandOver.h"
+#include "store/CShuJuKu.h"
+#include "store/LoadHandOver.h"
 
-BackgroundLoader::BackgroundLoader(const LoadHandOver& handOver, std::atomic<int>& loadState)
+BackgroundLoader::BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState)
     : m_handOver(handOver)
     , m_loadState(loadState)
 {
@@ -16,6 +16,6 @@ void BackgroundLoader::run()
         db.LoadAll();
         m_handOver.handOver(db);
     }
-    m_loadState.store(1, std::memory_order_release);
+    m_loadState.store(LoadState::Loaded, std::memory_order_release);
     emit loaded();
 }

@@ -5,16 +5,20 @@
 
 class LoadHandOver;
 
+// Where loading stands: the loader publishes Loaded once every window's copies are handed
+// over; the first page or dialog command after that creates every registered window.
+enum class LoadState { Loading, Loaded, WindowsCreated };
+
 // Loads the logged-in account once on a connection of its own, hands every registered
-// window its copies, then publishes the load state 1. The store of the state releases the
-// copies to the GUI thread, which creates the windows only after reading 1.
+// window its copies, then publishes Loaded. The store of the state releases the copies to
+// the GUI thread, which creates the windows only after reading Loaded.
 class BackgroundLoader final : public QThread {
     Q_OBJECT
 public:
-    BackgroundLoader(const LoadHandOver& handOver, std::atomic<int>& loadState);
+    BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState);
 
 signals:
-    // Emitted on the loader thread once the state is 1.
+    // Emitted on the loader thread once the state is Loaded.
     void loaded();
 
 protected:
@@ -22,5 +26,5 @@ protected:
 
 private:
     const LoadHandOver& m_handOver;
-    std::atomic<int>& m_loadState;
+    std::atomic<LoadState>& m_loadState;
 };

@@ -1,10 +1,10 @@
-#include "CTarnwickApp.h"
+#include "app/CTarnwickApp.h"
 
-#include "CTarnwickDlg.h"
-#include "ConnectionSettings.h"
-#include "DatabaseSetup.h"
-#include "ProgramVersion.h"
-#include "Prompter.h"
+#include "app/CTarnwickDlg.h"
+#include "store/ConnectionSettings.h"
+#include "app/DatabaseSetup.h"
+#include "app/ProgramVersion.h"
+#include "platform/Prompter.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -1,20 +1,20 @@
-#include "CTarnwickDlg.h"
+#include "app/CTarnwickDlg.h"
 
-#include "AdminContact.h"
-#include "AppIcon.h"
-#include "BackgroundLoader.h"
-#include "CAboutDlg.h"
-#include "CDengLu.h"
-#include "CGeRenZhongXin.h"
-#include "CShuJuKu.h"
-#include "CatalogueWindows.h"
-#include "ChangeMessages.h"
-#include "Commands.h"
-#include "ProgramVersion.h"
-#include "ThreadJoin.h"
-#include "Prompter.h"
-#include "VersionCheck.h"
-#include "WindowDirectory.h"
+#include "account/AdminContact.h"
+#include "app/AppIcon.h"
+#include "app/BackgroundLoader.h"
+#include "app/CAboutDlg.h"
+#include "account/CDengLu.h"
+#include "account/CGeRenZhongXin.h"
+#include "store/CShuJuKu.h"
+#include "app/ChildWindows.h"
+#include "store/ChangeMessages.h"
+#include "app/Commands.h"
+#include "app/ProgramVersion.h"
+#include "app/ThreadJoin.h"
+#include "platform/Prompter.h"
+#include "account/VersionCheck.h"
+#include "platform/WindowDirectory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     buildTrayMenu();
-    m_catalogueWindows = std::make_unique<CatalogueWindows>(*this);
+    m_childWindows = std::make_unique<ChildWindows>(*this);
 }
 
 CTarnwickDlg::~CTarnwickDlg()
@@ -176,6 +176,16 @@ QAction* CTarnwickDlg::action(int command) const
     return findChild<QAction*>(QString::number(command));
 }
 
+void CTarnwickDlg::addDialog(int command, Receiver receiver, WindowFactory create)
+{
+    addChildWindow({command, std::nullopt, receiver, std::move(create)});
+}
+
+void CTarnwickDlg::addPage(int command, int page, Receiver receiver, WindowFactory create)
+{
+    addChildWindow({command, page, receiver, std::move(create)});
+}
+
 void CTarnwickDlg::addChildWindow(ChildWindow child)
 {
     action(child.command)->setEnabled(true);
@@ -184,20 +194,20 @@ void CTarnwickDlg::addChildWindow(ChildWindow child)
 
 bool CTarnwickDlg::childWindowsReady()
 {
-    const int state = loadState();
-    if (state == 0) {
+    const LoadState state = loadState();
+    if (state == LoadState::Loading) {
         prompt(QStringLiteral("加载中,请稍后"));
         return false;
     }
-    if (state == 1) {
+    if (state == LoadState::Loaded) {
         for (ChildWindow& child : m_children) {
-            child.window = child.create(child.page >= 0 ? static_cast<QWidget*>(m_pages) : this);
-            if (child.page >= 0)
+            child.window = child.create(child.page ? static_cast<QWidget*>(m_pages) : this);
+            if (child.page)
                 m_pages->addWidget(child.window);
             if (auto* target = dynamic_cast<MessageTarget*>(child.window))
                 m_forwarder.attach(child.receiver, target);
         }
-        m_nLoadState.store(2, std::memory_order_release);
+        m_nLoadState.store(LoadState::WindowsCreated, std::memory_order_release);
     }
     return true;
 }

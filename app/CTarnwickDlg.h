@@ -1,20 +1,21 @@
 #pragma once
 
-#include "LoadHandOver.h"
-#include "MessageForwarder.h"
-#include "MessageTarget.h"
-#include "NoticeWatcher.h"
-#include "ProfileFile.h"
+#include "store/LoadHandOver.h"
+#include "store/MessageForwarder.h"
+#include "platform/MessageTarget.h"
+#include "app/BackgroundLoader.h"
+#include "app/NoticeWatcher.h"
+#include "platform/ProfileFile.h"
 
 #include <QMainWindow>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class BackgroundLoader;
-class CatalogueWindows;
+class ChildWindows;
 class CGeRenZhongXin;
 class QAction;
 class QMenu;
@@ -32,16 +33,8 @@ public:
         std::chrono::milliseconds noticeInterval{10000};
     };
 
-    // A page or maintenance dialog, created once after loading with the main window as
-    // parent. Its data object lives in the main window from the start and is registered
-    // with the hand-over, so the loader fills it before the window exists.
-    struct ChildWindow {
-        int command;  // the menu command that shows it
-        int page;     // its page index, or -1 for a maintenance dialog
-        Receiver receiver;
-        std::function<QWidget*(QWidget* parent)> create;
-        QWidget* window = nullptr;
-    };
+    // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
+    using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 
     explicit CTarnwickDlg(Options options);
     CTarnwickDlg() : CTarnwickDlg(Options{}) {}
@@ -53,14 +46,17 @@ public:
     // Starts the loader thread; the menu commands answer "加载中,请稍后" until it is done.
     void startLoading();
 
-    // Registers a page or maintenance dialog: its command is enabled from then on, and the
-    // window is created with the others on the first command after loading.
-    void addChildWindow(ChildWindow child);
+    // Registers a maintenance dialog or a page: its command is enabled from then on, and the
+    // window is created with the others, in registration order, on the first command after
+    // loading. Its data object lives in the main window from the start and is registered
+    // with the hand-over, so the loader fills it before the window exists.
+    void addDialog(int command, Receiver receiver, WindowFactory create);
+    void addPage(int command, int page, Receiver receiver, WindowFactory create);
     LoadHandOver& handOver() { return m_handOver; }
 
     qintptr handleMessage(int id, quintptr first, quintptr second) override;
 
-    int loadState() const { return m_nLoadState.load(std::memory_order_acquire); }
+    LoadState loadState() const { return m_nLoadState.load(std::memory_order_acquire); }
     int page() const { return m_nPage; }
     QWidget* visiblePage() const;
     CGeRenZhongXin* personalCentre() const { return m_personalCentre; }
@@ -76,6 +72,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct ChildWindow {
+        int command;          // the menu command that shows it
+        std::optional<int> page; // its page index; none for a maintenance dialog
+        Receiver receiver;
+        WindowFactory create;
+        QWidget* window = nullptr;
+    };
+
+    void addChildWindow(ChildWindow child);
     void buildMenuBar();
     void buildTrayMenu();
     void addTrayIcon();
@@ -87,7 +92,7 @@ private:
     void quit();
 
     Options m_options;
-    std::atomic<int> m_nLoadState{0};
+    std::atomic<LoadState> m_nLoadState{LoadState::Loading};
     int m_nPage = 0;
     LoadHandOver m_handOver;
     MessageForwarder m_forwarder;
@@ -98,5 +103,5 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<BackgroundLoader> m_loader;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
-    std::unique_ptr<CatalogueWindows> m_catalogueWindows;
+    std::unique_ptr<ChildWindows> m_childWindows;
 };

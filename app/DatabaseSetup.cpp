@@ -1,8 +1,8 @@
-#include "DatabaseSetup.h"
+#include "app/DatabaseSetup.h"
 
-#include "CShuJuKu.h"
-#include "Prompter.h"
-#include "Schema.h"
+#include "store/CShuJuKu.h"
+#include "platform/Prompter.h"
+#include "store/Schema.h"
 
 #include <QCommandLineParser>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionSettings.h"
+#include "store/ConnectionSettings.h"
 
 #include <QString>
 #include <optional>

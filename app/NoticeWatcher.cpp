@@ -1,9 +1,9 @@
-#include "NoticeWatcher.h"
+#include "app/NoticeWatcher.h"
 
-#include "CShuJuKu.h"
-#include "ChangeMessages.h"
-#include "ThreadJoin.h"
-#include "WindowDirectory.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
+#include "app/ThreadJoin.h"
+#include "platform/WindowDirectory.h"
 
 
 NoticeWatcher::NoticeWatcher(QObject* pageObject, MessageTarget& page, QString shownNotice,

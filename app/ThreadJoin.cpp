@@ -1,4 +1,4 @@
-#include "ThreadJoin.h"
+#include "app/ThreadJoin.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,5 +1,6 @@
-#include "CTarnwickApp.h"
-#include "DatabaseSetup.h"
+#include "app/CTarnwickApp.h"
+#include "app/DatabaseSetup.h"
+#include "widgets/DesktopServices.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    installDesktopServices();
     CTarnwickApp program;
     return program.InitInstance();
 }

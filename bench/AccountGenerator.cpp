@@ -1,8 +1,8 @@
-#include "AccountGenerator.h"
+#include "bench/AccountGenerator.h"
 
-#include "CShuJuKu.h"
-#include "Schema.h"
-#include "SqlText.h"
+#include "store/CShuJuKu.h"
+#include "store/Schema.h"
+#include "store/SqlText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -6,13 +6,13 @@
 //
 // The account is the generator's default: 10 shops, 1,000 items, 10,000 keywords,
 // 100,000 buyers and 1,000,000 tasks.
-#include "AccountGenerator.h"
-#include "CADDDianPu.h"
-#include "CADDDuanYu.h"
-#include "CADDGuanJianZi.h"
-#include "CADDHuoHao.h"
-#include "CADDWeiXin.h"
-#include "CShuJuKu.h"
+#include "bench/AccountGenerator.h"
+#include "catalogue/CADDDianPu.h"
+#include "catalogue/CADDDuanYu.h"
+#include "catalogue/CADDGuanJianZi.h"
+#include "catalogue/CADDHuoHao.h"
+#include "catalogue/CADDWeiXin.h"
+#include "store/CShuJuKu.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,13 +5,13 @@
 //   QUORVANE_BENCH_SCALE=10 bench_store          a tenth of the default account
 //
 // The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
-#include "AccountGenerator.h"
-#include "CShuJuKu.h"
-#include "ChangeMessages.h"
-#include "MessageForwarder.h"
-#include "RecordTables.h"
-#include "Schema.h"
-#include "WindowDirectory.h"
+#include "bench/AccountGenerator.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
+#include "store/MessageForwarder.h"
+#include "store/RecordTables.h"
+#include "store/Schema.h"
+#include "platform/WindowDirectory.h"
 
 #include <QApplication>
 #include <QFile>

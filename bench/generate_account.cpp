@@ -1,7 +1,7 @@
 // Writes the synthetic benchmark accounts into an SQLite file or a PostgreSQL database:
 // the main account at the chosen scale and a second one a tenth of its size beside it.
-#include "AccountGenerator.h"
-#include "CShuJuKu.h"
+#include "bench/AccountGenerator.h"
+#include "store/CShuJuKu.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

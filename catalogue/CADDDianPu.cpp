@@ -1,10 +1,10 @@
-#include "CADDDianPu.h"
+#include "catalogue/CADDDianPu.h"
 
-#include "DialogLayout.h"
-#include "LengthGuard.h"
-#include "Outcome.h"
-#include "ShopRules.h"
-#include "Upkeep.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "catalogue/ShopRules.h"
+#include "store/Upkeep.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -25,15 +25,15 @@ QPushButton* plainButton(const QString& text, int id, QWidget* parent)
 CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_name(withId(new QLineEdit(this), 1028))
+    , m_name(withId(new QLineEdit(this), kNameEdit))
     , m_nameLength(new LengthGuard(m_name, ShopRules::nameLength()))
     , m_list(m_data.arrDianPu, QStringLiteral("店铺"), this)
 {
     setWindowTitle(QStringLiteral("店铺操作"));
-    auto* addButton = plainButton(QStringLiteral("添加"), 1029, this);
-    auto* renameButton = plainButton(QStringLiteral("修改"), 1004, this);
-    auto* deleteButton = plainButton(QStringLiteral("删除"), 1005, this);
-    auto* helpButton = plainButton(QStringLiteral("使用帮助"), 1002, this);
+    auto* addButton = plainButton(QStringLiteral("添加"), kAddButton, this);
+    auto* renameButton = plainButton(QStringLiteral("修改"), kRenameButton, this);
+    auto* deleteButton = plainButton(QStringLiteral("删除"), kDeleteButton, this);
+    auto* helpButton = plainButton(QStringLiteral("使用帮助"), kHelpButton, this);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("店铺名称"), m_name);

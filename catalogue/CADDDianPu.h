@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "NamedList.h"
-#include "Records.h"
+#include "store/ChangeMessages.h"
+#include "widgets/NamedList.h"
+#include "store/Records.h"
 
 #include <QDialog>
 
@@ -22,6 +22,16 @@ class CADDDianPu : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kList = 1000,
+        kNameEdit = 1028,
+        kAddButton = 1029,
+        kRenameButton = 1004,
+        kDeleteButton = 1005,
+        kHelpButton = 1002,
+    };
+
     CADDDianPu(DianPuDialogData& data, QWidget* parent);
 
 protected:

@@ -1,13 +1,13 @@
-#include "CADDDuanYu.h"
+#include "catalogue/CADDDuanYu.h"
 
-#include "CShuJuKu.h"
-#include "ControlId.h"
-#include "LengthGuard.h"
-#include "Outcome.h"
-#include "PhraseRules.h"
-#include "Prompter.h"
-#include "RecordLookup.h"
-#include "Upkeep.h"
+#include "store/CShuJuKu.h"
+#include "widgets/ControlId.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "catalogue/PhraseRules.h"
+#include "platform/Prompter.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,9 +26,9 @@ const QString kDeleteGroup = QStringLiteral("删除分组");
 CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_phrase(withId(new QPlainTextEdit(this), 1028))
-    , m_groupBox(withId(new QComboBox(this), 1001))
-    , m_groupButton(withId(new QPushButton(kAddGroup, this), 1033))
+    , m_phrase(withId(new QPlainTextEdit(this), kPhraseEdit))
+    , m_groupBox(withId(new QComboBox(this), kGroupBox))
+    , m_groupButton(withId(new QPushButton(kAddGroup, this), kGroupButton))
     , m_phraseLength(new LengthGuard(m_phrase, PhraseRules::phraseLength()))
     , m_groupLength(new LengthGuard(m_groupBox, PhraseRules::groupLength()))
 {
@@ -37,8 +37,8 @@ CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
     // A name typed into the box becomes a group only through the group button.
     m_groupBox->setInsertPolicy(QComboBox::NoInsert);
     m_groupBox->setMinimumContentsLength(12);
-    auto* addButton = withId(new QPushButton(QStringLiteral("添加短语"), this), 1032);
-    auto* cancelButton = withId(new QPushButton(QStringLiteral("取消"), this), 2);
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加短语"), this), kAddButton);
+    auto* cancelButton = withId(new QPushButton(QStringLiteral("取消"), this), kCancelButton);
     addButton->setDefault(true);
     m_groupButton->setAutoDefault(false);
     cancelButton->setAutoDefault(false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "Records.h"
+#include "store/ChangeMessages.h"
+#include "store/Records.h"
 
 #include <QDialog>
 #include <optional>
@@ -26,6 +26,15 @@ class CADDDuanYu : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kPhraseEdit = 1028,
+        kGroupBox = 1001,
+        kGroupButton = 1033,
+        kAddButton = 1032,
+        kCancelButton = 2,
+    };
+
     CADDDuanYu(DuanYuDialogData& data, QWidget* parent);
 
 protected:

@@ -1,17 +1,17 @@
-#include "CADDGuanJianZi.h"
+#include "catalogue/CADDGuanJianZi.h"
 
-#include "CShuJuKu.h"
-#include "ChoiceEntries.h"
-#include "ControlId.h"
-#include "DialogLayout.h"
-#include "KeywordRules.h"
-#include "LengthGuard.h"
-#include "Outcome.h"
-#include "Prompter.h"
-#include "RecordLookup.h"
-#include "ReportView.h"
-#include "RowTableModel.h"
-#include "Upkeep.h"
+#include "store/CShuJuKu.h"
+#include "widgets/ChoiceEntries.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "catalogue/KeywordRules.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "platform/Prompter.h"
+#include "store/RecordLookup.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
+#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -35,21 +35,21 @@ RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopNam
 CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_shopBox(withId(new QComboBox(this), 1001))
-    , m_itemBox(withId(new QComboBox(this), 1030))
+    , m_shopBox(withId(new QComboBox(this), kShopBox))
+    , m_itemBox(withId(new QComboBox(this), kItemBox))
     , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
     , m_items(new IdChoice(m_itemBox, IdChoice::WhenLastRemoved::ChoosePrevious))
-    , m_keyword(withId(new QLineEdit(this), 1028))
+    , m_keyword(withId(new QLineEdit(this), kKeywordEdit))
     , m_keywordLength(new LengthGuard(m_keyword, KeywordRules::keywordLength()))
     , m_rows(new RowTableModel({QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
                                 QStringLiteral("关键字")},
                                this))
-    , m_list(withId(new ReportView(m_rows, {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, this), kList))
 {
     setWindowTitle(QStringLiteral("关键字操作"));
-    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1059);
-    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), 1004);
-    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), 1058);
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), kAddButton);
+    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), kChangeButton);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), kDeleteButton);
     addButton->setDefault(true);
 
     auto* form = new QFormLayout;

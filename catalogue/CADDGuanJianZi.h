@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "Records.h"
+#include "store/ChangeMessages.h"
+#include "store/Records.h"
 
 #include <QDialog>
 #include <optional>
@@ -29,6 +29,17 @@ class CADDGuanJianZi : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kList = 1000,
+        kShopBox = 1001,
+        kItemBox = 1030,
+        kKeywordEdit = 1028,
+        kAddButton = 1059,
+        kChangeButton = 1004,
+        kDeleteButton = 1058,
+    };
+
     CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent);
 
 protected:

@@ -1,16 +1,16 @@
-#include "CADDHuoHao.h"
+#include "catalogue/CADDHuoHao.h"
 
-#include "CShuJuKu.h"
-#include "ChoiceEntries.h"
-#include "ControlId.h"
-#include "DialogLayout.h"
-#include "LengthGuard.h"
-#include "Outcome.h"
-#include "Prompter.h"
-#include "RecordLookup.h"
-#include "ReportView.h"
-#include "RowTableModel.h"
-#include "Upkeep.h"
+#include "store/CShuJuKu.h"
+#include "widgets/ChoiceEntries.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "platform/Prompter.h"
+#include "store/RecordLookup.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
+#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -44,27 +44,27 @@ void fill(CHuoHao& item, const ItemRules::Form& form)
 CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_shopBox(withId(new QComboBox(this), 1001))
+    , m_shopBox(withId(new QComboBox(this), kShopBox))
     , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
-    , m_number(withId(new QLineEdit(this), 1030))
-    , m_title(withId(new QLineEdit(this), 1031))
-    , m_link(withId(new QLineEdit(this), 1015))
-    , m_price(withId(new QLineEdit(QStringLiteral("0"), this), 1016))
+    , m_number(withId(new QLineEdit(this), kNumberEdit))
+    , m_title(withId(new QLineEdit(this), kTitleEdit))
+    , m_link(withId(new QLineEdit(this), kLinkEdit))
+    , m_price(withId(new QLineEdit(QStringLiteral("0"), this), kPriceEdit))
     , m_numberLength(new LengthGuard(m_number, ItemRules::numberLength()))
     , m_titleLength(new LengthGuard(m_title, ItemRules::titleLength()))
     , m_linkLength(new LengthGuard(m_link, ItemRules::linkLength()))
     , m_rows(new RowTableModel({QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
                                 QStringLiteral("价格")},
                                this))
-    , m_list(withId(new ReportView(m_rows, {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, this), 1000))
+    , m_list(withId(new ReportView(m_rows, {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, this), kList))
 {
     setWindowTitle(QStringLiteral("货号操作"));
     // Nine digits at most: every price typed fits a 32-bit whole number.
     m_price->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_price));
 
-    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1061);
-    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), 1064);
-    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), 1063);
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), kAddButton);
+    auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), kChangeButton);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), kDeleteButton);
     addButton->setDefault(true);
 
     auto* form = new QFormLayout;

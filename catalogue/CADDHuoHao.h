@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "ItemRules.h"
-#include "Records.h"
+#include "store/ChangeMessages.h"
+#include "catalogue/ItemRules.h"
+#include "store/Records.h"
 
 #include <QDialog>
 #include <optional>
@@ -28,6 +28,19 @@ class CADDHuoHao : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kList = 1000,
+        kShopBox = 1001,
+        kNumberEdit = 1030,
+        kTitleEdit = 1031,
+        kLinkEdit = 1015,
+        kPriceEdit = 1016,
+        kAddButton = 1061,
+        kChangeButton = 1064,
+        kDeleteButton = 1063,
+    };
+
     CADDHuoHao(HuoHaoDialogData& data, QWidget* parent);
 
 protected:

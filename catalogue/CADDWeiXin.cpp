@@ -1,10 +1,10 @@
-#include "CADDWeiXin.h"
+#include "catalogue/CADDWeiXin.h"
 
-#include "DialogLayout.h"
-#include "LengthGuard.h"
-#include "Outcome.h"
-#include "Upkeep.h"
-#include "WeiXinRules.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "store/Upkeep.h"
+#include "catalogue/WeiXinRules.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -22,15 +22,15 @@ const QString kHelp = QStringLiteral("如果需要更改以及删除操作,\n"
 CADDWeiXin::CADDWeiXin(WeiXinDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_name(withId(new QLineEdit(this), 1031))
+    , m_name(withId(new QLineEdit(this), kNameEdit))
     , m_nameLength(new LengthGuard(m_name, WeiXinRules::nameLength()))
     , m_list(m_data.arrWeiXin, QStringLiteral("微信"), this)
 {
     setWindowTitle(QStringLiteral("微信操作"));
-    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), 1);
-    auto* renameButton = withId(new QPushButton(QStringLiteral("更改"), this), 1004);
-    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), 1040);
-    auto* helpButton = withId(new QPushButton(QStringLiteral("使用帮助"), this), 1002);
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), kAddButton);
+    auto* renameButton = withId(new QPushButton(QStringLiteral("更改"), this), kRenameButton);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), kDeleteButton);
+    auto* helpButton = withId(new QPushButton(QStringLiteral("使用帮助"), this), kHelpButton);
     addButton->setDefault(true);
 
     auto* fields = new QFormLayout;

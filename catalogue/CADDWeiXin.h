@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChangeMessages.h"
-#include "NamedList.h"
-#include "Records.h"
+#include "store/ChangeMessages.h"
+#include "widgets/NamedList.h"
+#include "store/Records.h"
 
 #include <QDialog>
 
@@ -23,6 +23,16 @@ class CADDWeiXin : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
 public:
+    // The controls, by the ids they carry as object names.
+    enum ControlId : int {
+        kList = 1000,
+        kNameEdit = 1031,
+        kAddButton = 1,
+        kRenameButton = 1004,
+        kDeleteButton = 1040,
+        kHelpButton = 1002,
+    };
+
     CADDWeiXin(WeiXinDialogData& data, QWidget* parent);
 
 protected:

@@ -1,4 +1,4 @@
-#include "ItemRules.h"
+#include "catalogue/ItemRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "KeywordRules.h"
+#include "catalogue/KeywordRules.h"
 
 #include <algorithm>
 

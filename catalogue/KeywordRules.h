@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LengthRule.h"
-#include "Records.h"
+#include "widgets/LengthRule.h"
+#include "store/Records.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "PhraseRules.h"
+#include "catalogue/PhraseRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ShopRules.h"
+#include "catalogue/ShopRules.h"
 
 #include <algorithm>
 

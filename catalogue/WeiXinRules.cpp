@@ -1,4 +1,4 @@
-#include "WeiXinRules.h"
+#include "catalogue/WeiXinRules.h"
 
 #include <algorithm>
 

@@ -1,57 +1,29 @@
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-// Never the main window's caption: the data store finds the main window by that caption.
-const QString kTitle = QStringLiteral("Quorvane 提示");
-
-// Shows real message boxes. A box asked for from a background thread is shown on the
-// GUI thread while the asking thread waits, since widgets live only on the GUI thread.
-// Without a GUI (command-line tools) the text goes to standard error instead.
-class MessageBoxPrompter final : public Prompter {
+// Until a program with windows installs its message boxes (command-line tools never do),
+// texts go to standard error and questions are answered No.
+class StandardErrorPrompter final : public Prompter {
 public:
-    void inform(const QString& text) override { inform(kTitle, text); }
-
-    void inform(const QString& title, const QString& text) override
+    void inform(const QString& text) override { write(text); }
+    void inform(const QString&, const QString& text) override { write(text); }
+    bool confirm(const QString&, const QString& text) override
     {
-        onGuiThread([&] { QMessageBox::information(nullptr, title, text); }, text);
-    }
-
-    bool confirm(const QString& title, const QString& text) override
-    {
-        bool yes = false;
-        onGuiThread([&] {
-            yes = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes;
-        }, text);
-        return yes;
+        write(text);
+        return false;
     }
 
 private:
-    template <typename Show>
-    static void onGuiThread(Show show, const QString& text)
-    {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!app) {
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-            return;
-        }
-        if (QThread::currentThread() == app->thread())
-            show();
-        else
-            QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
-    }
+    static void write(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 };
 
-MessageBoxPrompter& messageBoxPrompter()
+StandardErrorPrompter& standardErrorPrompter()
 {
-    static MessageBoxPrompter prompter;
+    static StandardErrorPrompter prompter;
     return prompter;
 }
 
@@ -62,7 +34,7 @@ std::atomic<Prompter*> installed{nullptr};
 Prompter& Prompter::current()
 {
     Prompter* p = installed.load();
-    return p ? *p : messageBoxPrompter();
+    return p ? *p : standardErrorPrompter();
 }
 
 Prompter* Prompter::install(Prompter* prompter)

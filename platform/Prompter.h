@@ -16,7 +16,8 @@ public:
     virtual bool confirm(const QString& title, const QString& text) = 0;
 
     static Prompter& current();
-    // Installs a replacement (nullptr restores the message-box prompter); returns the previous one.
+    // Installs a prompter (nullptr restores standard error); returns the previous one. A
+    // program with windows installs its message boxes at start; tests install a recorder.
     static Prompter* install(Prompter* prompter);
 
     // The deletion question every delete asks first.

@@ -1,4 +1,4 @@
-#include "UserSecret.h"
+#include "platform/UserSecret.h"
 
 #include <QDir>
 #include <QFile>

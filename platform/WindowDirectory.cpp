@@ -1,22 +1,24 @@
-#include "WindowDirectory.h"
+#include "platform/WindowDirectory.h"
 
-#include <QApplication>
+#include <QObject>
 #include <QThread>
-#include <QWidget>
+#include <atomic>
 
 namespace WindowDirectory {
 
+namespace {
+std::atomic<MainWindowFinder> installedFinder{nullptr};
+}
+
+void installMainWindowFinder(MainWindowFinder finder)
+{
+    installedFinder.store(finder);
+}
+
 MessageTarget* findMainWindow()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    const QString caption = mainWindowCaption();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowTitle() == caption)
-            if (auto* target = dynamic_cast<MessageTarget*>(widget))
-                return target;
-    }
-    return nullptr;
+    const MainWindowFinder finder = installedFinder.load();
+    return finder ? finder() : nullptr;
 }
 
 bool sendToMainWindow(int id, quintptr first, quintptr second)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "MessageTarget.h"
+#include "platform/MessageTarget.h"
 
 #include <QString>
 
 class QObject;
 
-// Finds the program's windows and delivers messages to them synchronously.
+// Finds the program's main window and delivers messages to windows synchronously.
 namespace WindowDirectory {
 
 // The main window's caption; no other top-level window of the program carries it.
@@ -15,7 +15,12 @@ inline QString mainWindowCaption()
     return QStringLiteral("Quorvane");
 }
 
-// The top-level window whose caption is exactly the main window's, if it takes messages.
+// How the main window is found: the top-level window captioned mainWindowCaption() that
+// takes messages, or nullptr. A program with windows installs its finder at start; until
+// then, and in programs without windows, there is no main window.
+using MainWindowFinder = MessageTarget* (*)();
+void installMainWindowFinder(MainWindowFinder finder);
+
 // Call on the GUI thread.
 MessageTarget* findMainWindow();
 

@@ -1,4 +1,4 @@
-#include "BuyerStatistics.h"
+#include "store/BuyerStatistics.h"
 
 namespace {
 

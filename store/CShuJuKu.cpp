@@ -1,11 +1,11 @@
-#include "CShuJuKu.h"
+#include "store/CShuJuKu.h"
 
-#include "ChangeMessages.h"
-#include "Prompter.h"
-#include "RecordReader.h"
-#include "Schema.h"
-#include "Statement.h"
-#include "WindowDirectory.h"
+#include "store/ChangeMessages.h"
+#include "platform/Prompter.h"
+#include "store/RecordReader.h"
+#include "store/Schema.h"
+#include "store/Statement.h"
+#include "platform/WindowDirectory.h"
 
 namespace {
 

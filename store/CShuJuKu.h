@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseConnection.h"
-#include "Records.h"
+#include "store/DatabaseConnection.h"
+#include "store/Records.h"
 
 #include <QVariantList>
 
@@ -37,7 +37,13 @@ public:
     void LoadDuanYu();
     void LoadFenZu();
 
-    // Inserts: 1 stored and announced, 0 failed, -1 stored but not read back.
+    // What a change answers. Callers take any answer but kFailed as stored: a row that was
+    // stored but not read back is in the database, though no window was told of it.
+    static constexpr int kDone = 1;         // stored and announced
+    static constexpr int kFailed = 0;       // nothing stored; the reason has been shown
+    static constexpr int kNotReadBack = -1; // an insert stored, but not read back or announced
+
+    // Inserts: kDone, kFailed or kNotReadBack.
     int AddDianPu(const QString& name);
     int AddFenZu(const QString& name);
     int AddWeiXin(const QString& name);
@@ -47,7 +53,8 @@ public:
     int AddRenWu(const CRenWu& task);
     int AddYuTang(const CYuTang& buyer);
 
-    // Updates and deletes: 1 when the statement ran (and the change was announced), 0 when it failed.
+    // Updates and deletes: kDone when the statement ran (and the change was announced),
+    // kFailed when it did not.
     int UpdateDianPu(const CDianPu& old, const QString& newName);
     int UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
     int UpdateHuoHao(const CHuoHao& old, const CHuoHao& now);
@@ -67,13 +74,20 @@ public:
     // the database's description has been shown.
     static constexpr int kQueryFailed = -2;
 
-    // 1 when the account exists and both its stored name and password equal the typed ones
-    // exactly (g_nSortId is then set), 0 when the account row exists but they differ, -1
-    // when no row has that name. Passwords are kept as salted hashes; a row that an older
+    // What a login answers.
+    static constexpr int kLoggedIn = 1;
+    static constexpr int kWrongPassword = 0;
+    static constexpr int kNoSuchAccount = -1;
+    // kLoggedIn when the account exists and both its stored name and password equal the
+    // typed ones exactly (g_nSortId is then set), kWrongPassword when the account row exists
+    // but they differ, kNoSuchAccount when no row has that name. Passwords are kept as salted hashes; a row that an older
     // client stored in clear text is rewritten with hashes on its first good login.
     int Login(const QString& account, const QString& password);
-    // 0 when the new account is stored, -1 when an account with that name exists (also
-    // when another client stores it at the same moment). The password, the security code
+    // What a registration answers.
+    static constexpr int kRegistered = 0;
+    static constexpr int kAccountTaken = -1;
+    // kRegistered when the new account is stored, kAccountTaken when an account with that
+    // name exists (also when another client stores it at the same moment). The password, the security code
     // and the answer are stored as salted hashes.
     int Register(const QString& account, const QString& password, const QString& name, const QString& phone,
                  const QString& securityCode, const QString& question, const QString& answer);

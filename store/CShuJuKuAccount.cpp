@@ -1,8 +1,8 @@
-#include "CShuJuKu.h"
+#include "store/CShuJuKu.h"
 
-#include "Prompter.h"
-#include "SqlText.h"
-#include "Statement.h"
+#include "platform/Prompter.h"
+#include "store/SqlText.h"
+#include "store/Statement.h"
 
 #include <QSqlError>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ChangeMessages.h"
+#include "store/ChangeMessages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageTarget.h"
-#include "Records.h"
+#include "platform/MessageTarget.h"
+#include "store/Records.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ConnectionSettings.h"
+#include "store/ConnectionSettings.h"
 
-#include "UserSecret.h"
+#include "platform/UserSecret.h"
 
 #include <QDir>
 #include <QSettings>

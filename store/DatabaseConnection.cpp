@@ -1,6 +1,6 @@
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

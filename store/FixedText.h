@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextCut.h"
+#include "platform/TextCut.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordTables.h"
+#include "store/RecordTables.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "RecordTables.h"
+#include "store/RecordTables.h"
 
 using RecordFields::field;
 

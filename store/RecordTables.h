@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Records.h"
-#include "SqlText.h"
+#include "store/Records.h"
+#include "store/SqlText.h"
 
 #include <QString>
 #include <QStringList>

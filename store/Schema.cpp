@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "store/Schema.h"
 
-#include "SqlText.h"
+#include "store/SqlText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

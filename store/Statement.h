@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
 #include <QSqlQuery>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "AccountFixture.h"
+#include "tests/support/AccountFixture.h"
 
 #include <QTest>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "AdminContact.h"
+#include "account/AdminContact.h"
 
 #include <QFile>
 #include <QRegularExpression>

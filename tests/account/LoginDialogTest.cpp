@@ -1,7 +1,7 @@
-#include "AccountFixture.h"
-#include "CDengLu.h"
-#include "CZhuCe.h"
-#include "RememberedLogin.h"
+#include "tests/support/AccountFixture.h"
+#include "account/CDengLu.h"
+#include "account/CZhuCe.h"
+#include "account/RememberedLogin.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -20,13 +20,6 @@ protected:
         ASSERT_EQ(registerAccount(kAccount), 0);
     }
 
-    static void type(const QWidget& dialog, const char* id, const QString& text)
-    {
-        QLineEdit* edit = control<QLineEdit>(dialog, id);
-        edit->clear();
-        typeText(edit, text);
-    }
-
     QString configText() const
     {
         QFile file(configPath);
@@ -42,20 +35,20 @@ TEST_P(LoginDialogTest, OpensEmptyWithoutSettingsAndFilledWithARememberedAccount
     {
         CDengLu dialog(configPath);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quorvane登录界面"));
-        EXPECT_TRUE(control<QLineEdit>(dialog, "1028")->text().isEmpty());
-        EXPECT_TRUE(control<QLineEdit>(dialog, "1031")->text().isEmpty());
-        EXPECT_FALSE(control<QCheckBox>(dialog, "1042")->isChecked());
+        EXPECT_TRUE(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text().isEmpty());
+        EXPECT_TRUE(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->text().isEmpty());
+        EXPECT_FALSE(control<QCheckBox>(dialog, CDengLu::kRememberCheck)->isChecked());
         EXPECT_TRUE(prompter.shown().isEmpty());
     }
     RememberedLogin settings(configPath);
     ASSERT_TRUE(settings.setRemember(true) && settings.setAutoLogin(true)
                 && settings.rememberAccount(kAccount, kPassword));
     CDengLu dialog(configPath);
-    EXPECT_EQ(control<QLineEdit>(dialog, "1028")->text(), kAccount);
-    EXPECT_EQ(control<QLineEdit>(dialog, "1031")->text(), kPassword);
-    EXPECT_EQ(control<QLineEdit>(dialog, "1031")->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(control<QCheckBox>(dialog, "1042")->isChecked());
-    EXPECT_FALSE(control<QCheckBox>(dialog, "1041")->isChecked()) << "a stored 登录=1 never logs in by itself";
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text(), kAccount);
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->text(), kPassword);
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(control<QCheckBox>(dialog, CDengLu::kRememberCheck)->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(dialog, CDengLu::kAutoLoginCheck)->isChecked()) << "a stored 登录=1 never logs in by itself";
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(g_nSortId, 0);
 }
@@ -68,8 +61,8 @@ TEST_P(LoginDialogTest, UnusableSettingsAreReportedAndTheFieldsStayEmpty)
     file.close();
     CDengLu dialog(configPath);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取密码失败")});
-    EXPECT_TRUE(control<QLineEdit>(dialog, "1028")->text().isEmpty());
-    EXPECT_FALSE(control<QCheckBox>(dialog, "1042")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text().isEmpty());
+    EXPECT_FALSE(control<QCheckBox>(dialog, CDengLu::kRememberCheck)->isChecked());
 }
 
 TEST_P(LoginDialogTest, LoginAnswersWithItsMessageAndEndsOnlyOnSuccess)
@@ -92,9 +85,9 @@ TEST_P(LoginDialogTest, LoginAnswersWithItsMessageAndEndsOnlyOnSuccess)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account.toStdString() + " / " + c.password.toStdString());
         prompter.clear();
-        type(dialog, "1028", c.account);
-        type(dialog, "1031", c.password);
-        control<QPushButton>(dialog, "1")->click();
+        type(&dialog, CDengLu::kAccountEdit, c.account);
+        type(&dialog, CDengLu::kPasswordEdit, c.password);
+        control<QPushButton>(dialog, CDengLu::kLoginButton)->click();
         EXPECT_EQ(prompter.shown(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(dialog.result(), c.message.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(g_nSortId, c.message.isEmpty() ? idOf(kAccount) : 0);
@@ -106,10 +99,10 @@ TEST_P(LoginDialogTest, EnterLogsInAndATickedRememberBoxStoresTheAccount)
 {
     CDengLu dialog(configPath);
     dialog.show();
-    QTest::mouseClick(control<QCheckBox>(dialog, "1042"), Qt::LeftButton);
-    type(dialog, "1028", kAccount);
-    type(dialog, "1031", kPassword);
-    QTest::keyClick(control<QLineEdit>(dialog, "1031"), Qt::Key_Return);
+    QTest::mouseClick(control<QCheckBox>(dialog, CDengLu::kRememberCheck), Qt::LeftButton);
+    type(&dialog, CDengLu::kAccountEdit, kAccount);
+    type(&dialog, CDengLu::kPasswordEdit, kPassword);
+    QTest::keyClick(control<QLineEdit>(dialog, CDengLu::kPasswordEdit), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_TRUE(configText().contains(QStringLiteral("记住=1")));
@@ -117,7 +110,7 @@ TEST_P(LoginDialogTest, EnterLogsInAndATickedRememberBoxStoresTheAccount)
     EXPECT_FALSE(configText().contains(kPassword));
 
     CDengLu next(configPath);
-    EXPECT_EQ(control<QLineEdit>(next, "1031")->text(), kPassword);
+    EXPECT_EQ(control<QLineEdit>(next, CDengLu::kPasswordEdit)->text(), kPassword);
 }
 
 TEST_P(LoginDialogTest, TheCheckBoxesWriteTheirChoiceAtOnce)
@@ -126,8 +119,8 @@ TEST_P(LoginDialogTest, TheCheckBoxesWriteTheirChoiceAtOnce)
     ASSERT_TRUE(settings.rememberAccount(kAccount, kPassword));
     CDengLu dialog(configPath);
     dialog.show();
-    auto* remember = control<QCheckBox>(dialog, "1042");
-    auto* autoLogin = control<QCheckBox>(dialog, "1041");
+    auto* remember = control<QCheckBox>(dialog, CDengLu::kRememberCheck);
+    auto* autoLogin = control<QCheckBox>(dialog, CDengLu::kAutoLoginCheck);
 
     QTest::mouseClick(remember, Qt::LeftButton);
     EXPECT_TRUE(configText().contains(QStringLiteral("记住=1")));
@@ -148,14 +141,14 @@ TEST_P(LoginDialogTest, ASettingsFileThatCannotBeWrittenIsReported)
 {
     CDengLu dialog(configDir.path());
     dialog.show();
-    QTest::mouseClick(control<QCheckBox>(dialog, "1042"), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(dialog, CDengLu::kRememberCheck), Qt::LeftButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("保存登录设置失败,请检查Config.ini是否可写")});
 }
 
 TEST_P(LoginDialogTest, PasswordRecoveryOnlyTellsWhomToAsk)
 {
     CDengLu dialog(configPath);
-    control<QPushButton>(dialog, "1002")->click();
+    control<QPushButton>(dialog, CDengLu::kRecoverButton)->click();
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("待完善,需要找回密码暂时先联系管理员")});
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
@@ -166,15 +159,15 @@ TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogLogsInAtOnce)
     dialog.show();
     driveNextModal<CZhuCe>([](CZhuCe& registration) {
         fillRegistration(registration, QStringLiteral("lisi002"));
-        control<QPushButton>(registration, "1")->click();
+        control<QPushButton>(registration, CDengLu::kLoginButton)->click();
     });
-    control<QPushButton>(dialog, "1003")->click();
+    control<QPushButton>(dialog, CDengLu::kRegisterButton)->click();
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("注册成功,两个月不登录会被注销")});
     EXPECT_TRUE(dialog.isVisible());
 
-    type(dialog, "1028", QStringLiteral("lisi002"));
-    type(dialog, "1031", kFormPassword);
-    control<QPushButton>(dialog, "1")->click();
+    type(&dialog, CDengLu::kAccountEdit, QStringLiteral("lisi002"));
+    type(&dialog, CDengLu::kPasswordEdit, kFormPassword);
+    control<QPushButton>(dialog, CDengLu::kLoginButton)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(g_nSortId, idOf(QStringLiteral("lisi002")));
 }
@@ -185,8 +178,8 @@ TEST_P(LoginDialogTest, EscapeAndTheCloseBoxReject)
         SCOPED_TRACE(escape ? "Escape" : "close box");
         CDengLu dialog(configPath);
         dialog.show();
-        type(dialog, "1028", kAccount);
-        type(dialog, "1031", kPassword);
+        type(&dialog, CDengLu::kAccountEdit, kAccount);
+        type(&dialog, CDengLu::kPasswordEdit, kPassword);
         if (escape)
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
@@ -203,9 +196,9 @@ TEST_P(LoginDialogTest, AnUnreachableDatabaseIsReportedWithoutBlamingTheAccount)
     unreachable.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
     ConnectionSettings::setCurrent(unreachable);
     CDengLu dialog(configPath);
-    type(dialog, "1028", kAccount);
-    type(dialog, "1031", kPassword);
-    control<QPushButton>(dialog, "1")->click();
+    type(&dialog, CDengLu::kAccountEdit, kAccount);
+    type(&dialog, CDengLu::kPasswordEdit, kPassword);
+    control<QPushButton>(dialog, CDengLu::kLoginButton)->click();
     const QStringList shown = prompter.shown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));

@@ -1,6 +1,6 @@
-#include "AccountFixture.h"
-#include "CGeRenZhongXin.h"
-#include "WindowDirectory.h"
+#include "tests/support/AccountFixture.h"
+#include "account/CGeRenZhongXin.h"
+#include "platform/WindowDirectory.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,8 +22,8 @@ protected:
         g_nSortId = idOf(kAccount);
     }
 
-    static QString accountShown(const CGeRenZhongXin& page) { return control<QLabel>(page, "1056")->text(); }
-    static QString noticeShown(const CGeRenZhongXin& page) { return control<QPlainTextEdit>(page, "1072")->toPlainText(); }
+    static QString accountShown(const CGeRenZhongXin& page) { return control<QLabel>(page, CGeRenZhongXin::kAccountLabel)->text(); }
+    static QString noticeShown(const CGeRenZhongXin& page) { return control<QPlainTextEdit>(page, CGeRenZhongXin::kNoticeBox)->toPlainText(); }
 
     static void deliver(CGeRenZhongXin& page, const QString& text)
     {
@@ -50,7 +50,7 @@ TEST_P(PersonalCentreTest, ShowsTheAccountNameAndTheStartUpAnnouncement)
     EXPECT_EQ(accountShown(page), kAccount);
     EXPECT_EQ(noticeShown(page), QStringLiteral("欢迎使用"));
     EXPECT_EQ(page.notice(), QStringLiteral("欢迎使用"));
-    EXPECT_EQ(control<QPushButton>(page, "1005")->text(), QStringLiteral("更新"));
+    EXPECT_EQ(control<QPushButton>(page, CGeRenZhongXin::kRefreshButton)->text(), QStringLiteral("更新"));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -58,12 +58,12 @@ TEST_P(PersonalCentreTest, RefreshShowsARenamedAccountAndKeepsTheNameWhenTheQuer
 {
     CGeRenZhongXin page(QString{});
     sql(QStringLiteral("UPDATE YongHu SET ZhangHao = ? WHERE SortId = ?"), {QStringLiteral("新名字01"), g_nSortId});
-    control<QPushButton>(page, "1005")->click();
+    control<QPushButton>(page, CGeRenZhongXin::kRefreshButton)->click();
     EXPECT_EQ(accountShown(page), QStringLiteral("新名字01"));
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     sql(QStringLiteral("DROP TABLE YongHu"));
-    control<QPushButton>(page, "1005")->click();
+    control<QPushButton>(page, CGeRenZhongXin::kRefreshButton)->click();
     EXPECT_EQ(accountShown(page), QStringLiteral("新名字01"));
     EXPECT_EQ(prompter.shown().size(), 1);
 }
@@ -71,7 +71,7 @@ TEST_P(PersonalCentreTest, RefreshShowsARenamedAccountAndKeepsTheNameWhenTheQuer
 TEST_P(PersonalCentreTest, EachChangedAnnouncementReplacesTheBoxAndIsAnnouncedOnce)
 {
     CGeRenZhongXin page(QStringLiteral("旧公告"));
-    typeText(control<QPlainTextEdit>(page, "1072"), QStringLiteral("随手写的"));
+    typeInto(control<QPlainTextEdit>(page, CGeRenZhongXin::kNoticeBox), QStringLiteral("随手写的"));
 
     deliver(page, QStringLiteral("新公告"));
     EXPECT_EQ(noticeShown(page), QStringLiteral("新公告"));

@@ -1,5 +1,5 @@
-#include "AccountFixture.h"
-#include "CZhuCe.h"
+#include "tests/support/AccountFixture.h"
+#include "account/CZhuCe.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,7 +19,7 @@ protected:
 
     void fill(const QString& account) { fillRegistration(dialog, account); }
 
-    void press() { control<QPushButton>(dialog, "1")->click(); }
+    void press() { control<QPushButton>(dialog, CZhuCe::kRegisterButton)->click(); }
 
     CZhuCe dialog;
 };
@@ -27,23 +27,23 @@ protected:
 TEST_P(RegistrationDialogTest, ShowsItsFieldsWithTheirLabels)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新用户注册"));
-    EXPECT_EQ(control<QPushButton>(dialog, "1")->text(), QStringLiteral("确定注册"));
-    EXPECT_TRUE(control<QPushButton>(dialog, "1")->isDefault());
-    for (const char* id : {"1031", "1034"})
+    EXPECT_EQ(control<QPushButton>(dialog, CZhuCe::kRegisterButton)->text(), QStringLiteral("确定注册"));
+    EXPECT_TRUE(control<QPushButton>(dialog, CZhuCe::kRegisterButton)->isDefault());
+    for (int id : {CZhuCe::kPasswordEdit, CZhuCe::kRepeatedPasswordEdit})
         EXPECT_EQ(control<QLineEdit>(dialog, id)->echoMode(), QLineEdit::Password);
 }
 
 TEST_P(RegistrationDialogTest, APastedOverlongTextIsCutWithItsWarning)
 {
     const struct {
-        const char* id;
+        int id;
         int longest;
         QString warning;
     } fields[] = {
-        {"1028", 50, QStringLiteral("账号不能超过50个字节")},   {"1031", 20, QStringLiteral("密码不能超过20个字节")},
-        {"1034", 20, QStringLiteral("确认密码不能超过20个字节")}, {"1035", 11, QStringLiteral("手机不能超过11个字节")},
-        {"1029", 30, QStringLiteral("安全码不能超过30个字节")}, {"1047", 50, QStringLiteral("问题不能超过50个字节")},
-        {"1030", 50, QStringLiteral("答案不能超过50个字节")},
+        {CZhuCe::kAccountEdit, 50, QStringLiteral("账号不能超过50个字节")},   {CZhuCe::kPasswordEdit, 20, QStringLiteral("密码不能超过20个字节")},
+        {CZhuCe::kRepeatedPasswordEdit, 20, QStringLiteral("确认密码不能超过20个字节")}, {CZhuCe::kPhoneEdit, 11, QStringLiteral("手机不能超过11个字节")},
+        {CZhuCe::kSecurityCodeEdit, 30, QStringLiteral("安全码不能超过30个字节")}, {CZhuCe::kQuestionEdit, 50, QStringLiteral("问题不能超过50个字节")},
+        {CZhuCe::kAnswerEdit, 50, QStringLiteral("答案不能超过50个字节")},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.id);
@@ -56,16 +56,16 @@ TEST_P(RegistrationDialogTest, APastedOverlongTextIsCutWithItsWarning)
         EXPECT_EQ(prompter.shown(), QStringList{f.warning});
     }
     prompter.clear();
-    QLineEdit* name = control<QLineEdit>(dialog, "1036");
-    typeText(name, QString(80, u'名'));
+    QLineEdit* name = control<QLineEdit>(dialog, CZhuCe::kNameEdit);
+    typeInto(name, QString(80, u'名'));
     EXPECT_EQ(name->text().size(), 80) << "the name has no limit";
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
 TEST_P(RegistrationDialogTest, ATwelfthDigitCannotBeTyped)
 {
-    QLineEdit* phone = control<QLineEdit>(dialog, "1035");
-    typeText(phone, QStringLiteral("138001380001"));
+    QLineEdit* phone = control<QLineEdit>(dialog, CZhuCe::kPhoneEdit);
+    typeInto(phone, QStringLiteral("138001380001"));
     EXPECT_EQ(phone->text(), QStringLiteral("13800138000"));
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("手机不能超过11个字节")});
 }
@@ -73,9 +73,9 @@ TEST_P(RegistrationDialogTest, ATwelfthDigitCannotBeTyped)
 TEST_P(RegistrationDialogTest, ARefusedFormStoresNothingAndStaysOpen)
 {
     fill(QStringLiteral("lisi002"));
-    QLineEdit* phone = control<QLineEdit>(dialog, "1035");
+    QLineEdit* phone = control<QLineEdit>(dialog, CZhuCe::kPhoneEdit);
     phone->clear();
-    typeText(phone, QStringLiteral("1390013900a"));
+    typeInto(phone, QStringLiteral("1390013900a"));
     press();
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("手机号必须全部为数字")});
     EXPECT_TRUE(dialog.isVisible());

@@ -1,4 +1,4 @@
-#include "Registration.h"
+#include "account/Registration.h"
 
 #include <functional>
 #include <gtest/gtest.h>

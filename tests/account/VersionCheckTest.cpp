@@ -1,6 +1,6 @@
-#include "AccountFixture.h"
-#include "CGengXin.h"
-#include "VersionCheck.h"
+#include "tests/support/AccountFixture.h"
+#include "account/CGengXin.h"
+#include "account/VersionCheck.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -56,8 +56,8 @@ TEST_P(VersionCheckTest, AnyOtherVersionShowsTheReminderAndStopsStartUp)
         if (!c.goesOn) {
             driveNextModal<CGengXin>([&](CGengXin& reminder) {
                 reminded = true;
-                shownAddress = control<QLineEdit>(reminder, "1028")->text();
-                control<QPushButton>(reminder, "1")->click();
+                shownAddress = control<QLineEdit>(reminder, CGengXin::kAddressEdit)->text();
+                control<QPushButton>(reminder, CGengXin::kQuitButton)->click();
             });
         }
         CShuJuKu db;
@@ -77,17 +77,17 @@ TEST(UpdateReminderTest, CopiesExactlyTheShownAddress)
     CGengXin reminder(url);
     reminder.show();
     EXPECT_EQ(reminder.windowTitle(), QStringLiteral("更新提醒"));
-    QLineEdit* address = control<QLineEdit>(reminder, "1028");
+    QLineEdit* address = control<QLineEdit>(reminder, CGengXin::kAddressEdit);
     EXPECT_EQ(address->text(), url);
     EXPECT_TRUE(address->isReadOnly());
 
     QGuiApplication::clipboard()->clear();
-    control<QPushButton>(reminder, "1003")->click();
+    control<QPushButton>(reminder, CGengXin::kCopyButton)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("复制完毕")});
     EXPECT_TRUE(reminder.isVisible());
 
-    control<QPushButton>(reminder, "1")->click();
+    control<QPushButton>(reminder, CGengXin::kQuitButton)->click();
     EXPECT_FALSE(reminder.isVisible());
 }
 
@@ -95,7 +95,7 @@ TEST(UpdateReminderTest, KeepsAtMost299CharactersOfTheAddress)
 {
     const QString url = QStringLiteral("https://example.com/") + QString(400, u'a');
     CGengXin reminder(url);
-    EXPECT_EQ(control<QLineEdit>(reminder, "1028")->text(), url.left(299));
+    EXPECT_EQ(control<QLineEdit>(reminder, CGengXin::kAddressEdit)->text(), url.left(299));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "ChangeMessages.h"
-#include "EventLoop.h"
-#include "MessageForwarder.h"
-#include "WindowDirectory.h"
+#include "store/ChangeMessages.h"
+#include "tests/support/EventLoop.h"
+#include "store/MessageForwarder.h"
+#include "platform/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QThread>

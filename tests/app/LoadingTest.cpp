@@ -1,9 +1,9 @@
-#include "BackgroundLoader.h"
-#include "BuyerStatistics.h"
-#include "EventLoop.h"
-#include "LoadHandOver.h"
-#include "NoticeWatcher.h"
-#include "OperationsFixture.h"
+#include "app/BackgroundLoader.h"
+#include "store/BuyerStatistics.h"
+#include "tests/support/EventLoop.h"
+#include "store/LoadHandOver.h"
+#include "app/NoticeWatcher.h"
+#include "tests/support/OperationsFixture.h"
 
 #include <numeric>
 
@@ -96,7 +96,7 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
     handOver.receiveRenWu(Receiver::ADDGuanJianZi, &keywordDialog.tasks);
     handOver.receiveBuyerStatistics(&statistics);
 
-    std::atomic<int> state{0};
+    std::atomic<LoadState> state{LoadState::Loading};
     BackgroundLoader loader(handOver, state);
     bool loaded = false;
     QObject::connect(&loader, &BackgroundLoader::loaded, &loader, [&] { loaded = true; }, Qt::QueuedConnection);
@@ -104,7 +104,7 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
     ASSERT_TRUE(processEventsUntil([&] { return loaded; }));
     loader.wait();
 
-    EXPECT_EQ(state.load(std::memory_order_acquire), 1);
+    EXPECT_EQ(state.load(std::memory_order_acquire), LoadState::Loaded);
     ASSERT_EQ(pool.buyers.size(), 2);
     EXPECT_EQ(pool.buyers[1].WangWang, QStringLiteral("b"));
     EXPECT_EQ(pool.shops.size(), 11);
@@ -124,11 +124,11 @@ TEST_P(BackgroundLoadingTest, AnEmptyAccountStillFinishes)
     YuTangList buyers;
     LoadHandOver handOver;
     handOver.receiveYuTang(Receiver::ADDRenWu, &buyers);
-    std::atomic<int> state{0};
+    std::atomic<LoadState> state{LoadState::Loading};
     BackgroundLoader loader(handOver, state);
     loader.start();
     loader.wait();
-    EXPECT_EQ(state.load(), 1);
+    EXPECT_EQ(state.load(), LoadState::Loaded);
     EXPECT_TRUE(buyers.isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
 }

@@ -1,10 +1,12 @@
-#include "AccountFixture.h"
-#include "CGeRenZhongXin.h"
-#include "CTarnwickApp.h"
-#include "CTarnwickDlg.h"
-#include "Commands.h"
-#include "EventLoop.h"
-#include "SingleInstance.h"
+#include "tests/support/AccountFixture.h"
+#include "account/CDengLu.h"
+#include "account/CGeRenZhongXin.h"
+#include "account/CGengXin.h"
+#include "app/CTarnwickApp.h"
+#include "app/CTarnwickDlg.h"
+#include "app/Commands.h"
+#include "tests/support/EventLoop.h"
+#include "platform/SingleInstance.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -45,12 +47,6 @@ private:
     QTimer m_timer;
 };
 
-void click(QWidget* window, const char* id)
-{
-    if (auto* button = control<QAbstractButton>(*window, id))
-        button->click();
-}
-
 class MainWindowStartUpTest : public AccountTest {
 protected:
     void SetUp() override
@@ -64,12 +60,12 @@ protected:
     {
         return [](QWidget* login) {
             EXPECT_EQ(login->windowTitle(), QStringLiteral("Quorvane登录界面"));
-            for (const auto& [id, text] : {std::pair{"1028", kAccount}, std::pair{"1031", kPassword}}) {
+            for (const auto& [id, text] : {std::pair{CDengLu::kAccountEdit, kAccount}, std::pair{CDengLu::kPasswordEdit, kPassword}}) {
                 auto* field = control<QLineEdit>(*login, id);
                 field->clear();
-                typeText(field, text);
+                typeInto(field, text);
             }
-            click(login, "1");
+            click(login, CDengLu::kLoginButton);
         };
     }
 
@@ -93,7 +89,7 @@ TEST_P(MainWindowStartUpTest, LogsInThenShowsThePersonalCentreLoadsAndWatchesThe
     EXPECT_EQ(window.personalCentre()->notice(), QStringLiteral("欢迎使用"));
     ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(window.loadState(), 1);
+    EXPECT_EQ(window.loadState(), LoadState::Loaded);
 
     sql(QStringLiteral("UPDATE GongGao SET GongGao = ?"), {QStringLiteral("今晚十点维护")});
     ASSERT_TRUE(processEventsUntil([&] { return window.personalCentre()->notice() == QStringLiteral("今晚十点维护"); }));
@@ -108,12 +104,12 @@ TEST_P(MainWindowStartUpTest, AnotherVersionShowsTheReminderAndEndsStartUp)
     CTarnwickDlg window(options());
     ModalScript script({logIn(), [](QWidget* reminder) {
                             EXPECT_EQ(reminder->windowTitle(), QStringLiteral("更新提醒"));
-                            click(reminder, "1");
+                            click(reminder, CGengXin::kQuitButton);
                         }});
     EXPECT_FALSE(window.OnInitDialog());
     EXPECT_TRUE(window.menuBar()->isHidden());
     EXPECT_EQ(window.personalCentre(), nullptr);
-    EXPECT_EQ(window.loadState(), 0);
+    EXPECT_EQ(window.loadState(), LoadState::Loading);
 }
 
 TEST_P(MainWindowStartUpTest, LeavingTheLoginEndsStartUp)
@@ -136,7 +132,7 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
     QObject::connect(&quitter, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* main = qobject_cast<CTarnwickDlg*>(w);
-            if (main && main->isVisible() && main->loadState() == 1 && !QApplication::activeModalWidget())
+            if (main && main->isVisible() && main->loadState() == LoadState::Loaded && !QApplication::activeModalWidget())
                 main->action(Command::Quit)->trigger();
         }
     });

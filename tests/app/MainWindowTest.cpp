@@ -1,8 +1,9 @@
-#include "CTarnwickDlg.h"
-#include "ChangeMessages.h"
-#include "Commands.h"
-#include "EventLoop.h"
-#include "OperationsFixture.h"
+#include "app/CTarnwickDlg.h"
+#include "store/ChangeMessages.h"
+#include "app/Commands.h"
+#include "catalogue/CADDDianPu.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OperationsFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -34,13 +35,13 @@ protected:
         OperationsTest::SetUp();
         mainWindow.setWindowTitle(QStringLiteral("not the main window"));
         window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
-        window->addChildWindow({Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
-                                [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); }});
-        window->addChildWindow({Command::ADDRenWu, -1, Receiver::ADDRenWu, [this](QWidget* parent) {
-                                    auto* dialog = new FakeWindow(parent, taskDialogCreated);
-                                    dialog->setWindowFlag(Qt::Window);
-                                    return taskDialog = dialog;
-                                }});
+        window->addPage(Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
+                        [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); });
+        window->addDialog(Command::ADDRenWu, Receiver::ADDRenWu, [this](QWidget* parent) {
+            auto* dialog = new FakeWindow(parent, taskDialogCreated);
+            dialog->setWindowFlag(Qt::Window);
+            return taskDialog = dialog;
+        });
     }
 
     void trigger(int command)
@@ -84,16 +85,16 @@ TEST_P(MainWindowTest, CommandsBeforeLoadingEndsOnlySayToWait)
     trigger(Command::ADDRenWu);
     EXPECT_EQ(prompter.shown(), QStringList(2, QStringLiteral("加载中,请稍后")));
     EXPECT_EQ(window->page(), Page::YuLanYuMiao);
-    EXPECT_EQ(window->loadState(), 0);
+    EXPECT_EQ(window->loadState(), LoadState::Loading);
     EXPECT_EQ(poolCreated + taskDialogCreated, 0);
 }
 
 TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOnesShowThem)
 {
     finishLoading();
-    EXPECT_EQ(window->loadState(), 1);
+    EXPECT_EQ(window->loadState(), LoadState::Loaded);
     trigger(Command::ADDRenWu);
-    EXPECT_EQ(window->loadState(), 2);
+    EXPECT_EQ(window->loadState(), LoadState::WindowsCreated);
     EXPECT_EQ(poolCreated, 1);
     EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_TRUE(taskDialog->isVisible());
@@ -134,7 +135,7 @@ TEST_P(MainWindowTest, CatalogueDialogsShowWhatWasLoadedAndLearnOfLaterChanges)
     }
     ASSERT_NE(shops, nullptr);
     EXPECT_TRUE(shops->isVisible());
-    auto* list = shops->findChild<QAbstractItemView*>(QStringLiteral("1000"));
+    auto* list = shops->findChild<QAbstractItemView*>(QString::number(CADDDianPu::kList));
     ASSERT_NE(list, nullptr);
     auto listed = [list] {
         QStringList texts;

@@ -1,7 +1,7 @@
-#include "CShuJuKu.h"
-#include "CTarnwickApp.h"
-#include "DatabaseSetup.h"
-#include "RecordingPrompter.h"
+#include "store/CShuJuKu.h"
+#include "app/CTarnwickApp.h"
+#include "app/DatabaseSetup.h"
+#include "tests/support/RecordingPrompter.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,34 +1,10 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
-#include "LoadHandOver.h"
-#include "SampleRecords.h"
-#include "WindowDirectory.h"
+#include "store/LoadHandOver.h"
+#include "tests/support/SampleRecords.h"
 
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTest>
-
-ForwardingMainWindow::ForwardingMainWindow()
-{
-    setWindowTitle(WindowDirectory::mainWindowCaption());
-    for (size_t r = 0; r < m_logs.size(); ++r)
-        m_forwarder.attach(Receiver(r), &m_logs[r]);
-}
-
-qintptr ForwardingMainWindow::handleMessage(int id, quintptr first, quintptr second)
-{
-    return m_forwarder.forward(id, first, second);
-}
-
-void ForwardingMainWindow::clearLogs()
-{
-    for (MessageLog& log : m_logs)
-        log.ids.clear();
-}
 
 void CatalogueTest::SetUp()
 {
@@ -77,7 +53,7 @@ namespace {
 
 void stored(int result)
 {
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, CShuJuKu::kDone);
 }
 
 } // namespace
@@ -159,72 +135,4 @@ void CatalogueTest::execute(const QString& statement) const
     CShuJuKu db;
     QSqlQuery query(db.connection().database());
     EXPECT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
-}
-
-void CatalogueTest::type(QWidget* dialog, int id, const QString& text)
-{
-    QWidget* edit = control<QWidget>(dialog, id);
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
-        line->clear();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
-        plain->clear();
-    else if (auto* combo = qobject_cast<QComboBox*>(edit)) {
-        combo->clearEditText();
-        edit = combo->lineEdit();
-    }
-    typeInto(edit, text);
-}
-
-void CatalogueTest::typeInto(QWidget* edit, const QString& text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(edit, ch.toLatin1());
-        } else {
-            // Chinese arrives as an input method's committed text, one character at a time.
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(ch));
-            QApplication::sendEvent(edit, &commit);
-        }
-    }
-}
-
-QStringList CatalogueTest::column(QWidget* dialog, int listId, int column)
-{
-    const QAbstractItemModel* model = control<QTableView>(dialog, listId)->model();
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, column).data().toString();
-    return texts;
-}
-
-QStringList CatalogueTest::entries(QWidget* dialog, int comboId)
-{
-    const QComboBox* combo = control<QComboBox>(dialog, comboId);
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
-void CatalogueTest::selectRow(QWidget* dialog, int listId, int row)
-{
-    auto* view = control<QTableView>(dialog, listId);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-}
-
-void CatalogueTest::doubleClickRow(QWidget* dialog, int listId, int row)
-{
-    auto* view = control<QTableView>(dialog, listId);
-    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-void CatalogueTest::choose(QWidget* dialog, int comboId, const QString& entry)
-{
-    auto* combo = control<QComboBox>(dialog, comboId);
-    const int at = combo->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ASSERT_GE(at, 0) << entry.toStdString();
-    combo->setCurrentIndex(at);
 }

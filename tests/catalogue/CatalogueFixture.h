@@ -1,56 +1,20 @@
 #pragma once
 
-#include "BackendTest.h"
-#include "CADDDianPu.h"
-#include "CADDDuanYu.h"
-#include "CADDGuanJianZi.h"
-#include "CADDHuoHao.h"
-#include "CADDWeiXin.h"
-#include "CShuJuKu.h"
-#include "CatalogueWindows.h"
-#include "MessageForwarder.h"
+#include "tests/support/BackendTest.h"
+#include "catalogue/CADDDianPu.h"
+#include "catalogue/CADDDuanYu.h"
+#include "catalogue/CADDGuanJianZi.h"
+#include "catalogue/CADDHuoHao.h"
+#include "catalogue/CADDWeiXin.h"
+#include "store/CShuJuKu.h"
+#include "catalogue/CatalogueCopies.h"
+#include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTableView>
-#include <QWidget>
-#include <array>
 #include <memory>
-#include <ostream>
-
-// Lets failing expectations show texts as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-// Stands in for a window the catalogue dialogs do not know: keeps the ids of the change
-// messages it was handed.
-class MessageLog final : public MessageTarget {
-public:
-    qintptr handleMessage(int id, quintptr, quintptr) override
-    {
-        ids << id;
-        return 0;
-    }
-    QList<int> ids;
-};
-
-// Stands in for the main window: captioned "Quorvane", it forwards every change message in
-// the fixed order to the dialogs attached and to a MessageLog for every other window.
-class ForwardingMainWindow final : public QWidget, public MessageTarget {
-public:
-    ForwardingMainWindow();
-    qintptr handleMessage(int id, quintptr first, quintptr second) override;
-
-    void attach(Receiver receiver, MessageTarget* target) { m_forwarder.attach(receiver, target); }
-    const QList<int>& received(Receiver receiver) const { return m_logs[size_t(receiver)].ids; }
-    void clearLogs();
-
-private:
-    MessageForwarder m_forwarder;
-    std::array<MessageLog, size_t(Receiver::Count)> m_logs;
-};
 
 // A window test: the account kOwner logged in on a fresh database of one backend, the
 // forwarding main window, and the five catalogue dialogs once open() has made them from
@@ -90,26 +54,6 @@ protected:
     {
         return idOf(QStringLiteral("SELECT max(%1Id) FROM %1 WHERE SortId = ?").arg(table));
     }
-
-    // The controls of a dialog, by the ids they carry as object names.
-    template <typename Control>
-    static Control* control(QWidget* dialog, int id)
-    {
-        auto* found = dialog->findChild<Control*>(QString::number(id));
-        if (!found)
-            ADD_FAILURE() << "no control " << id;
-        return found;
-    }
-    static void click(QWidget* dialog, int id) { control<QAbstractButton>(dialog, id)->click(); }
-    // Empties an edit and types the text key by key.
-    static void type(QWidget* dialog, int id, const QString& text);
-    // Types into a control the way a keyboard does, through an input method for Chinese.
-    static void typeInto(QWidget* edit, const QString& text);
-    static QStringList column(QWidget* dialog, int listId, int column);
-    static QStringList entries(QWidget* dialog, int comboId);
-    static void selectRow(QWidget* dialog, int listId, int row);
-    static void doubleClickRow(QWidget* dialog, int listId, int row);
-    static void choose(QWidget* dialog, int comboId, const QString& entry);
 
     ForwardingMainWindow mainWindow;
     // The main window's own data objects, registered as the main window registers them.

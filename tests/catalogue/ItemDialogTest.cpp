@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -22,7 +22,7 @@ protected:
     }
 
     QWidget* dialog() const { return itemDialog.get(); }
-    QStringList numbers() const { return column(dialog(), 1000, 2); }
+    QStringList numbers() const { return column(dialog(), CADDHuoHao::kList, 2); }
     QStringList storedNumbers(qint32 shop) const
     {
         return rows(QStringLiteral("SELECT HuoHao FROM HuoHao WHERE SortId = ? AND DianPuId = %1 ORDER BY HuoHaoId")
@@ -30,15 +30,15 @@ protected:
     }
     void fill(const QString& number, const QString& title, const QString& link, const QString& price)
     {
-        type(dialog(), 1030, number);
-        type(dialog(), 1031, title);
-        type(dialog(), 1015, link);
-        type(dialog(), 1016, price);
+        type(dialog(), CADDHuoHao::kNumberEdit, number);
+        type(dialog(), CADDHuoHao::kTitleEdit, title);
+        type(dialog(), CADDHuoHao::kLinkEdit, link);
+        type(dialog(), CADDHuoHao::kPriceEdit, price);
     }
     QStringList form() const
     {
         QStringList texts;
-        for (int id : {1030, 1031, 1015, 1016})
+        for (int id : {CADDHuoHao::kNumberEdit, CADDHuoHao::kTitleEdit, CADDHuoHao::kLinkEdit, CADDHuoHao::kPriceEdit})
             texts << control<QLineEdit>(dialog(), id)->text();
         return texts;
     }
@@ -53,14 +53,14 @@ TEST_P(ItemDialogTest, AnAddedItemIsStoredListedAtTheEndAndKnownToTheOtherWindow
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-200"), QStringLiteral("A-100")}));
     fill(QStringLiteral("A-300"), QStringLiteral("秋季新款风衣"), QStringLiteral("https://item.example.com/3"),
          QStringLiteral("268"));
-    QTest::keyClick(control<QLineEdit>(dialog(), 1016), Qt::Key_Return); // Enter presses "添加"
+    QTest::keyClick(control<QLineEdit>(dialog(), CADDHuoHao::kPriceEdit), Qt::Key_Return); // Enter presses "添加"
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
     EXPECT_EQ(storedNumbers(shopA), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-200"), QStringLiteral("A-100"), QStringLiteral("A-300")}));
-    EXPECT_EQ(column(dialog(), 1000, 1), QStringList(3, QStringLiteral("旗舰店")));
-    EXPECT_EQ(column(dialog(), 1000, 3).last(), QStringLiteral("268"));
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 1), QStringList(3, QStringLiteral("旗舰店")));
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 3).last(), QStringLiteral("268"));
     EXPECT_EQ(form(), (QStringList{QString(), QString(), QString(), QStringLiteral("0")}));
-    EXPECT_EQ(entries(keywordDialog.get(), 1030), storedNumbers(shopA));
+    EXPECT_EQ(entries(keywordDialog.get(), CADDGuanJianZi::kItemBox), storedNumbers(shopA));
     EXPECT_EQ(shopData.arrHuoHao.size(), 4);
     EXPECT_EQ(keywordData.arrHuoHao.size(), 4);
     for (R other : {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ZhuShouRenWu})
@@ -86,7 +86,7 @@ TEST_P(ItemDialogTest, AnIncompleteFormIsRefusedAtItsFirstGapAndKept)
         SCOPED_TRACE(c.shown.toStdString());
         prompter.clear();
         fill(c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
-        click(dialog(), 1061);
+        click(dialog(), CADDHuoHao::kAddButton);
         EXPECT_EQ(prompter.shown(), QStringList{c.shown});
         EXPECT_EQ(form(), c.fields);
     }
@@ -97,10 +97,10 @@ TEST_P(ItemDialogTest, APriceTakesDigitsOnly)
 {
     load();
     open();
-    type(dialog(), 1016, QStringLiteral("12a.5-3"));
-    EXPECT_EQ(control<QLineEdit>(dialog(), 1016)->text(), QStringLiteral("1253"));
-    type(dialog(), 1016, QStringLiteral("99999999999"));
-    EXPECT_EQ(control<QLineEdit>(dialog(), 1016)->text(), QStringLiteral("999999999"));
+    type(dialog(), CADDHuoHao::kPriceEdit, QStringLiteral("12a.5-3"));
+    EXPECT_EQ(control<QLineEdit>(dialog(), CADDHuoHao::kPriceEdit)->text(), QStringLiteral("1253"));
+    type(dialog(), CADDHuoHao::kPriceEdit, QStringLiteral("99999999999"));
+    EXPECT_EQ(control<QLineEdit>(dialog(), CADDHuoHao::kPriceEdit)->text(), QStringLiteral("999999999"));
 }
 
 TEST_P(ItemDialogTest, AnItemNumberIsRefusedTwiceInOneShopButTakenInAnother)
@@ -108,12 +108,12 @@ TEST_P(ItemDialogTest, AnItemNumberIsRefusedTwiceInOneShopButTakenInAnother)
     load();
     open();
     fill(QStringLiteral("A-100"), QStringLiteral("标题"), QStringLiteral("https://a"), QStringLiteral("5"));
-    click(dialog(), 1061);
+    click(dialog(), CADDHuoHao::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("本店铺下【A-100】已存在,请添加新的货号")});
     EXPECT_EQ(form().first(), QStringLiteral("A-100"));
-    choose(dialog(), 1001, QStringLiteral("专卖店"));
+    choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("专卖店"));
     prompter.clear();
-    click(dialog(), 1061);
+    click(dialog(), CADDHuoHao::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
     EXPECT_EQ(storedNumbers(shopB), (QStringList{QStringLiteral("B-100"), QStringLiteral("A-100")}));
 }
@@ -127,9 +127,9 @@ TEST_P(ItemDialogTest, EachFieldIsCutAtItsExactBoundaryAndItsLongestTextIsStored
         int longest;
         QString warning;
     } fields[] = {
-        {1030, 39, QStringLiteral("货号不要超过字节")},
-        {1031, 61, QStringLiteral("标题不要超过字节")},
-        {1015, 299, QStringLiteral("连接不要超过字节")},
+        {CADDHuoHao::kNumberEdit, 39, QStringLiteral("货号不要超过字节")},
+        {CADDHuoHao::kTitleEdit, 61, QStringLiteral("标题不要超过字节")},
+        {CADDHuoHao::kLinkEdit, 299, QStringLiteral("连接不要超过字节")},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.id);
@@ -143,9 +143,9 @@ TEST_P(ItemDialogTest, EachFieldIsCutAtItsExactBoundaryAndItsLongestTextIsStored
         EXPECT_EQ(prompter.shown(), QStringList{f.warning});
         edit->setText(QString(f.longest, u'y'));
     }
-    type(dialog(), 1016, QStringLiteral("9"));
+    type(dialog(), CADDHuoHao::kPriceEdit, QStringLiteral("9"));
     prompter.clear();
-    click(dialog(), 1061);
+    click(dialog(), CADDHuoHao::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
     EXPECT_EQ(rows(QStringLiteral("SELECT HuoHao || '|' || BianTi || '|' || LianJie FROM HuoHao WHERE SortId = ? "
                                   "ORDER BY HuoHaoId DESC")).first(),
@@ -158,21 +158,21 @@ TEST_P(ItemDialogTest, SwitchingTheShopListsOnlyItsItemsTheLastFirst)
     load();
     open();
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-300"), QStringLiteral("A-200"), QStringLiteral("A-100")}));
-    choose(dialog(), 1001, QStringLiteral("专卖店"));
+    choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("专卖店"));
     EXPECT_EQ(numbers(), QStringList{QStringLiteral("B-100")});
-    EXPECT_EQ(column(dialog(), 1000, 0), QStringList{QString::number(itemB1)});
-    EXPECT_EQ(column(dialog(), 1000, 1), QStringList{QStringLiteral("专卖店")});
-    EXPECT_EQ(column(dialog(), 1000, 3), QStringList{QStringLiteral("128")});
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 0), QStringList{QString::number(itemB1)});
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 1), QStringList{QStringLiteral("专卖店")});
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 3), QStringList{QStringLiteral("128")});
 }
 
 TEST_P(ItemDialogTest, ADoubleClickLoadsTheItemIntoTheForm)
 {
     load();
     open();
-    doubleClickRow(dialog(), 1000, 1);
+    doubleClickRow(dialog(), CADDHuoHao::kList, 1);
     EXPECT_EQ(form(), (QStringList{QStringLiteral("A-100"), QStringLiteral("夏季新款连衣裙"),
                                    QStringLiteral("https://item.example.com/1"), QStringLiteral("128")}));
-    auto* view = control<QTableView>(dialog(), 1000);
+    auto* view = control<QTableView>(dialog(), CADDHuoHao::kList);
     const QPoint below(10, view->viewport()->height() - 5);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, below);
@@ -184,21 +184,21 @@ TEST_P(ItemDialogTest, ChangingAnItemNeedsARowAndNewValues)
     load();
     open();
     fill(QStringLiteral("A-100"), QStringLiteral("标题"), QStringLiteral("https://a"), QStringLiteral("5"));
-    click(dialog(), 1064);
+    click(dialog(), CADDHuoHao::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请双击选中需要修改的货号")});
 
-    doubleClickRow(dialog(), 1000, 1);
+    doubleClickRow(dialog(), CADDHuoHao::kList, 1);
     prompter.clear();
-    click(dialog(), 1064);
+    click(dialog(), CADDHuoHao::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("本店铺下【A-100】已存在,请添加新的货号")});
 
-    type(dialog(), 1016, QStringLiteral("99"));
+    type(dialog(), CADDHuoHao::kPriceEdit, QStringLiteral("99"));
     prompter.clear();
-    click(dialog(), 1064);
+    click(dialog(), CADDHuoHao::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
     EXPECT_EQ(rows(QStringLiteral("SELECT BenJin FROM HuoHao WHERE SortId = ? AND HuoHaoId = %1").arg(itemA1)),
               QStringList{QStringLiteral("99")});
-    EXPECT_EQ(column(dialog(), 1000, 3), (QStringList{QStringLiteral("128"), QStringLiteral("99")}));
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 3), (QStringList{QStringLiteral("128"), QStringLiteral("99")}));
     EXPECT_EQ(form(), (QStringList{QString(), QString(), QString(), QStringLiteral("0")}));
     EXPECT_EQ(shopData.arrHuoHao[0].BenJin, 99);
     EXPECT_EQ(mainWindow.received(R::ADDRenWu), QList<int>{WM_HUOHAO_UPDATE});
@@ -208,28 +208,28 @@ TEST_P(ItemDialogTest, AnItemWithAKeywordAddedAfterLoadingCannotBeDeletedAnother
 {
     load();
     open();
-    choose(keywordDialog.get(), 1030, QStringLiteral("A-200"));
-    type(keywordDialog.get(), 1028, QStringLiteral("连衣裙 夏"));
-    click(keywordDialog.get(), 1059);
+    choose(keywordDialog.get(), CADDGuanJianZi::kItemBox, QStringLiteral("A-200"));
+    type(keywordDialog.get(), CADDGuanJianZi::kKeywordEdit, QStringLiteral("连衣裙 夏"));
+    click(keywordDialog.get(), CADDGuanJianZi::kAddButton);
     ASSERT_EQ(prompter.shown(), QStringList{QStringLiteral("添加成功")});
 
     prompter.clear();
-    click(dialog(), 1063);
+    click(dialog(), CADDHuoHao::kDeleteButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请双击选中需要删除的货号")});
     for (int row : {0, 1}) {
-        selectRow(dialog(), 1000, row);
+        selectRow(dialog(), CADDHuoHao::kList, row);
         prompter.clear();
         prompter.scriptAnswer(true);
-        click(dialog(), 1063);
+        click(dialog(), CADDHuoHao::kDeleteButton);
     }
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("删除成功")}));
     EXPECT_EQ(storedNumbers(shopA), QStringList{QStringLiteral("A-200")});
     EXPECT_EQ(numbers(), QStringList{QStringLiteral("A-200")});
-    EXPECT_EQ(entries(keywordDialog.get(), 1030), QStringList{QStringLiteral("A-200")});
-    selectRow(dialog(), 1000, 0);
+    EXPECT_EQ(entries(keywordDialog.get(), CADDGuanJianZi::kItemBox), QStringList{QStringLiteral("A-200")});
+    selectRow(dialog(), CADDHuoHao::kList, 0);
     prompter.clear();
     prompter.scriptAnswer(true);
-    click(dialog(), 1063);
+    click(dialog(), CADDHuoHao::kDeleteButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("该货号下有数据,无法删除只能修改")}));
     EXPECT_EQ(storedNumbers(shopA), QStringList{QStringLiteral("A-200")});
 }
@@ -242,7 +242,7 @@ TEST_P(ItemDialogTest, AFailedAddSaysSoAndKeepsTheForm)
     const QStringList typed = {QStringLiteral("A-300"), QStringLiteral("秋季新款风衣"),
                                QStringLiteral("https://item.example.com/3"), QStringLiteral("268")};
     fill(typed[0], typed[1], typed[2], typed[3]);
-    click(dialog(), 1061);
+    click(dialog(), CADDHuoHao::kAddButton);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last(), QStringLiteral("货号添加失败"));
     EXPECT_EQ(form(), typed);
@@ -256,19 +256,19 @@ TEST_P(ItemDialogTest, TheShopChoiceStaysOnItsShopThroughRenamesAndDeletionsOfSh
     const qint32 shopD = addShop(QStringLiteral("新开店"));
     load();
     open();
-    choose(dialog(), 1001, QStringLiteral("折扣店"));
+    choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("折扣店"));
     const CDianPu discount = shopData.arrDianPu[2];
     CShuJuKu().UpdateDianPu(discount, QStringLiteral("清仓店"));
-    EXPECT_EQ(entries(dialog(), 1001), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店"),
+    EXPECT_EQ(entries(dialog(), CADDHuoHao::kShopBox), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店"),
                                                     QStringLiteral("清仓店"), QStringLiteral("新开店")}));
-    EXPECT_EQ(control<QComboBox>(dialog(), 1001)->currentText(), QStringLiteral("清仓店"));
-    EXPECT_EQ(column(dialog(), 1000, 1), QStringList{QStringLiteral("清仓店")});
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDHuoHao::kShopBox)->currentText(), QStringLiteral("清仓店"));
+    EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 1), QStringList{QStringLiteral("清仓店")});
 
-    choose(dialog(), 1001, QStringLiteral("新开店"));
+    choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("新开店"));
     const CDianPu opened = shopData.arrDianPu[3];
     CShuJuKu().DeleteDianPu(opened);
     // The chosen shop went; the first shop is chosen and its items are listed.
-    EXPECT_EQ(control<QComboBox>(dialog(), 1001)->currentText(), QStringLiteral("旗舰店"));
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDHuoHao::kShopBox)->currentText(), QStringLiteral("旗舰店"));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-200"), QStringLiteral("A-100")}));
     EXPECT_EQ(itemData.arrDianPu.size(), 3);
     EXPECT_NE(shopD, shopC);
@@ -278,10 +278,10 @@ TEST_P(ItemDialogTest, ShowingTheDialogAgainChoosesTheFirstShopAndListsItsItems)
 {
     load();
     open();
-    choose(dialog(), 1001, QStringLiteral("专卖店"));
+    choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("专卖店"));
     dialog()->hide();
     dialog()->show();
-    EXPECT_EQ(control<QComboBox>(dialog(), 1001)->currentText(), QStringLiteral("旗舰店"));
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDHuoHao::kShopBox)->currentText(), QStringLiteral("旗舰店"));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-200"), QStringLiteral("A-100")}));
 }
 

@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -27,8 +27,8 @@ protected:
     }
 
     QWidget* dialog() const { return keywordDialog.get(); }
-    QStringList listed() const { return column(dialog(), 1000, 3); }
-    QString typed() const { return control<QLineEdit>(dialog(), 1028)->text(); }
+    QStringList listed() const { return column(dialog(), CADDGuanJianZi::kList, 3); }
+    QString typed() const { return control<QLineEdit>(dialog(), CADDGuanJianZi::kKeywordEdit)->text(); }
     QStringList stored(qint32 item) const
     {
         return rows(
@@ -44,16 +44,16 @@ TEST_P(KeywordDialogTest, TheChosenItemsKeywordsAreListedTheLastFirst)
     seed();
     load();
     open();
-    EXPECT_EQ(entries(dialog(), 1001), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店")}));
-    EXPECT_EQ(entries(dialog(), 1030), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kShopBox), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店")}));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("长裙"), QStringLiteral("连衣裙 夏")}));
-    EXPECT_EQ(column(dialog(), 1000, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
-    EXPECT_EQ(column(dialog(), 1000, 1), QStringList(2, QStringLiteral("旗舰店")));
-    EXPECT_EQ(column(dialog(), 1000, 2), QStringList(2, QStringLiteral("A-100")));
-    choose(dialog(), 1030, QStringLiteral("A-200"));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 1), QStringList(2, QStringLiteral("旗舰店")));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 2), QStringList(2, QStringLiteral("A-100")));
+    choose(dialog(), CADDGuanJianZi::kItemBox, QStringLiteral("A-200"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("风衣")});
-    choose(dialog(), 1001, QStringLiteral("专卖店"));
-    EXPECT_EQ(entries(dialog(), 1030), QStringList{QStringLiteral("B-100")});
+    choose(dialog(), CADDGuanJianZi::kShopBox, QStringLiteral("专卖店"));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox), QStringList{QStringLiteral("B-100")});
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -62,8 +62,8 @@ TEST_P(KeywordDialogTest, AnAddedKeywordIsStoredListedAtTheEndAndKnownToTheOther
     seed();
     load();
     open();
-    type(dialog(), 1028, QStringLiteral("碎花裙"));
-    QTest::keyClick(control<QLineEdit>(dialog(), 1028), Qt::Key_Return); // Enter presses "添加"
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, QStringLiteral("碎花裙"));
+    QTest::keyClick(control<QLineEdit>(dialog(), CADDGuanJianZi::kKeywordEdit), Qt::Key_Return); // Enter presses "添加"
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("添加成功")});
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("长裙"), QStringLiteral("连衣裙 夏"), QStringLiteral("碎花裙")}));
     EXPECT_EQ(stored(itemA1), (QStringList{QStringLiteral("连衣裙 夏"), QStringLiteral("长裙"), QStringLiteral("碎花裙")}));
@@ -90,9 +90,9 @@ TEST_P(KeywordDialogTest, AKeywordIsRefusedTwiceForOneItemButTakenForAnother)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         prompter.clear();
-        choose(dialog(), 1030, c.item);
-        type(dialog(), 1028, c.keyword);
-        click(dialog(), 1059);
+        choose(dialog(), CADDGuanJianZi::kItemBox, c.item);
+        type(dialog(), CADDGuanJianZi::kKeywordEdit, c.keyword);
+        click(dialog(), CADDGuanJianZi::kAddButton);
         EXPECT_EQ(prompter.shown(), QStringList{c.shown});
     }
     EXPECT_EQ(stored(itemA1), (QStringList{QStringLiteral("连衣裙 夏"), QStringLiteral("长裙")}));
@@ -103,11 +103,11 @@ TEST_P(KeywordDialogTest, WithoutAShopOrAnItemAKeywordIsRefused)
 {
     load();
     open();
-    type(dialog(), 1028, QStringLiteral("连衣裙"));
-    click(dialog(), 1059);
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, QStringLiteral("连衣裙"));
+    click(dialog(), CADDGuanJianZi::kAddButton);
     addShop(QStringLiteral("旗舰店"));
-    EXPECT_EQ(control<QComboBox>(dialog(), 1001)->currentText(), QStringLiteral("旗舰店"));
-    click(dialog(), 1059);
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDGuanJianZi::kShopBox)->currentText(), QStringLiteral("旗舰店"));
+    click(dialog(), CADDGuanJianZi::kAddButton);
     EXPECT_EQ(prompter.shown(), (QStringList{QStringLiteral("请先选择店铺"), QStringLiteral("请先选择货号")}));
     EXPECT_EQ(typed(), QStringLiteral("连衣裙"));
     EXPECT_TRUE(rows(QStringLiteral("SELECT GuanJianZi FROM GuanJianZi WHERE SortId = ?")).isEmpty());
@@ -119,14 +119,14 @@ TEST_P(KeywordDialogTest, AKeywordIsCutAtItsExactBoundaryAndItsLongestIsStoredWh
     load();
     open();
     const QString longest(61, u'词');
-    type(dialog(), 1028, longest);
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, longest);
     EXPECT_EQ(typed(), longest);
     EXPECT_TRUE(prompter.shown().isEmpty());
-    typeInto(control<QLineEdit>(dialog(), 1028), QStringLiteral("多"));
+    typeInto(control<QLineEdit>(dialog(), CADDGuanJianZi::kKeywordEdit), QStringLiteral("多"));
     EXPECT_EQ(typed(), QString(60, u'词'));
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("不要超过字节上限")});
-    type(dialog(), 1028, longest);
-    click(dialog(), 1059);
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, longest);
+    click(dialog(), CADDGuanJianZi::kAddButton);
     EXPECT_EQ(stored(itemA1).last(), longest);
 }
 
@@ -135,29 +135,29 @@ TEST_P(KeywordDialogTest, AChangedKeywordKeepsItsRowAndMayTakeAnotherKeywordsTex
     seed();
     load();
     open();
-    type(dialog(), 1028, QStringLiteral("半身裙"));
-    click(dialog(), 1004);
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, QStringLiteral("半身裙"));
+    click(dialog(), CADDGuanJianZi::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请选中需要修改的关键字")});
-    selectRow(dialog(), 1000, 0);
-    type(dialog(), 1028, QString());
+    selectRow(dialog(), CADDGuanJianZi::kList, 0);
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, QString());
     prompter.clear();
-    click(dialog(), 1004);
+    click(dialog(), CADDGuanJianZi::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请填写要更改为的内容")});
 
-    type(dialog(), 1028, QStringLiteral("连衣裙 夏"));
+    type(dialog(), CADDGuanJianZi::kKeywordEdit, QStringLiteral("连衣裙 夏"));
     prompter.clear();
-    click(dialog(), 1004);
+    click(dialog(), CADDGuanJianZi::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
     EXPECT_EQ(listed(), QStringList(2, QStringLiteral("连衣裙 夏")));
-    EXPECT_EQ(column(dialog(), 1000, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
     EXPECT_EQ(stored(itemA1), QStringList(2, QStringLiteral("连衣裙 夏")));
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(mainWindow.received(R::ADDRenWu), QList<int>{WM_GUANJIANZI_UPDATE});
 
     // Of two rows that read the same, the selected one is the one deleted.
-    selectRow(dialog(), 1000, 0);
+    selectRow(dialog(), CADDGuanJianZi::kList, 0);
     prompter.scriptAnswer(true);
-    click(dialog(), 1058);
+    click(dialog(), CADDGuanJianZi::kDeleteButton);
     EXPECT_EQ(rows(QStringLiteral("SELECT GuanJianZiId FROM GuanJianZi WHERE SortId = ? AND HuoHaoId = %1").arg(itemA1)),
               QStringList{QString::number(summer)});
 }
@@ -167,21 +167,21 @@ TEST_P(KeywordDialogTest, AKeywordUsedByATaskAddedAfterLoadingCannotBeDeleted)
     seed();
     load();
     open();
-    click(dialog(), 1058);
+    click(dialog(), CADDGuanJianZi::kDeleteButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请选中需要删除的关键字")});
     addTask(shopA, itemA1, longSkirt);
     for (int row : {0, 1}) {
-        selectRow(dialog(), 1000, row);
+        selectRow(dialog(), CADDGuanJianZi::kList, row);
         prompter.clear();
         prompter.scriptAnswer(true);
-        click(dialog(), 1058);
+        click(dialog(), CADDGuanJianZi::kDeleteButton);
         EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("该关键字下有任务,无法删除只能修改")}));
     }
-    choose(dialog(), 1030, QStringLiteral("A-200"));
-    selectRow(dialog(), 1000, 0);
+    choose(dialog(), CADDGuanJianZi::kItemBox, QStringLiteral("A-200"));
+    selectRow(dialog(), CADDGuanJianZi::kList, 0);
     prompter.clear();
     prompter.scriptAnswer(true);
-    click(dialog(), 1058);
+    click(dialog(), CADDGuanJianZi::kDeleteButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("删除成功")}));
     EXPECT_TRUE(stored(itemA2).isEmpty());
     EXPECT_TRUE(listed().isEmpty());
@@ -193,9 +193,9 @@ TEST_P(KeywordDialogTest, ADoubleClickPutsTheKeywordIntoTheBox)
     seed();
     load();
     open();
-    doubleClickRow(dialog(), 1000, 1);
+    doubleClickRow(dialog(), CADDGuanJianZi::kList, 1);
     EXPECT_EQ(typed(), QStringLiteral("连衣裙 夏"));
-    auto* view = control<QTableView>(dialog(), 1000);
+    auto* view = control<QTableView>(dialog(), CADDGuanJianZi::kList);
     const QPoint below(10, view->viewport()->height() - 5);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, below);
@@ -212,16 +212,16 @@ TEST_P(KeywordDialogTest, TheItemChoiceFollowsItsItemThroughChangesAndDeletions)
     const CHuoHao old = renamed;
     renamed.HuoHao = QStringLiteral("A-101");
     CShuJuKu().UpdateHuoHao(old, renamed);
-    EXPECT_EQ(entries(dialog(), 1030), (QStringList{QStringLiteral("A-101"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
-    EXPECT_EQ(control<QComboBox>(dialog(), 1030)->currentText(), QStringLiteral("A-101"));
-    EXPECT_EQ(column(dialog(), 1000, 2), QStringList(2, QStringLiteral("A-101")));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox), (QStringList{QStringLiteral("A-101"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDGuanJianZi::kItemBox)->currentText(), QStringLiteral("A-101"));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 2), QStringList(2, QStringLiteral("A-101")));
 
-    choose(dialog(), 1030, QStringLiteral("A-300"));
+    choose(dialog(), CADDGuanJianZi::kItemBox, QStringLiteral("A-300"));
     const CHuoHao last = keywordData.arrHuoHao[3];
     ASSERT_EQ(last.HuoHaoId, itemA3);
     CShuJuKu().DeleteHuoHao(last);
     // The chosen item was the last entry: the one before it is chosen and listed.
-    EXPECT_EQ(control<QComboBox>(dialog(), 1030)->currentText(), QStringLiteral("A-200"));
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDGuanJianZi::kItemBox)->currentText(), QStringLiteral("A-200"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("风衣")});
 }
 
@@ -235,18 +235,18 @@ TEST_P(KeywordDialogTest, ADeletedShopTakesItsTaskCollectionAndTheLaterOnesMoveU
     load();
     open();
     ASSERT_EQ(keywordData.arrRenWu[1].size(), 1);
-    selectRow(shopDialog.get(), 1000, 0);
+    selectRow(shopDialog.get(), CADDDianPu::kList, 0);
     prompter.scriptAnswer(true);
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     ASSERT_EQ(keywordData.arrDianPu.size(), 1);
     EXPECT_EQ(keywordData.arrRenWu[0].size(), 1);
     EXPECT_TRUE(keywordData.arrRenWu[1].isEmpty());
 
-    EXPECT_EQ(control<QComboBox>(dialog(), 1001)->currentText(), QStringLiteral("专卖店"));
-    selectRow(dialog(), 1000, 0);
+    EXPECT_EQ(control<QComboBox>(dialog(), CADDGuanJianZi::kShopBox)->currentText(), QStringLiteral("专卖店"));
+    selectRow(dialog(), CADDGuanJianZi::kList, 0);
     prompter.clear();
     prompter.scriptAnswer(true);
-    click(dialog(), 1058);
+    click(dialog(), CADDGuanJianZi::kDeleteButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("该关键字下有任务,无法删除只能修改")}));
 }
 

@@ -1,8 +1,8 @@
-#include "ItemRules.h"
-#include "KeywordRules.h"
-#include "PhraseRules.h"
-#include "ShopRules.h"
-#include "WeiXinRules.h"
+#include "catalogue/ItemRules.h"
+#include "catalogue/KeywordRules.h"
+#include "catalogue/PhraseRules.h"
+#include "catalogue/ShopRules.h"
+#include "catalogue/WeiXinRules.h"
 
 #include <gtest/gtest.h>
 

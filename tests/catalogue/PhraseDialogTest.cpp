@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,9 +13,9 @@ const QString kAsked = QStringLiteral("请确认是否删除?一旦删除无法�
 class PhraseDialogTest : public CatalogueTest {
 protected:
     QWidget* dialog() const { return phraseDialog.get(); }
-    QString caption() const { return control<QAbstractButton>(dialog(), 1033)->text(); }
-    QString groupText() const { return control<QComboBox>(dialog(), 1001)->currentText(); }
-    QString phrase() const { return control<QPlainTextEdit>(dialog(), 1028)->toPlainText(); }
+    QString caption() const { return control<QAbstractButton>(dialog(), CADDDuanYu::kGroupButton)->text(); }
+    QString groupText() const { return control<QComboBox>(dialog(), CADDDuanYu::kGroupBox)->currentText(); }
+    QString phrase() const { return control<QPlainTextEdit>(dialog(), CADDDuanYu::kPhraseEdit)->toPlainText(); }
     QStringList storedGroups() const
     {
         return rows(QStringLiteral("SELECT FenZu FROM FenZu WHERE SortId = ? ORDER BY FenZuId"));
@@ -28,7 +28,7 @@ protected:
     // Picks a group from the box's list with the keyboard, as a user does.
     void pickGroup(int index)
     {
-        auto* box = control<QComboBox>(dialog(), 1001);
+        auto* box = control<QComboBox>(dialog(), CADDDuanYu::kGroupBox);
         box->setCurrentIndex(index == 0 ? 1 : 0);
         QTest::keyClick(box, index == 0 ? Qt::Key_Up : Qt::Key_Down);
         ASSERT_EQ(box->currentIndex(), index);
@@ -40,8 +40,8 @@ TEST_P(PhraseDialogTest, WithoutGroupsAPhraseHasNowhereToGo)
     load();
     open();
     EXPECT_EQ(caption(), QStringLiteral("添加分组"));
-    type(dialog(), 1028, QStringLiteral("亲,在的"));
-    click(dialog(), 1032);
+    type(dialog(), CADDDuanYu::kPhraseEdit, QStringLiteral("亲,在的"));
+    click(dialog(), CADDDuanYu::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请先添加,或者选择需要分类的 分组")});
     EXPECT_EQ(phrase(), QStringLiteral("亲,在的"));
 }
@@ -52,12 +52,12 @@ TEST_P(PhraseDialogTest, ANewGroupArrivesThroughItsMessageAndTheButtonTurnsToDel
     load();
     open();
     EXPECT_EQ(caption(), QStringLiteral("删除分组"));
-    type(dialog(), 1001, QStringLiteral("售后"));
+    type(dialog(), CADDDuanYu::kGroupBox, QStringLiteral("售后"));
     EXPECT_EQ(caption(), QStringLiteral("添加分组"));
-    click(dialog(), 1033);
+    click(dialog(), CADDDuanYu::kGroupButton);
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(entries(dialog(), 1001), (QStringList{QStringLiteral("售前"), QStringLiteral("售后")}));
-    EXPECT_EQ(storedGroups(), entries(dialog(), 1001));
+    EXPECT_EQ(entries(dialog(), CADDDuanYu::kGroupBox), (QStringList{QStringLiteral("售前"), QStringLiteral("售后")}));
+    EXPECT_EQ(storedGroups(), entries(dialog(), CADDDuanYu::kGroupBox));
     EXPECT_EQ(caption(), QStringLiteral("删除分组"));
     EXPECT_EQ(groupText(), QStringLiteral("售前"));
     EXPECT_EQ(mainWindow.received(R::RenWuZhuShou), QList<int>{WM_FENZU_ADD});
@@ -84,8 +84,8 @@ TEST_P(PhraseDialogTest, AGroupNameIsRefusedWhenTakenAndCutAtItsBoundaryWithoutB
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.size());
         prompter.clear();
-        type(dialog(), 1001, c.name);
-        click(dialog(), 1033);
+        type(dialog(), CADDDuanYu::kGroupBox, c.name);
+        click(dialog(), CADDDuanYu::kGroupButton);
         EXPECT_EQ(prompter.shown(), c.shown);
         EXPECT_EQ(groupText(), c.left);
         EXPECT_EQ(storedGroups().size(), c.groups);
@@ -101,20 +101,20 @@ TEST_P(PhraseDialogTest, AGroupHoldingAPhraseAddedAfterLoadingCannotBeDeletedAnE
     open();
     addPhrase(before, QStringLiteral("亲,在的"));
     prompter.scriptAnswer(true);
-    click(dialog(), 1033);
+    click(dialog(), CADDDuanYu::kGroupButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("该分组下有数据,请先删除数据")}));
 
     pickGroup(1);
     prompter.clear();
     prompter.scriptAnswer(false);
-    click(dialog(), 1033);
+    click(dialog(), CADDDuanYu::kGroupButton);
     EXPECT_EQ(storedGroups().size(), 2);
     prompter.clear();
     prompter.scriptAnswer(true);
-    click(dialog(), 1033);
+    click(dialog(), CADDDuanYu::kGroupButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("分组删除成功")}));
     EXPECT_EQ(storedGroups(), QStringList{QStringLiteral("售前")});
-    EXPECT_EQ(entries(dialog(), 1001), storedGroups());
+    EXPECT_EQ(entries(dialog(), CADDDuanYu::kGroupBox), storedGroups());
     EXPECT_EQ(phraseData.arrFenZu.size(), 1);
 }
 
@@ -124,7 +124,7 @@ TEST_P(PhraseDialogTest, APhraseIsRefusedTwiceInOneGroupButTakenInAnother)
     const qint32 after = addGroup(QStringLiteral("售后"));
     load();
     open();
-    click(dialog(), 1032);
+    click(dialog(), CADDDuanYu::kAddButton);
     EXPECT_TRUE(prompter.shown().isEmpty());
     const QString text = QStringLiteral("亲,您好!收到货麻烦给个五星好评哦~\n谢谢");
     const struct {
@@ -139,8 +139,8 @@ TEST_P(PhraseDialogTest, APhraseIsRefusedTwiceInOneGroupButTakenInAnother)
         SCOPED_TRACE(c.group);
         prompter.clear();
         pickGroup(c.group);
-        control<QPlainTextEdit>(dialog(), 1028)->setPlainText(text);
-        click(dialog(), 1032);
+        control<QPlainTextEdit>(dialog(), CADDDuanYu::kPhraseEdit)->setPlainText(text);
+        click(dialog(), CADDDuanYu::kAddButton);
         EXPECT_EQ(prompter.shown(), QStringList{c.shown});
     }
     EXPECT_EQ(storedPhrases(before), QStringList{text});
@@ -155,7 +155,7 @@ TEST_P(PhraseDialogTest, APhraseIsCutAtItsExactBoundaryAndItsLongestIsStoredWhol
     const qint32 group = addGroup(QStringLiteral("售前"));
     load();
     open();
-    auto* edit = control<QPlainTextEdit>(dialog(), 1028);
+    auto* edit = control<QPlainTextEdit>(dialog(), CADDDuanYu::kPhraseEdit);
     edit->insertPlainText(QString(799, u'好'));
     EXPECT_EQ(phrase().size(), 799);
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -169,7 +169,7 @@ TEST_P(PhraseDialogTest, APhraseIsCutAtItsExactBoundaryAndItsLongestIsStoredWhol
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("短语字数超限")});
 
     edit->setPlainText(QString(799, u'好'));
-    click(dialog(), 1032);
+    click(dialog(), CADDDuanYu::kAddButton);
     EXPECT_EQ(storedPhrases(group), QStringList{QString(799, u'好')});
 }
 
@@ -179,8 +179,8 @@ TEST_P(PhraseDialogTest, AFailedPhraseSaysSoAndKeepsTheText)
     load();
     open();
     execute(QStringLiteral("DROP TABLE DuanYu"));
-    type(dialog(), 1028, QStringLiteral("亲,在的"));
-    click(dialog(), 1032);
+    type(dialog(), CADDDuanYu::kPhraseEdit, QStringLiteral("亲,在的"));
+    click(dialog(), CADDDuanYu::kAddButton);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last(), QStringLiteral("添加失败"));
     EXPECT_EQ(phrase(), QStringLiteral("亲,在的"));
@@ -190,7 +190,7 @@ TEST_P(PhraseDialogTest, CancelEscapeAndTheCloseBoxOnlyHide)
 {
     load();
     open();
-    click(dialog(), 2);
+    click(dialog(), CADDDuanYu::kCancelButton);
     EXPECT_FALSE(dialog()->isVisible());
     dialog()->show();
     QTest::keyClick(dialog(), Qt::Key_Escape);

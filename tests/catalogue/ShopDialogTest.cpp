@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -12,8 +12,8 @@ const QString kAsked = QStringLiteral("请确认是否删除?一旦删除无法�
 class ShopDialogTest : public CatalogueTest {
 protected:
     QStringList storedShops() const { return rows(QStringLiteral("SELECT DianPu FROM DianPu WHERE SortId = ? ORDER BY DianPuId")); }
-    QStringList listed() const { return column(shopDialog.get(), 1000, 0); }
-    QString typed() const { return control<QLineEdit>(shopDialog.get(), 1028)->text(); }
+    QStringList listed() const { return column(shopDialog.get(), CADDDianPu::kList, 0); }
+    QString typed() const { return control<QLineEdit>(shopDialog.get(), CADDDianPu::kNameEdit)->text(); }
 };
 
 // Notes, at the moment the dialog shows a text, which shops the other catalogue dialogs offer.
@@ -42,11 +42,9 @@ public:
 private:
     static QStringList shopsOffered(QWidget* dialog)
     {
-        const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("1001"));
-        QStringList texts;
-        for (int i = 0; i < combo->count(); ++i)
-            texts << combo->itemText(i);
-        return texts;
+        // The item and keyword dialogs both choose their shop in control 1001.
+        static_assert(int(CADDHuoHao::kShopBox) == int(CADDGuanJianZi::kShopBox));
+        return entries(dialog, CADDHuoHao::kShopBox);
     }
     QWidget* m_item;
     QWidget* m_keyword;
@@ -58,10 +56,10 @@ TEST_P(ShopDialogTest, AnAddedShopIsKnownEverywhereBeforeTheDialogSaysSo)
     addShop(QStringLiteral("旗舰店"));
     load();
     open();
-    type(shopDialog.get(), 1028, QStringLiteral("淘宝专卖店"));
+    type(shopDialog.get(), CADDDianPu::kNameEdit, QStringLiteral("淘宝专卖店"));
     {
         SnapshotPrompter snapshot(itemDialog.get(), keywordDialog.get());
-        click(shopDialog.get(), 1029);
+        click(shopDialog.get(), CADDDianPu::kAddButton);
         EXPECT_EQ(snapshot.shown, QStringList{QStringLiteral("添加成功")});
         EXPECT_EQ(snapshot.itemShops, (QStringList{QStringLiteral("旗舰店"), QStringLiteral("淘宝专卖店")}));
         EXPECT_EQ(snapshot.keywordShops, snapshot.itemShops);
@@ -84,8 +82,8 @@ TEST_P(ShopDialogTest, TheEleventhShopIsRefusedBeforeAnyOtherTestOrDatabaseAcces
     load();
     open();
     for (const QString& name : {QStringLiteral("新店"), QStringLiteral("店铺3")}) {
-        type(shopDialog.get(), 1028, name);
-        click(shopDialog.get(), 1029);
+        type(shopDialog.get(), CADDDianPu::kNameEdit, name);
+        click(shopDialog.get(), CADDDianPu::kAddButton);
         EXPECT_EQ(typed(), name);
     }
     EXPECT_EQ(prompter.shown(), QStringList(2, QStringLiteral("限制10个店铺,有特殊需要请联系管理员")));
@@ -111,8 +109,8 @@ TEST_P(ShopDialogTest, AddingRefusesAnEmptyOrExistingNameButTakesOneThatDiffersI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         prompter.clear();
-        type(shopDialog.get(), 1028, c.name);
-        click(shopDialog.get(), 1029);
+        type(shopDialog.get(), CADDDianPu::kNameEdit, c.name);
+        click(shopDialog.get(), CADDDianPu::kAddButton);
         EXPECT_EQ(prompter.shown(), QStringList{c.shown});
         EXPECT_EQ(storedShops().size(), c.shopsAfter);
         EXPECT_EQ(listed(), storedShops());
@@ -137,7 +135,7 @@ TEST_P(ShopDialogTest, ANameIsCutWhileTypedAtTheExactBoundaryAndTheLongestIsStor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size());
         prompter.clear();
-        auto* edit = control<QLineEdit>(shopDialog.get(), 1028);
+        auto* edit = control<QLineEdit>(shopDialog.get(), CADDDianPu::kNameEdit);
         edit->clear();
         if (c.pasted)
             edit->insert(c.typed);
@@ -146,8 +144,8 @@ TEST_P(ShopDialogTest, ANameIsCutWhileTypedAtTheExactBoundaryAndTheLongestIsStor
         EXPECT_EQ(edit->text(), c.kept);
         EXPECT_EQ(prompter.shown(), c.shown);
     }
-    type(shopDialog.get(), 1028, longest);
-    click(shopDialog.get(), 1029);
+    type(shopDialog.get(), CADDDianPu::kNameEdit, longest);
+    click(shopDialog.get(), CADDDianPu::kAddButton);
     EXPECT_EQ(storedShops(), QStringList{longest});
 }
 
@@ -157,19 +155,19 @@ TEST_P(ShopDialogTest, ARenamedShopIsRenamedInEveryDialogAndTheDatabase)
     addShop(QStringLiteral("专卖店"));
     load();
     open();
-    choose(itemDialog.get(), 1001, QStringLiteral("专卖店"));
-    selectRow(shopDialog.get(), 1000, 1);
-    type(shopDialog.get(), 1028, QStringLiteral("官方店"));
-    click(shopDialog.get(), 1004);
+    choose(itemDialog.get(), CADDHuoHao::kShopBox, QStringLiteral("专卖店"));
+    selectRow(shopDialog.get(), CADDDianPu::kList, 1);
+    type(shopDialog.get(), CADDDianPu::kNameEdit, QStringLiteral("官方店"));
+    click(shopDialog.get(), CADDDianPu::kRenameButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
     const QStringList now = {QStringLiteral("旗舰店"), QStringLiteral("官方店")};
     EXPECT_EQ(listed(), now);
     EXPECT_EQ(storedShops(), now);
     EXPECT_EQ(shopData.arrDianPu[1].DianPu, QStringLiteral("官方店"));
-    EXPECT_EQ(entries(itemDialog.get(), 1001), now);
-    EXPECT_EQ(entries(keywordDialog.get(), 1001), now);
+    EXPECT_EQ(entries(itemDialog.get(), CADDHuoHao::kShopBox), now);
+    EXPECT_EQ(entries(keywordDialog.get(), CADDGuanJianZi::kShopBox), now);
     // The renamed shop keeps its place and stays chosen where it was chosen.
-    EXPECT_EQ(control<QComboBox>(itemDialog.get(), 1001)->currentText(), QStringLiteral("官方店"));
+    EXPECT_EQ(control<QComboBox>(itemDialog.get(), CADDHuoHao::kShopBox)->currentText(), QStringLiteral("官方店"));
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(mainWindow.received(R::YuLanYuMiao), QList<int>{WM_DIANPU_UPDATE});
 }
@@ -198,11 +196,11 @@ TEST_P(ShopDialogTest, RenamingNeedsANameAndASelectedShopAndRefusesAnotherShopsN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompter.clear();
-        control<QTableView>(shopDialog.get(), 1000)->clearSelection();
+        control<QTableView>(shopDialog.get(), CADDDianPu::kList)->clearSelection();
         if (c.row >= 0)
-            selectRow(shopDialog.get(), 1000, c.row);
-        type(shopDialog.get(), 1028, c.name);
-        click(shopDialog.get(), 1004);
+            selectRow(shopDialog.get(), CADDDianPu::kList, c.row);
+        type(shopDialog.get(), CADDDianPu::kNameEdit, c.name);
+        click(shopDialog.get(), CADDDianPu::kRenameButton);
         EXPECT_EQ(prompter.shown(), QStringList{c.shown});
         EXPECT_EQ(storedShops(), c.stored);
         EXPECT_EQ(listed(), c.stored);
@@ -215,24 +213,24 @@ TEST_P(ShopDialogTest, DeletingAsksFirstAndRemovesTheShopEverywhere)
     addShop(QStringLiteral("专卖店"));
     load();
     open();
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请双击选中需要删除的店铺")});
 
-    selectRow(shopDialog.get(), 1000, 0);
+    selectRow(shopDialog.get(), CADDDianPu::kList, 0);
     prompter.clear();
     prompter.scriptAnswer(false);
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     EXPECT_EQ(prompter.shown(), QStringList{kAsked});
     EXPECT_EQ(storedShops().size(), 2);
 
     prompter.clear();
     prompter.scriptAnswer(true);
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("删除成功")}));
     EXPECT_EQ(storedShops(), QStringList{QStringLiteral("专卖店")});
     EXPECT_EQ(listed(), storedShops());
-    EXPECT_EQ(entries(itemDialog.get(), 1001), storedShops());
-    EXPECT_EQ(entries(keywordDialog.get(), 1001), storedShops());
+    EXPECT_EQ(entries(itemDialog.get(), CADDHuoHao::kShopBox), storedShops());
+    EXPECT_EQ(entries(keywordDialog.get(), CADDGuanJianZi::kShopBox), storedShops());
     EXPECT_EQ(mainWindow.received(R::ADDRenWu), QList<int>{WM_DIANPU_DELETE});
 }
 
@@ -241,17 +239,17 @@ TEST_P(ShopDialogTest, AShopWithAnItemAddedAfterLoadingCannotBeDeleted)
     addShop(QStringLiteral("旗舰店"));
     load();
     open();
-    type(itemDialog.get(), 1030, QStringLiteral("A-100"));
-    type(itemDialog.get(), 1031, QStringLiteral("夏季新款连衣裙"));
-    type(itemDialog.get(), 1015, QStringLiteral("https://item.example.com/1"));
-    type(itemDialog.get(), 1016, QStringLiteral("128"));
-    click(itemDialog.get(), 1061);
+    type(itemDialog.get(), CADDHuoHao::kNumberEdit, QStringLiteral("A-100"));
+    type(itemDialog.get(), CADDHuoHao::kTitleEdit, QStringLiteral("夏季新款连衣裙"));
+    type(itemDialog.get(), CADDHuoHao::kLinkEdit, QStringLiteral("https://item.example.com/1"));
+    type(itemDialog.get(), CADDHuoHao::kPriceEdit, QStringLiteral("128"));
+    click(itemDialog.get(), CADDHuoHao::kAddButton);
     ASSERT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
 
     prompter.clear();
-    selectRow(shopDialog.get(), 1000, 0);
+    selectRow(shopDialog.get(), CADDDianPu::kList, 0);
     prompter.scriptAnswer(true);
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("改该店铺下有数据,无法删除只能修改")}));
     EXPECT_EQ(storedShops(), QStringList{QStringLiteral("旗舰店")});
 }
@@ -262,9 +260,9 @@ TEST_P(ShopDialogTest, TheSelectedRowNamesItsOwnShopWhenTwoShopsShareAName)
     const qint32 second = addShop(QStringLiteral("旗舰店"));
     load();
     open();
-    selectRow(shopDialog.get(), 1000, 1);
+    selectRow(shopDialog.get(), CADDDianPu::kList, 1);
     prompter.scriptAnswer(true);
-    click(shopDialog.get(), 1005);
+    click(shopDialog.get(), CADDDianPu::kDeleteButton);
     EXPECT_EQ(rows(QStringLiteral("SELECT DianPuId FROM DianPu WHERE SortId = ?")), QStringList{QString::number(first)});
     ASSERT_EQ(shopData.arrDianPu.size(), 1);
     EXPECT_EQ(shopData.arrDianPu[0].DianPuId, first);
@@ -275,8 +273,8 @@ TEST_P(ShopDialogTest, EnterDoesNothingAndEscapeOnlyHides)
 {
     load();
     open();
-    type(shopDialog.get(), 1028, QStringLiteral("旗舰店"));
-    QTest::keyClick(control<QLineEdit>(shopDialog.get(), 1028), Qt::Key_Return);
+    type(shopDialog.get(), CADDDianPu::kNameEdit, QStringLiteral("旗舰店"));
+    QTest::keyClick(control<QLineEdit>(shopDialog.get(), CADDDianPu::kNameEdit), Qt::Key_Return);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_TRUE(storedShops().isEmpty());
     EXPECT_TRUE(shopDialog->isVisible());

@@ -1,6 +1,6 @@
-#include "CatalogueFixture.h"
+#include "tests/catalogue/CatalogueFixture.h"
 
-#include "SampleRecords.h"
+#include "tests/support/SampleRecords.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -14,18 +14,18 @@ const QString kAsked = QStringLiteral("请确认是否删除?一旦删除无法�
 class WeiXinDialogTest : public CatalogueTest {
 protected:
     QWidget* dialog() const { return weixinDialog.get(); }
-    QStringList listed() const { return column(dialog(), 1000, 0); }
-    QString typed() const { return control<QLineEdit>(dialog(), 1031)->text(); }
+    QStringList listed() const { return column(dialog(), CADDWeiXin::kList, 0); }
+    QString typed() const { return control<QLineEdit>(dialog(), CADDWeiXin::kNameEdit)->text(); }
     QStringList stored() const
     {
         return rows(QStringLiteral("SELECT WeiXin FROM WeiXin WHERE SortId = ? ORDER BY WeiXinId"));
     }
     void pressButton(int id, const QString& name, int row = -1)
     {
-        control<QTableView>(dialog(), 1000)->clearSelection();
+        control<QTableView>(dialog(), CADDWeiXin::kList)->clearSelection();
         if (row >= 0)
-            selectRow(dialog(), 1000, row);
-        type(dialog(), 1031, name);
+            selectRow(dialog(), CADDWeiXin::kList, row);
+        type(dialog(), CADDWeiXin::kNameEdit, name);
         click(dialog(), id);
     }
 };
@@ -35,8 +35,8 @@ TEST_P(WeiXinDialogTest, AnAddedAccountIsStoredListedAndKnownToTheOtherWindowsWi
     addWeiXin(QStringLiteral("客服小美"));
     load();
     open();
-    type(dialog(), 1031, QStringLiteral("客服小丽"));
-    QTest::keyClick(control<QLineEdit>(dialog(), 1031), Qt::Key_Return); // Enter presses "添加"
+    type(dialog(), CADDWeiXin::kNameEdit, QStringLiteral("客服小丽"));
+    QTest::keyClick(control<QLineEdit>(dialog(), CADDWeiXin::kNameEdit), Qt::Key_Return); // Enter presses "添加"
     EXPECT_TRUE(prompter.shown().isEmpty());
     const QStringList now = {QStringLiteral("客服小美"), QStringLiteral("客服小丽")};
     EXPECT_EQ(listed(), now);
@@ -63,10 +63,10 @@ TEST_P(WeiXinDialogTest, AddingAndRenamingRefuseMissingInputAndTakenNames)
     } cases[] = {
         {"add, no name", 1, -1, QString(), QStringLiteral("请填写要添加的微信名称")},
         {"add, taken", 1, -1, QStringLiteral("客服小丽"), QStringLiteral("添加的微信号已经存在")},
-        {"rename, no name", 1004, 0, QString(), QStringLiteral("请填写要更改为的内容")},
-        {"rename, no row", 1004, -1, QStringLiteral("售后"), QStringLiteral("请选中需要更改的微信")},
-        {"rename, taken", 1004, 0, QStringLiteral("客服小丽"), QStringLiteral("添加的微信号已经存在")},
-        {"delete, no row", 1040, -1, QString(), QStringLiteral("请选中需要删除的微信")},
+        {"rename, no name", CADDWeiXin::kRenameButton, 0, QString(), QStringLiteral("请填写要更改为的内容")},
+        {"rename, no row", CADDWeiXin::kRenameButton, -1, QStringLiteral("售后"), QStringLiteral("请选中需要更改的微信")},
+        {"rename, taken", CADDWeiXin::kRenameButton, 0, QStringLiteral("客服小丽"), QStringLiteral("添加的微信号已经存在")},
+        {"delete, no row", CADDWeiXin::kDeleteButton, -1, QString(), QStringLiteral("请选中需要删除的微信")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,14 +83,14 @@ TEST_P(WeiXinDialogTest, ANameIsCutWhileTypedAtTheExactBoundaryAndItsLongestIsSt
     load();
     open();
     const QString longest(29, u'微');
-    type(dialog(), 1031, longest);
+    type(dialog(), CADDWeiXin::kNameEdit, longest);
     EXPECT_EQ(typed(), longest);
     EXPECT_TRUE(prompter.shown().isEmpty());
-    typeInto(control<QLineEdit>(dialog(), 1031), QStringLiteral("信"));
+    typeInto(control<QLineEdit>(dialog(), CADDWeiXin::kNameEdit), QStringLiteral("信"));
     EXPECT_EQ(typed(), QString(28, u'微'));
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("字符超出限额")});
-    type(dialog(), 1031, longest);
-    click(dialog(), 1);
+    type(dialog(), CADDWeiXin::kNameEdit, longest);
+    click(dialog(), CADDWeiXin::kAddButton);
     EXPECT_EQ(stored(), QStringList{longest});
 }
 
@@ -99,8 +99,8 @@ TEST_P(WeiXinDialogTest, AFailedAddSaysSoAndKeepsTheName)
     load();
     open();
     execute(QStringLiteral("DROP TABLE WeiXin"));
-    type(dialog(), 1031, QStringLiteral("客服小美"));
-    click(dialog(), 1);
+    type(dialog(), CADDWeiXin::kNameEdit, QStringLiteral("客服小美"));
+    click(dialog(), CADDWeiXin::kAddButton);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last(), QStringLiteral("添加失败"));
     EXPECT_EQ(typed(), QStringLiteral("客服小美"));
@@ -114,7 +114,7 @@ TEST_P(WeiXinDialogTest, ARenamedAccountKeepsItsPlaceItsIdAndItsBuyers)
     addBuyer(QStringLiteral("tb_a"), second);
     load();
     open();
-    pressButton(1004, QStringLiteral("售后小丽"), 1);
+    pressButton(CADDWeiXin::kRenameButton, QStringLiteral("售后小丽"), 1);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
     const QStringList now = {QStringLiteral("客服小美"), QStringLiteral("售后小丽")};
     EXPECT_EQ(listed(), now);
@@ -135,7 +135,7 @@ TEST_P(WeiXinDialogTest, AnAccountOwningABuyerAddedAfterLoadingCannotBeDeletedUn
     addBuyer(QStringLiteral("tb_new"), owner);
     prompter.clear();
     prompter.scriptAnswer(true);
-    pressButton(1040, QString(), 1);
+    pressButton(CADDWeiXin::kDeleteButton, QString(), 1);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("改微信下有数据,无法删除只能修改")}));
     EXPECT_EQ(stored().size(), 2);
 
@@ -146,7 +146,7 @@ TEST_P(WeiXinDialogTest, AnAccountOwningABuyerAddedAfterLoadingCannotBeDeletedUn
     CShuJuKu().UpdateYuTang(buyer, moved);
     prompter.clear();
     prompter.scriptAnswer(true);
-    pressButton(1040, QString(), 1);
+    pressButton(CADDWeiXin::kDeleteButton, QString(), 1);
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("删除成功")}));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("客服小美")});
     EXPECT_EQ(listed(), stored());
@@ -157,7 +157,7 @@ TEST_P(WeiXinDialogTest, TheHelpButtonExplainsTheDialogInFourLines)
 {
     load();
     open();
-    click(dialog(), 1002);
+    click(dialog(), CADDWeiXin::kHelpButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("如果需要更改以及删除操作,\n选中下方需要操作的微信号即可,\n"
                                                            "微信号下已经有数据的只能修改不能删除,\n添加则不需要选中")});
     EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("使用帮助")});

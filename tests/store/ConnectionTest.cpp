@@ -1,5 +1,5 @@
-#include "BackendTest.h"
-#include "CShuJuKu.h"
+#include "tests/support/BackendTest.h"
+#include "store/CShuJuKu.h"
 
 #include <QFile>
 #include <QSettings>

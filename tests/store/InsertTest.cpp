@@ -1,4 +1,4 @@
-#include "OperationsFixture.h"
+#include "tests/support/OperationsFixture.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "OperationsFixture.h"
-#include "RecordReader.h"
-#include "Statement.h"
+#include "tests/support/OperationsFixture.h"
+#include "store/RecordReader.h"
+#include "store/Statement.h"
 
 namespace {
 

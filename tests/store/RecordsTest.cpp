@@ -1,5 +1,5 @@
-#include "Records.h"
-#include "SampleRecords.h"
+#include "store/Records.h"
+#include "tests/support/SampleRecords.h"
 
 #include <functional>
 #include <gtest/gtest.h>

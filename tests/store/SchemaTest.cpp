@@ -1,6 +1,6 @@
-#include "BackendTest.h"
-#include "CShuJuKu.h"
-#include "Schema.h"
+#include "tests/support/BackendTest.h"
+#include "store/CShuJuKu.h"
+#include "store/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

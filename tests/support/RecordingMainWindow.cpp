@@ -1,6 +1,6 @@
-#include "RecordingMainWindow.h"
+#include "tests/support/RecordingMainWindow.h"
 
-#include "WindowDirectory.h"
+#include "platform/WindowDirectory.h"
 
 RecordingMainWindow::RecordingMainWindow()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChangeMessages.h"
+#include "store/ChangeMessages.h"
 
 #include <QWidget>
 #include <any>

@@ -1,4 +1,4 @@
-#include "RecordingPrompter.h"
+#include "tests/support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
 

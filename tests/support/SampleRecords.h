@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Records.h"
+#include "store/Records.h"
 
 // Realistic records for tests, with Chinese texts in every text field.
 namespace Sample {

@@ -1,7 +1,7 @@
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
-#include "CShuJuKu.h"
-#include "Schema.h"
+#include "store/CShuJuKu.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -1,3 +1,5 @@
+#include "widgets/DesktopServices.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvaneTests"));
+    installDesktopServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
-#include "ReportView.h"
+#include "widgets/ReportView.h"
 
-#include "RowTableModel.h"
+#include "widgets/RowTableModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Records.h"
+#include "store/Records.h"
 
 // How the catalogue dialogs' copies follow the change messages. Each function changes one
 // collection the way every copy of that kind changes, and answers the position it changed,

@@ -1,6 +1,6 @@
-#include "ChoiceEntries.h"
+#include "widgets/ChoiceEntries.h"
 
-#include "Upkeep.h"
+#include "store/Upkeep.h"
 
 QList<IdChoice::Entry> shopEntries(const DianPuList& shops)
 {

@@ -1,6 +1,6 @@
-#include "Upkeep.h"
+#include "store/Upkeep.h"
 
-#include "RecordLookup.h"
+#include "store/RecordLookup.h"
 
 #include <algorithm>
 

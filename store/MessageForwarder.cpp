@@ -1,6 +1,6 @@
-#include "MessageForwarder.h"
+#include "store/MessageForwarder.h"
 
-#include "ChangeMessages.h"
+#include "store/ChangeMessages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IdChoice.h"
+#include "widgets/IdChoice.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,8 +1,8 @@
-#include "Outcome.h"
+#include "widgets/Outcome.h"
 
 bool reportOutcome(int result, const QString& success, const QString& failure)
 {
-    if (!result) {
+    if (result == CShuJuKu::kFailed) {
         prompt(failure);
         return false;
     }

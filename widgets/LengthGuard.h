@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LengthRule.h"
+#include "widgets/LengthRule.h"
 
 #include <QObject>
 #include <functional>

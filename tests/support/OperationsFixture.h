@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BackendTest.h"
-#include "CShuJuKu.h"
-#include "RecordingMainWindow.h"
-#include "SampleRecords.h"
+#include "tests/support/BackendTest.h"
+#include "store/CShuJuKu.h"
+#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/SampleRecords.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

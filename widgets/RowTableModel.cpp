@@ -1,4 +1,4 @@
-#include "RowTableModel.h"
+#include "widgets/RowTableModel.h"
 
 RowTableModel::RowTableModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ControlId.h"
-#include "ReportView.h"
-#include "RowTableModel.h"
+#include "widgets/ControlId.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
 
 #include <QHeaderView>
 #include <optional>

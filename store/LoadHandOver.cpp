@@ -1,7 +1,7 @@
-#include "LoadHandOver.h"
+#include "store/LoadHandOver.h"
 
-#include "CShuJuKu.h"
-#include "ChangeMessages.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordingPrompter.h"
-#include "TestDatabase.h"
+#include "tests/support/RecordingPrompter.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,4 +14,9 @@ protected:
 
 #define QUORVANE_ON_EVERY_BACKEND(Suite)                                                                               \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(testBackends()),                                      \
+                             [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
+
+// Window tests need one backend only: the store tests cover both.
+#define QUORVANE_ON_SQLITE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(Backend::Sqlite),                                         \
                              [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })

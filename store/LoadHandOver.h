@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BuyerStatistics.h"
-#include "MessageForwarder.h"
-#include "Records.h"
+#include "store/BuyerStatistics.h"
+#include "store/MessageForwarder.h"
+#include "store/Records.h"
 
 #include <QList>
 #include <array>

@@ -1,5 +1,5 @@
-#include "Clipboard.h"
-#include "RecordingPrompter.h"
+#include "widgets/Clipboard.h"
+#include "tests/support/RecordingPrompter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

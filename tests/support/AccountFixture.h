@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OperationsFixture.h"
+#include "account/CZhuCe.h"
+#include "tests/support/OperationsFixture.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -39,51 +39,22 @@ protected:
     int accounts() { return sql(QStringLiteral("SELECT count(*) FROM YongHu")).value(0).toInt(); }
 };
 
-// The window tests need one backend only: the store tests cover both.
-#define QUORVANE_ON_SQLITE(Suite)                                                                                      \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(Backend::Sqlite),                                         \
-                             [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
-
-// The control with the given id (its object name) in window; fails the test when missing.
-template <typename Control>
-Control* control(const QWidget& window, const char* id)
-{
-    auto* found = window.findChild<Control*>(QString::fromLatin1(id));
-    EXPECT_TRUE(found) << "no control " << id;
-    return found;
-}
-
-// Types text into widget the way an operator does: ASCII from the keyboard, every other
-// character committed by the input method.
-inline void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(c);
-            QApplication::sendEvent(widget, &commit);
-        }
-    }
-}
-
 // The password fillRegistration types.
 inline const QString kFormPassword = QStringLiteral("Mima123");
 
 // Fills every field of a registration dialog with a valid form for account.
 inline void fillRegistration(const QWidget& dialog, const QString& account)
 {
-    const std::pair<const char*, QString> fields[] = {
-        {"1028", account},                        {"1031", kFormPassword},
-        {"1034", kFormPassword},                  {"1036", QStringLiteral("李四")},
-        {"1035", QStringLiteral("13900139000")},  {"1029", QStringLiteral("anquan1")},
-        {"1047", QStringLiteral("最喜欢的颜色")}, {"1030", QStringLiteral("蓝色的")},
+    const std::pair<int, QString> fields[] = {
+        {CZhuCe::kAccountEdit, account},         {CZhuCe::kPasswordEdit, kFormPassword},
+        {CZhuCe::kRepeatedPasswordEdit, kFormPassword}, {CZhuCe::kNameEdit, QStringLiteral("李四")},
+        {CZhuCe::kPhoneEdit, QStringLiteral("13900139000")}, {CZhuCe::kSecurityCodeEdit, QStringLiteral("anquan1")},
+        {CZhuCe::kQuestionEdit, QStringLiteral("最喜欢的颜色")}, {CZhuCe::kAnswerEdit, QStringLiteral("蓝色的")},
     };
     for (const auto& [id, text] : fields) {
         QLineEdit* edit = control<QLineEdit>(dialog, id);
         edit->clear();
-        typeText(edit, text);
+        typeInto(edit, text);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "SampleRecords.h"
-#include "Upkeep.h"
+#include "tests/support/SampleRecords.h"
+#include "store/Upkeep.h"
 
 #include <gtest/gtest.h>
 

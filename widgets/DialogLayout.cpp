@@ -1,4 +1,4 @@
-#include "DialogLayout.h"
+#include "widgets/DialogLayout.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CShuJuKu.h"
-#include "Prompter.h"
+#include "store/CShuJuKu.h"
+#include "platform/Prompter.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "LengthGuard.h"
+#include "widgets/LengthGuard.h"
 
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "LengthRule.h"
+#include "widgets/LengthRule.h"
 
-#include "TextCut.h"
+#include "platform/TextCut.h"
 
 QString LengthRule::cut(const QString& text) const
 {

@@ -1,0 +1,26 @@
+#include "app/ChildWindows.h"
+
+#include "app/CTarnwickDlg.h"
+#include "app/Commands.h"
+
+namespace {
+
+// Makes a window of type Window over its data object.
+template <typename Window, typename Data>
+CTarnwickDlg::WindowFactory over(Data& data)
+{
+    return [&data](QWidget* parent) { return new Window(data, parent); };
+}
+
+} // namespace
+
+ChildWindows::ChildWindows(CTarnwickDlg& mainWindow)
+{
+    m_catalogue.registerWith(mainWindow.handOver());
+
+    // The windows are created in this order, which is the order of these lines.
+    mainWindow.addDialog(Command::ADDDianPu, Receiver::ADDDianPu, over<CADDDianPu>(m_catalogue.dianPu));
+    mainWindow.addDialog(Command::ADDGuanJianZi, Receiver::ADDGuanJianZi, over<CADDGuanJianZi>(m_catalogue.guanJianZi));
+    mainWindow.addDialog(Command::ADDHuoHao, Receiver::ADDHuoHao, over<CADDHuoHao>(m_catalogue.huoHao));
+    mainWindow.addDialog(Command::ADDWeiXin, Receiver::ADDWeiXin, over<CADDWeiXin>(m_catalogue.weiXin));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "catalogue/CatalogueCopies.h"
+
+class CTarnwickDlg;
+
+// Every page and maintenance dialog the main window hosts. Their data objects live here
+// from the main window's construction, registered with the loader, so they are filled
+// before the windows are created on the first command after loading.
+class ChildWindows {
+public:
+    explicit ChildWindows(CTarnwickDlg& mainWindow);
+
+private:
+    CatalogueCopies m_catalogue;
+};

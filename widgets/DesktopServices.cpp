@@ -1,0 +1,67 @@
+#include "widgets/DesktopServices.h"
+
+#include "platform/Prompter.h"
+#include "platform/WindowDirectory.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+// Never the main window's caption: the data store finds the main window by that caption.
+const QString kTitle = QStringLiteral("Quorvane 提示");
+
+// Shows real message boxes. A box asked for from a background thread is shown on the
+// GUI thread while the asking thread waits, since widgets live only on the GUI thread.
+class MessageBoxPrompter final : public Prompter {
+public:
+    void inform(const QString& text) override { inform(kTitle, text); }
+
+    void inform(const QString& title, const QString& text) override
+    {
+        onGuiThread([&] { QMessageBox::information(nullptr, title, text); });
+    }
+
+    bool confirm(const QString& title, const QString& text) override
+    {
+        bool yes = false;
+        onGuiThread([&] {
+            yes = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes;
+        });
+        return yes;
+    }
+
+private:
+    template <typename Show>
+    static void onGuiThread(Show show)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (QThread::currentThread() == app->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+    }
+};
+
+MessageTarget* topLevelMainWindow()
+{
+    const QString caption = WindowDirectory::mainWindowCaption();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == caption)
+            if (auto* target = dynamic_cast<MessageTarget*>(widget))
+                return target;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installDesktopServices()
+{
+    static MessageBoxPrompter prompter;
+    Prompter::install(&prompter);
+    WindowDirectory::installMainWindowFinder(&topLevelMainWindow);
+}
