@@ -1,0 +1,68 @@
+#pragma once
+
+#include "buyers/BuyerCodes.h"
+#include "store/Records.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+// What "录入" and "添加" do with the form before a buyer is stored. A window reads the age
+// with the other fields and refuses text that is not a whole number; then it cuts over-long
+// texts (warning about each and going on), refuses a duplicate, and fills the record with
+// the owner chosen by name.
+namespace BuyerEntry {
+
+// The typed texts that go into the buyer, each named after its field.
+struct Texts {
+    QString WangWang;
+    QString WeiXin;
+    QString XingMing;
+    QString ShouJi;
+    QString Sheng;
+    QString Shi;
+    QString Qu;
+    QString XiangXi;
+    QString BeiZhu;
+};
+
+// A field keeps as much as the buyer record holds and is cut one shorter, so that a text
+// the user is warned about never sits at the edge of what fits.
+struct Limit {
+    QString Texts::*text;
+    int longestKept;
+    int cutTo;
+    QString message;
+};
+
+// The limits in the order the insert checks them.
+const QList<Limit>& limits();
+
+// Cuts every text longer than its limit and answers the warnings in the order of limits().
+QStringList cutOverLong(Texts& texts);
+
+inline const QString kDuplicateMessage = QStringLiteral("旺旺或者微信已存在");
+// Some buyer's WangWang is the entered WangWang or the entered WeChat number. Buyers'
+// own WeChat numbers do not count: two buyers may share one.
+bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin);
+
+// The id of the account named chosenName, the last one where several share the name.
+// No choice or no such account gives no owner rather than the previous buyer's.
+qint32 ownerId(const WeiXinList& accounts, const std::optional<QString>& chosenName);
+
+inline const QString kAgeMessage = QStringLiteral("年龄必须是整数");
+// A whole number that fits a 32-bit field, with optional sign and surrounding spaces.
+std::optional<qint32> parseAge(const QString& text);
+
+// The codes chosen in the lists, each the chosen entry's index, and the age; a new
+// record's values until chosen.
+struct Codes {
+    qint32 AnQuan = 0;
+    qint32 XinYu = 0;
+    qint32 XingBie = 2;
+    qint32 NianLing = 0;
+};
+
+CYuTang buyerRecord(const Texts& texts, const Codes& codes, qint32 weiXinId);
+
+} // namespace BuyerEntry
