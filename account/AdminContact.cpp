@@ -4,7 +4,8 @@
 
 QString adminContactText()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                       QStringLiteral("Quorvane"));
     return adminContactText(settings);
 }
 

@@ -1,10 +1,10 @@
 #include "account/CDengLu.h"
 
-#include "store/CShuJuKu.h"
 #include "account/CZhuCe.h"
 #include "platform/Prompter.h"
-
+#include "store/CShuJuKu.h"
 #include "widgets/ControlId.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ProfileFile.h"
 #include "account/RememberedLogin.h"
+#include "platform/ProfileFile.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ public:
         kRememberCheck = 1042,
         kRecoverButton = 1002,
         kLoginButton = 1,
-        kRegisterButton = 1003,
+        kRegisterButton = 1003
     };
 
     explicit CDengLu(QString configPath = ProfileFile::defaultPath(), QWidget* parent = nullptr);

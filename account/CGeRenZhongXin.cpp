@@ -1,9 +1,9 @@
 #include "account/CGeRenZhongXin.h"
 
-#include "store/CShuJuKu.h"
 #include "platform/Prompter.h"
-
+#include "store/CShuJuKu.h"
 #include "widgets/ControlId.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>

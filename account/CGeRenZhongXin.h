@@ -16,11 +16,7 @@ class CGeRenZhongXin : public QWidget, public ChangeReceiver {
 
 public:
     // The controls, by the ids they carry as object names.
-    enum ControlId : int {
-        kAccountLabel = 1056,
-        kNoticeBox = 1072,
-        kRefreshButton = 1005,
-    };
+    enum ControlId : int { kAccountLabel = 1056, kNoticeBox = 1072, kRefreshButton = 1005 };
 
     explicit CGeRenZhongXin(const QString& notice, QWidget* parent = nullptr);
 

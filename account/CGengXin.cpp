@@ -1,9 +1,9 @@
 #include "account/CGengXin.h"
 
-#include "widgets/Clipboard.h"
 #include "platform/Prompter.h"
-
+#include "widgets/Clipboard.h"
 #include "widgets/ControlId.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,11 +11,7 @@ class CGengXin : public QDialog {
 
 public:
     // The controls, by the ids they carry as object names.
-    enum ControlId : int {
-        kAddressEdit = 1028,
-        kCopyButton = 1003,
-        kQuitButton = 1,
-    };
+    enum ControlId : int { kAddressEdit = 1028, kCopyButton = 1003, kQuitButton = 1 };
 
     explicit CGengXin(const QString& downloadUrl, QWidget* parent = nullptr);
 

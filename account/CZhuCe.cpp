@@ -1,8 +1,8 @@
 #include "account/CZhuCe.h"
 
-#include "store/CShuJuKu.h"
-#include "platform/Prompter.h"
 #include "account/Registration.h"
+#include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
 #include "widgets/ControlId.h"
 
 #include <QFormLayout>
@@ -64,9 +64,9 @@ void CZhuCe::limit(QLineEdit* field, const FieldLimit& limit)
 
 void CZhuCe::registerAccount()
 {
-    const RegistrationForm form{m_account->text(),      m_password->text(), m_repeatedPassword->text(),
-                                m_name->text(),         m_phone->text(),    m_securityCode->text(),
-                                m_question->text(),     m_answer->text()};
+    const RegistrationForm form{m_account->text(),  m_password->text(), m_repeatedPassword->text(),
+                                m_name->text(),     m_phone->text(),    m_securityCode->text(),
+                                m_question->text(), m_answer->text()};
     if (const std::optional<QString> problem = firstRegistrationProblem(form)) {
         prompt(*problem);
         return;

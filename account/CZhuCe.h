@@ -21,7 +21,7 @@ public:
         kSecurityCodeEdit = 1029,
         kQuestionEdit = 1047,
         kAnswerEdit = 1030,
-        kRegisterButton = 1,
+        kRegisterButton = 1
     };
 
     explicit CZhuCe(QWidget* parent = nullptr);

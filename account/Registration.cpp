@@ -56,10 +56,31 @@ std::optional<QString> FieldLimit::enforce(QString& text) const
     return warning.arg(longest);
 }
 
-FieldLimit FieldLimit::account() { return {50, QStringLiteral("账号不能超过%1个字节")}; }
-FieldLimit FieldLimit::password() { return {20, QStringLiteral("密码不能超过%1个字节")}; }
-FieldLimit FieldLimit::repeatedPassword() { return {20, QStringLiteral("确认密码不能超过%1个字节")}; }
-FieldLimit FieldLimit::phone() { return {11, QStringLiteral("手机不能超过%1个字节")}; }
-FieldLimit FieldLimit::securityCode() { return {30, QStringLiteral("安全码不能超过%1个字节")}; }
-FieldLimit FieldLimit::question() { return {50, QStringLiteral("问题不能超过%1个字节")}; }
-FieldLimit FieldLimit::answer() { return {50, QStringLiteral("答案不能超过%1个字节")}; }
+FieldLimit FieldLimit::account()
+{
+    return {50, QStringLiteral("账号不能超过%1个字节")};
+}
+FieldLimit FieldLimit::password()
+{
+    return {20, QStringLiteral("密码不能超过%1个字节")};
+}
+FieldLimit FieldLimit::repeatedPassword()
+{
+    return {20, QStringLiteral("确认密码不能超过%1个字节")};
+}
+FieldLimit FieldLimit::phone()
+{
+    return {11, QStringLiteral("手机不能超过%1个字节")};
+}
+FieldLimit FieldLimit::securityCode()
+{
+    return {30, QStringLiteral("安全码不能超过%1个字节")};
+}
+FieldLimit FieldLimit::question()
+{
+    return {50, QStringLiteral("问题不能超过%1个字节")};
+}
+FieldLimit FieldLimit::answer()
+{
+    return {50, QStringLiteral("答案不能超过%1个字节")};
+}

@@ -56,16 +56,16 @@ RememberedFields RememberedLogin::read() const
 bool RememberedLogin::rememberAccount(const QString& account, const QString& password)
 {
     const std::optional<QString> protectedPassword = m_secret.protect(password);
-    return protectedPassword && m_file.write(kData, kAccount, account)
-        && m_file.write(kData, kPassword, *protectedPassword);
+    return protectedPassword && m_file.write(kData, kAccount, account) &&
+           m_file.write(kData, kPassword, *protectedPassword);
 }
 
 bool RememberedLogin::setAutoLogin(bool on)
 {
     if (on)
         return m_file.write(kSettings, kAutoLogin, flag(true));
-    return m_file.write(kSettings, kAutoLogin, flag(false)) && m_file.write(kData, kAccount, QString())
-        && m_file.write(kData, kPassword, QString());
+    return m_file.write(kSettings, kAutoLogin, flag(false)) && m_file.write(kData, kAccount, QString()) &&
+           m_file.write(kData, kPassword, QString());
 }
 
 bool RememberedLogin::setRemember(bool on)

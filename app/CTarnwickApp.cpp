@@ -1,10 +1,10 @@
 #include "app/CTarnwickApp.h"
 
 #include "app/CTarnwickDlg.h"
-#include "store/ConnectionSettings.h"
 #include "app/DatabaseSetup.h"
 #include "app/ProgramVersion.h"
 #include "platform/Prompter.h"
+#include "store/ConnectionSettings.h"
 
 #include <QApplication>
 #include <QSettings>

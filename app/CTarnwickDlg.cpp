@@ -1,20 +1,20 @@
 #include "app/CTarnwickDlg.h"
 
 #include "account/AdminContact.h"
+#include "account/CDengLu.h"
+#include "account/CGeRenZhongXin.h"
+#include "account/VersionCheck.h"
 #include "app/AppIcon.h"
 #include "app/BackgroundLoader.h"
 #include "app/CAboutDlg.h"
-#include "account/CDengLu.h"
-#include "account/CGeRenZhongXin.h"
-#include "store/CShuJuKu.h"
 #include "app/ChildWindows.h"
-#include "store/ChangeMessages.h"
 #include "app/Commands.h"
 #include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
 #include "platform/Prompter.h"
-#include "account/VersionCheck.h"
 #include "platform/WindowDirectory.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,13 +71,12 @@ bool CTarnwickDlg::OnInitDialog()
     m_pages->setCurrentWidget(m_personalCentre);
 
     startLoading();
-    m_noticeWatcher = std::make_unique<NoticeWatcher>(
-        m_personalCentre, *m_personalCentre, m_personalCentre->notice(), m_options.noticeInterval,
-        [](CShuJuKu& watcherDb, QString& text) {
-            const bool read = watcherDb.QueryNotices() == 1;
-            text = watcherDb.szNotice;
-            return read;
-        });
+    m_noticeWatcher = std::make_unique<NoticeWatcher>(m_personalCentre, *m_personalCentre, m_personalCentre->notice(),
+                                                      m_options.noticeInterval, [](CShuJuKu& watcherDb, QString& text) {
+                                                          const bool read = watcherDb.QueryNotices() == 1;
+                                                          text = watcherDb.szNotice;
+                                                          return read;
+                                                      });
     m_noticeWatcher->start();
 
     addTrayIcon();
@@ -87,10 +86,13 @@ bool CTarnwickDlg::OnInitDialog()
 void CTarnwickDlg::startLoading()
 {
     m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState);
-    connect(m_loader.get(), &BackgroundLoader::loaded, this, [this] {
-        emit loadingFinished();
-        prompt(QStringLiteral("读取完毕"));
-    }, Qt::QueuedConnection);
+    connect(
+        m_loader.get(), &BackgroundLoader::loaded, this,
+        [this] {
+            emit loadingFinished();
+            prompt(QStringLiteral("读取完毕"));
+        },
+        Qt::QueuedConnection);
     m_loader->start();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/LoadHandOver.h"
-#include "store/MessageForwarder.h"
-#include "platform/MessageTarget.h"
 #include "app/BackgroundLoader.h"
 #include "app/NoticeWatcher.h"
+#include "platform/MessageTarget.h"
 #include "platform/ProfileFile.h"
+#include "store/LoadHandOver.h"
+#include "store/MessageForwarder.h"
 
 #include <QMainWindow>
 #include <atomic>
@@ -37,7 +37,10 @@ public:
     using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 
     explicit CTarnwickDlg(Options options);
-    CTarnwickDlg() : CTarnwickDlg(Options{}) {}
+    CTarnwickDlg()
+        : CTarnwickDlg(Options{})
+    {
+    }
     ~CTarnwickDlg() override;
 
     // The start-up sequence; false when the program is to end (login left, version differs).
@@ -73,7 +76,7 @@ protected:
 
 private:
     struct ChildWindow {
-        int command;          // the menu command that shows it
+        int command;             // the menu command that shows it
         std::optional<int> page; // its page index; none for a maintenance dialog
         Receiver receiver;
         WindowFactory create;

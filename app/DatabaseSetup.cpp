@@ -1,7 +1,7 @@
 #include "app/DatabaseSetup.h"
 
-#include "store/CShuJuKu.h"
 #include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
 #include "store/Schema.h"
 
 #include <QCommandLineParser>
@@ -44,7 +44,8 @@ bool prepareDatabase(const QString& programVersion)
     if (!db.IsOpen())
         return false;
     DatabaseConnection& connection = db.connection();
-    if (const std::optional<QString> error = Schema::ensure(connection.database(), connection.backend(), programVersion)) {
+    if (const std::optional<QString> error =
+            Schema::ensure(connection.database(), connection.backend(), programVersion)) {
         prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
         return false;
     }
@@ -56,7 +57,8 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stores the database connection that Quorvane uses."));
     parser.addHelpOption();
-    const QCommandLineOption configure(QStringLiteral("configure-database"), QStringLiteral("Store connection settings."));
+    const QCommandLineOption configure(QStringLiteral("configure-database"),
+                                       QStringLiteral("Store connection settings."));
     const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
                                     QStringLiteral("driver"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address, host or host:port."),
@@ -65,8 +67,9 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
                                      QStringLiteral("Database name, or the file of an embedded database."),
                                      QStringLiteral("name"));
     const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Login name."), QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password-stdin"),
-                                      QStringLiteral("Read the login's password from the first line of standard input."));
+    const QCommandLineOption password(
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Read the login's password from the first line of standard input."));
     parser.addOptions({configure, driver, server, catalog, login, password});
     if (!parser.parse(arguments)) {
         out << parser.errorText() << '\n';

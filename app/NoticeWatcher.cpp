@@ -1,10 +1,9 @@
 #include "app/NoticeWatcher.h"
 
-#include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
 #include "app/ThreadJoin.h"
 #include "platform/WindowDirectory.h"
-
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
 
 NoticeWatcher::NoticeWatcher(QObject* pageObject, MessageTarget& page, QString shownNotice,
                              std::chrono::milliseconds interval, ReadNotice read)

@@ -112,8 +112,7 @@ QList<qint32> idsOf(QSqlDatabase& db, const QString& table, const QString& idCol
 qint32 createAccount(CShuJuKu& store, const QString& name)
 {
     if (store.Register(name, AccountGenerator::kAccountPassword, QStringLiteral("测试"), QStringLiteral("13800138000"),
-                       QStringLiteral("code123"), QStringLiteral("问题"), QStringLiteral("答案"))
-        != 0)
+                       QStringLiteral("code123"), QStringLiteral("问题"), QStringLiteral("答案")) != 0)
         throw std::runtime_error("account not registered");
     QSqlQuery query(store.connection().database());
     query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));

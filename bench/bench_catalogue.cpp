@@ -81,11 +81,26 @@ void open(benchmark::State& state, Data LoadedAccount::*data)
     state.counters["keywords"] = double(account.keywords.arrGuanJianZi.size());
 }
 
-void OpenShopDialog(benchmark::State& state) { open<CADDDianPu>(state, &LoadedAccount::shops); }
-void OpenItemDialog(benchmark::State& state) { open<CADDHuoHao>(state, &LoadedAccount::items); }
-void OpenKeywordDialog(benchmark::State& state) { open<CADDGuanJianZi>(state, &LoadedAccount::keywords); }
-void OpenWeiXinDialog(benchmark::State& state) { open<CADDWeiXin>(state, &LoadedAccount::weixin); }
-void OpenPhraseDialog(benchmark::State& state) { open<CADDDuanYu>(state, &LoadedAccount::phrases); }
+void OpenShopDialog(benchmark::State& state)
+{
+    open<CADDDianPu>(state, &LoadedAccount::shops);
+}
+void OpenItemDialog(benchmark::State& state)
+{
+    open<CADDHuoHao>(state, &LoadedAccount::items);
+}
+void OpenKeywordDialog(benchmark::State& state)
+{
+    open<CADDGuanJianZi>(state, &LoadedAccount::keywords);
+}
+void OpenWeiXinDialog(benchmark::State& state)
+{
+    open<CADDWeiXin>(state, &LoadedAccount::weixin);
+}
+void OpenPhraseDialog(benchmark::State& state)
+{
+    open<CADDDuanYu>(state, &LoadedAccount::phrases);
+}
 BENCHMARK(OpenShopDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenItemDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenKeywordDialog)->Unit(benchmark::kMillisecond);
@@ -108,7 +123,10 @@ void switchChoice(benchmark::State& state, Data LoadedAccount::*data, const char
     state.counters["entries"] = double(combo->count());
 }
 
-void SwitchItemDialogShop(benchmark::State& state) { switchChoice<CADDHuoHao>(state, &LoadedAccount::items, "1001"); }
+void SwitchItemDialogShop(benchmark::State& state)
+{
+    switchChoice<CADDHuoHao>(state, &LoadedAccount::items, "1001");
+}
 void SwitchKeywordDialogShop(benchmark::State& state)
 {
     switchChoice<CADDGuanJianZi>(state, &LoadedAccount::keywords, "1001");

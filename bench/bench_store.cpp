@@ -6,12 +6,12 @@
 //
 // The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
 #include "bench/AccountGenerator.h"
+#include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
 #include "store/MessageForwarder.h"
 #include "store/RecordTables.h"
 #include "store/Schema.h"
-#include "platform/WindowDirectory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -107,7 +107,8 @@ void RawSqliteLoadAll(benchmark::State& state)
                     continue;
                 const QByteArray sql =
                     QStringLiteral("SELECT * FROM %1 WHERE SortId = ? ORDER BY %2").arg(t.name, t.idColumn).toUtf8();
-                rows += readAll(db, sql.constData(), [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, bench.sortId); });
+                rows +=
+                    readAll(db, sql.constData(), [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, bench.sortId); });
             }
             sqlite3_stmt* shops = nullptr;
             sqlite3_prepare_v2(db, "SELECT DianPuId FROM DianPu WHERE SortId = ? ORDER BY DianPuId", -1, &shops,
@@ -175,9 +176,8 @@ void LoadAll(benchmark::State& state)
         CShuJuKu db(bench.settings);
         seconds += timed([&] { db.LoadAll(); });
         heap = heapInUse() - heapBefore;
-        data = dataBytes(db.arrYuTang) + dataBytes(db.arrDianPu) + dataBytes(db.arrHuoHao)
-            + dataBytes(db.arrGuanJianZi) + dataBytes(db.arrWeiXin) + dataBytes(db.arrDuanYu)
-            + dataBytes(db.arrFenZu);
+        data = dataBytes(db.arrYuTang) + dataBytes(db.arrDianPu) + dataBytes(db.arrHuoHao) +
+               dataBytes(db.arrGuanJianZi) + dataBytes(db.arrWeiXin) + dataBytes(db.arrDuanYu) + dataBytes(db.arrFenZu);
         for (const RenWuList& tasks : db.arrRenWu)
             data += dataBytes(tasks);
     }
@@ -213,7 +213,8 @@ void RawSqliteInsertRoundTrip(benchmark::State& state)
             sqlite3_step(insert);
             sqlite3_finalize(insert);
             const qint64 reread = readAll(
-                db, "SELECT * FROM YuTang WHERE SortId = ? AND WangWang = ? AND WeiXin = ? ORDER BY YuTangId DESC LIMIT 1",
+                db,
+                "SELECT * FROM YuTang WHERE SortId = ? AND WangWang = ? AND WeiXin = ? ORDER BY YuTangId DESC LIMIT 1",
                 [&](sqlite3_stmt* stmt) {
                     sqlite3_bind_int(stmt, 1, 999);
                     sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);

@@ -20,19 +20,32 @@ int main(int argc, char** argv)
         int AccountScale::*field;
     };
     const CountOption counts[] = {
-        {{QStringLiteral("buyers"), QStringLiteral("Buyers."), QStringLiteral("n"), QString::number(defaults.buyers)}, &AccountScale::buyers},
-        {{QStringLiteral("tasks"), QStringLiteral("Tasks."), QStringLiteral("n"), QString::number(defaults.tasks)}, &AccountScale::tasks},
-        {{QStringLiteral("shops"), QStringLiteral("Shops (at most 10)."), QStringLiteral("n"), QString::number(defaults.shops)}, &AccountScale::shops},
-        {{QStringLiteral("items"), QStringLiteral("Items."), QStringLiteral("n"), QString::number(defaults.items)}, &AccountScale::items},
-        {{QStringLiteral("keywords"), QStringLiteral("Keywords."), QStringLiteral("n"), QString::number(defaults.keywords)}, &AccountScale::keywords},
-        {{QStringLiteral("weixin"), QStringLiteral("Own WeChat accounts."), QStringLiteral("n"), QString::number(defaults.weixin)}, &AccountScale::weixin},
-        {{QStringLiteral("phrases"), QStringLiteral("Phrases."), QStringLiteral("n"), QString::number(defaults.phrases)}, &AccountScale::phrases},
-        {{QStringLiteral("groups"), QStringLiteral("Phrase groups."), QStringLiteral("n"), QString::number(defaults.groups)}, &AccountScale::groups},
+        {{QStringLiteral("buyers"), QStringLiteral("Buyers."), QStringLiteral("n"), QString::number(defaults.buyers)},
+         &AccountScale::buyers},
+        {{QStringLiteral("tasks"), QStringLiteral("Tasks."), QStringLiteral("n"), QString::number(defaults.tasks)},
+         &AccountScale::tasks},
+        {{QStringLiteral("shops"), QStringLiteral("Shops (at most 10)."), QStringLiteral("n"),
+          QString::number(defaults.shops)},
+         &AccountScale::shops},
+        {{QStringLiteral("items"), QStringLiteral("Items."), QStringLiteral("n"), QString::number(defaults.items)},
+         &AccountScale::items},
+        {{QStringLiteral("keywords"), QStringLiteral("Keywords."), QStringLiteral("n"),
+          QString::number(defaults.keywords)},
+         &AccountScale::keywords},
+        {{QStringLiteral("weixin"), QStringLiteral("Own WeChat accounts."), QStringLiteral("n"),
+          QString::number(defaults.weixin)},
+         &AccountScale::weixin},
+        {{QStringLiteral("phrases"), QStringLiteral("Phrases."), QStringLiteral("n"),
+          QString::number(defaults.phrases)},
+         &AccountScale::phrases},
+        {{QStringLiteral("groups"), QStringLiteral("Phrase groups."), QStringLiteral("n"),
+          QString::number(defaults.groups)},
+         &AccountScale::groups},
     };
     for (const CountOption& c : counts)
         parser.addOption(c.option);
-    const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("QSQLITE or QPSQL."), QStringLiteral("driver"),
-                                    QStringLiteral("QSQLITE"));
+    const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("QSQLITE or QPSQL."),
+                                    QStringLiteral("driver"), QStringLiteral("QSQLITE"));
     const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("SQLite file or database name."),
                                      QStringLiteral("name"), QStringLiteral("bench-account.db"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("host:port of PostgreSQL."),
@@ -62,7 +75,8 @@ int main(int argc, char** argv)
     timer.start();
     AccountGenerator generator(db);
     const QString mainName = parser.value(account);
-    for (const auto& [name, size] : {std::pair{mainName, scale}, std::pair{mainName + QStringLiteral("-other"), scale.dividedBy(10)}}) {
+    for (const auto& [name, size] :
+         {std::pair{mainName, scale}, std::pair{mainName + QStringLiteral("-other"), scale.dividedBy(10)}}) {
         const GeneratedAccount made = generator.generate(name, size);
         if (made.sortId == 0) {
             out << "failed: " << made.name << '\n';

@@ -47,9 +47,8 @@ QStringList cutOverLong(Texts& texts)
 
 bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin)
 {
-    return std::any_of(buyers.cbegin(), buyers.cend(), [&](const CYuTang& buyer) {
-        return buyer.WangWang == wangWang || buyer.WangWang == weiXin;
-    });
+    return std::any_of(buyers.cbegin(), buyers.cend(),
+                       [&](const CYuTang& buyer) { return buyer.WangWang == wangWang || buyer.WangWang == weiXin; });
 }
 
 qint32 ownerId(const WeiXinList& accounts, const std::optional<QString>& chosenName)

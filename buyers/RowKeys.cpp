@@ -11,7 +11,10 @@ qsizetype lowestBit(qsizetype i)
 
 } // namespace
 
-RowKeys::RowKeys() : m_tree(1, 0) {}
+RowKeys::RowKeys()
+    : m_tree(1, 0)
+{
+}
 
 RowKeys::Key RowKeys::append()
 {

@@ -1,10 +1,10 @@
 #include "catalogue/CADDDianPu.h"
 
+#include "catalogue/ShopRules.h"
+#include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
-#include "catalogue/ShopRules.h"
-#include "store/Upkeep.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -83,8 +83,8 @@ void CADDDianPu::rename()
 void CADDDianPu::remove()
 {
     const auto refuse = [this](const CDianPu& shop) { return ShopRules::refuseDeleting(m_data.arrHuoHao, shop); };
-    if (deleteAfterAsking(m_list.selected(), QStringLiteral("请双击选中需要删除的店铺"), refuse, &CShuJuKu::DeleteDianPu,
-                          QStringLiteral("删除店铺出错请联系管理员")))
+    if (deleteAfterAsking(m_list.selected(), QStringLiteral("请双击选中需要删除的店铺"), refuse,
+                          &CShuJuKu::DeleteDianPu, QStringLiteral("删除店铺出错请联系管理员")))
         m_name->clear();
 }
 

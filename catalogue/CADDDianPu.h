@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/ChangeMessages.h"
-#include "widgets/NamedList.h"
 #include "store/Records.h"
+#include "widgets/NamedList.h"
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ public:
         kAddButton = 1029,
         kRenameButton = 1004,
         kDeleteButton = 1005,
-        kHelpButton = 1002,
+        kHelpButton = 1002
     };
 
     CADDDianPu(DianPuDialogData& data, QWidget* parent);

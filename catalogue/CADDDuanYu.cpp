@@ -1,13 +1,13 @@
 #include "catalogue/CADDDuanYu.h"
 
+#include "catalogue/PhraseRules.h"
+#include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
 #include "widgets/ControlId.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
-#include "catalogue/PhraseRules.h"
-#include "platform/Prompter.h"
-#include "store/RecordLookup.h"
-#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QGridLayout>

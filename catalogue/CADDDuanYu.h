@@ -32,7 +32,7 @@ public:
         kGroupBox = 1001,
         kGroupButton = 1033,
         kAddButton = 1032,
-        kCancelButton = 2,
+        kCancelButton = 2
     };
 
     CADDDuanYu(DuanYuDialogData& data, QWidget* parent);

@@ -1,17 +1,17 @@
 #include "catalogue/CADDGuanJianZi.h"
 
+#include "catalogue/KeywordRules.h"
+#include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/DialogLayout.h"
-#include "catalogue/KeywordRules.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
-#include "platform/Prompter.h"
-#include "store/RecordLookup.h"
 #include "widgets/ReportView.h"
 #include "widgets/RowTableModel.h"
-#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,9 +20,7 @@
 
 namespace {
 
-// What the narrow columns must show whole.
-const QString kIdSample = QStringLiteral("0000000");
-const QString kShopSample = QStringLiteral("天猫官方专卖店");
+// What the item column must show whole.
 const QString kItemSample = QStringLiteral("QJ-2018-100");
 
 RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopName, const QString& number)
@@ -33,18 +31,14 @@ RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopNam
 } // namespace
 
 CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
-    : QDialog(parent)
+    : ShopListDialog(data.arrDianPu,
+                     {QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("关键字")},
+                     {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, parent)
     , m_data(data)
-    , m_shopBox(withId(new QComboBox(this), kShopBox))
     , m_itemBox(withId(new QComboBox(this), kItemBox))
-    , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
     , m_items(new IdChoice(m_itemBox, IdChoice::WhenLastRemoved::ChoosePrevious))
     , m_keyword(withId(new QLineEdit(this), kKeywordEdit))
     , m_keywordLength(new LengthGuard(m_keyword, KeywordRules::keywordLength()))
-    , m_rows(new RowTableModel({QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
-                                QStringLiteral("关键字")},
-                               this))
-    , m_list(withId(new ReportView(m_rows, {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, this), kList))
 {
     setWindowTitle(QStringLiteral("关键字操作"));
     auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), kAddButton);
@@ -57,6 +51,7 @@ CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
     form->addRow(QStringLiteral("货号:"), m_itemBox);
     form->addRow(QStringLiteral("关键字:"), m_keyword);
     layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
+    setTabOrder(m_keyword, m_list); // the list, made first, is reached after the form
 
     connect(m_shops, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillItems);
     connect(m_items, &IdChoice::chosenChanged, this, &CADDGuanJianZi::fillKeywords);
@@ -77,25 +72,12 @@ void CADDGuanJianZi::fillItems()
 // The chosen item's keywords, the last of the copy first.
 void CADDGuanJianZi::fillKeywords()
 {
-    QList<RowTableModel::Row> rows;
-    if (const std::optional<qint32> item = m_items->chosenId()) {
-        const QString shopName = m_shops->chosenText();
-        const QString number = m_items->chosenText();
-        for (auto it = m_data.arrGuanJianZi.crbegin(); it != m_data.arrGuanJianZi.crend(); ++it) {
-            if (it->HuoHaoId == *item)
-                rows.append(keywordRow(*it, shopName, number));
-        }
-    }
-    m_rows->setRows(rows);
-}
-
-std::optional<CGuanJianZi> CADDGuanJianZi::selectedKeyword() const
-{
-    const int row = m_list->firstSelectedRow();
-    if (row < 0)
-        return std::nullopt;
-    const qint32 id = m_rows->idAt(row);
-    return firstMatching(m_data.arrGuanJianZi, [id](const CGuanJianZi& k) { return k.GuanJianZiId == id; });
+    const std::optional<qint32> item = m_items->chosenId();
+    const QString shopName = m_shops->chosenText();
+    const QString number = m_items->chosenText();
+    fillNewestFirst(
+        m_data.arrGuanJianZi, [&](const CGuanJianZi& keyword) { return keyword.HuoHaoId == item; },
+        [&](const CGuanJianZi& keyword) { return keywordRow(keyword, shopName, number); });
 }
 
 void CADDGuanJianZi::showSelectedKeyword()
@@ -143,7 +125,7 @@ void CADDGuanJianZi::change()
         return;
     }
     const QString text = m_keywordLength->read().text;
-    const std::optional<CGuanJianZi> old = selectedKeyword();
+    const std::optional<CGuanJianZi> old = selected(m_data.arrGuanJianZi, &CGuanJianZi::GuanJianZiId);
     if (!old) {
         prompt(QStringLiteral("请选中需要修改的关键字"));
         return;
@@ -159,25 +141,15 @@ void CADDGuanJianZi::remove()
     const auto refuse = [this](const CGuanJianZi& keyword) {
         return KeywordRules::refuseDeleting(m_data.arrDianPu.size(), m_data.arrRenWu, keyword);
     };
-    if (deleteAfterAsking(selectedKeyword(), QStringLiteral("请选中需要删除的关键字"), refuse,
-                          &CShuJuKu::DeleteGuanJianZi, QStringLiteral("删除关键字出错请联系管理员")))
+    if (deleteAfterAsking(selected(m_data.arrGuanJianZi, &CGuanJianZi::GuanJianZiId),
+                          QStringLiteral("请选中需要删除的关键字"), refuse, &CShuJuKu::DeleteGuanJianZi,
+                          QStringLiteral("删除关键字出错请联系管理员")))
         m_keyword->clear();
 }
 
-void CADDGuanJianZi::onDianPuAdded(const CDianPu& shop)
+void CADDGuanJianZi::shopPositionClosed(qsizetype position)
 {
-    addShop(m_data.arrDianPu, *m_shops, shop);
-}
-
-void CADDGuanJianZi::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
-        m_rows->setColumnText(1, *chosenName);
-}
-
-void CADDGuanJianZi::onDianPuDeleted(const CDianPu& shop)
-{
-    Upkeep::closeShopPosition(m_data.arrRenWu, removeShop(m_data.arrDianPu, *m_shops, shop));
+    Upkeep::closeShopPosition(m_data.arrRenWu, position);
 }
 
 void CADDGuanJianZi::onHuoHaoAdded(const CHuoHao& item)

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
-#include "store/Records.h"
-
-#include <QDialog>
-#include <optional>
+#include "catalogue/ShopListDialog.h"
 
 class IdChoice;
 class LengthGuard;
 class QComboBox;
 class QLineEdit;
-class ReportView;
-class RowTableModel;
 
 // The keyword dialog's copies, owned by the main window and filled by the loader before
 // the dialog exists. The tasks, one collection per shop position, are kept only to refuse
@@ -25,27 +19,23 @@ struct GuanJianZiDialogData {
 
 // "关键字操作": the keywords of the item chosen within the chosen shop; adds, changes and
 // deletes them. Modeless; the close box and Escape hide it.
-class CADDGuanJianZi : public QDialog, public ChangeReceiver {
+class CADDGuanJianZi : public ShopListDialog {
     Q_OBJECT
 
 public:
     // The controls, by the ids they carry as object names.
     enum ControlId : int {
-        kList = 1000,
-        kShopBox = 1001,
         kItemBox = 1030,
         kKeywordEdit = 1028,
         kAddButton = 1059,
         kChangeButton = 1004,
-        kDeleteButton = 1058,
+        kDeleteButton = 1058
     };
 
     CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent);
 
 protected:
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
+    void shopPositionClosed(qsizetype position) override;
     void onHuoHaoAdded(const CHuoHao& item) override;
     void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
     void onHuoHaoDeleted(const CHuoHao& item) override;
@@ -63,16 +53,10 @@ private:
     void add();
     void change();
     void remove();
-    // The keyword of the first selected row.
-    std::optional<CGuanJianZi> selectedKeyword() const;
 
     GuanJianZiDialogData& m_data;
-    QComboBox* m_shopBox;
     QComboBox* m_itemBox;
-    IdChoice* m_shops;
     IdChoice* m_items;
     QLineEdit* m_keyword;
     LengthGuard* m_keywordLength;
-    RowTableModel* m_rows;
-    ReportView* m_list;
 };

@@ -1,16 +1,16 @@
 #include "catalogue/CADDHuoHao.h"
 
+#include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
-#include "platform/Prompter.h"
-#include "store/RecordLookup.h"
 #include "widgets/ReportView.h"
 #include "widgets/RowTableModel.h"
-#include "store/Upkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,15 +20,12 @@
 
 namespace {
 
-// What the narrow columns must show whole.
-const QString kIdSample = QStringLiteral("0000000");
-const QString kShopSample = QStringLiteral("天猫官方专卖店");
+// What the price column must show whole.
 const QString kPriceSample = QStringLiteral("99999");
 
 RowTableModel::Row itemRow(const CHuoHao& item, const QString& shopName)
 {
-    return {item.HuoHaoId,
-            {QString::number(item.HuoHaoId), shopName, item.HuoHao, QString::number(item.BenJin)}};
+    return {item.HuoHaoId, {QString::number(item.HuoHaoId), shopName, item.HuoHao, QString::number(item.BenJin)}};
 }
 
 void fill(CHuoHao& item, const ItemRules::Form& form)
@@ -42,10 +39,10 @@ void fill(CHuoHao& item, const ItemRules::Form& form)
 } // namespace
 
 CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
-    : QDialog(parent)
+    : ShopListDialog(data.arrDianPu,
+                     {QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("价格")},
+                     {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, parent)
     , m_data(data)
-    , m_shopBox(withId(new QComboBox(this), kShopBox))
-    , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
     , m_number(withId(new QLineEdit(this), kNumberEdit))
     , m_title(withId(new QLineEdit(this), kTitleEdit))
     , m_link(withId(new QLineEdit(this), kLinkEdit))
@@ -53,10 +50,6 @@ CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
     , m_numberLength(new LengthGuard(m_number, ItemRules::numberLength()))
     , m_titleLength(new LengthGuard(m_title, ItemRules::titleLength()))
     , m_linkLength(new LengthGuard(m_link, ItemRules::linkLength()))
-    , m_rows(new RowTableModel({QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"),
-                                QStringLiteral("价格")},
-                               this))
-    , m_list(withId(new ReportView(m_rows, {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, this), kList))
 {
     setWindowTitle(QStringLiteral("货号操作"));
     // Nine digits at most: every price typed fits a 32-bit whole number.
@@ -74,6 +67,7 @@ CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
     form->addRow(QStringLiteral("连接:"), m_link);
     form->addRow(QStringLiteral("价格:"), m_price);
     layOutDialog(this, form, {addButton, changeButton, deleteButton}, m_list);
+    setTabOrder(m_price, m_list); // the list, made first, is reached after the form
 
     connect(m_shops, &IdChoice::chosenChanged, this, &CADDHuoHao::fillItems);
     connect(m_list, &ReportView::doubleClickedAnywhere, this, &CADDHuoHao::showSelectedItem);
@@ -98,29 +92,16 @@ void CADDHuoHao::fillShops()
 // The chosen shop's items, the last of the copy first.
 void CADDHuoHao::fillItems()
 {
-    QList<RowTableModel::Row> rows;
-    if (const std::optional<qint32> shop = m_shops->chosenId()) {
-        const QString shopName = m_shops->chosenText();
-        for (auto it = m_data.arrHuoHao.crbegin(); it != m_data.arrHuoHao.crend(); ++it) {
-            if (it->DianPuId == *shop)
-                rows << itemRow(*it, shopName);
-        }
-    }
-    m_rows->setRows(rows);
-}
-
-std::optional<CHuoHao> CADDHuoHao::selectedItem() const
-{
-    const int row = m_list->firstSelectedRow();
-    if (row < 0)
-        return std::nullopt;
-    const qint32 id = m_rows->idAt(row);
-    return firstMatching(m_data.arrHuoHao, [id](const CHuoHao& item) { return item.HuoHaoId == id; });
+    const std::optional<qint32> shop = m_shops->chosenId();
+    const QString shopName = m_shops->chosenText();
+    fillNewestFirst(
+        m_data.arrHuoHao, [&](const CHuoHao& item) { return item.DianPuId == shop; },
+        [&](const CHuoHao& item) { return itemRow(item, shopName); });
 }
 
 void CADDHuoHao::showSelectedItem()
 {
-    const std::optional<CHuoHao> item = selectedItem();
+    const std::optional<CHuoHao> item = selected(m_data.arrHuoHao, &CHuoHao::HuoHaoId);
     if (!item) {
         prompt(QStringLiteral("请双击选中需要查看的货号"));
         return;
@@ -178,7 +159,7 @@ void CADDHuoHao::change()
     const std::optional<ItemRules::Form> form = readForm();
     if (!form)
         return;
-    const std::optional<CHuoHao> old = selectedItem();
+    const std::optional<CHuoHao> old = selected(m_data.arrHuoHao, &CHuoHao::HuoHaoId);
     if (!old) {
         prompt(QStringLiteral("请双击选中需要修改的货号"));
         return;
@@ -190,32 +171,17 @@ void CADDHuoHao::change()
         return;
     }
     CShuJuKu db;
-    if (reportOutcome(db.UpdateHuoHao(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改货号出错请联系管理员")))
+    if (reportOutcome(db.UpdateHuoHao(*old, now), QStringLiteral("修改成功"),
+                      QStringLiteral("修改货号出错请联系管理员")))
         clearForm();
 }
 
 void CADDHuoHao::remove()
 {
     const auto refuse = [this](const CHuoHao& item) { return ItemRules::refuseDeleting(m_data.arrGuanJianZi, item); };
-    if (deleteAfterAsking(selectedItem(), QStringLiteral("请双击选中需要删除的货号"), refuse, &CShuJuKu::DeleteHuoHao,
-                          QStringLiteral("删除货号出错请联系管理员")))
+    if (deleteAfterAsking(selected(m_data.arrHuoHao, &CHuoHao::HuoHaoId), QStringLiteral("请双击选中需要删除的货号"),
+                          refuse, &CShuJuKu::DeleteHuoHao, QStringLiteral("删除货号出错请联系管理员")))
         clearForm();
-}
-
-void CADDHuoHao::onDianPuAdded(const CDianPu& shop)
-{
-    addShop(m_data.arrDianPu, *m_shops, shop);
-}
-
-void CADDHuoHao::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
-        m_rows->setColumnText(1, *chosenName);
-}
-
-void CADDHuoHao::onDianPuDeleted(const CDianPu& shop)
-{
-    removeShop(m_data.arrDianPu, *m_shops, shop);
 }
 
 void CADDHuoHao::onHuoHaoAdded(const CHuoHao& item)

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
 #include "catalogue/ItemRules.h"
-#include "store/Records.h"
+#include "catalogue/ShopListDialog.h"
 
-#include <QDialog>
 #include <optional>
 
-class IdChoice;
 class LengthGuard;
-class QComboBox;
 class QLineEdit;
-class ReportView;
-class RowTableModel;
 
 // The item dialog's copies, owned by the main window and filled by the loader before the
 // dialog exists. The keywords are kept only to refuse deleting an item that has some.
@@ -24,21 +18,19 @@ struct HuoHaoDialogData {
 
 // "货号操作": the items of the chosen shop with their number, title, link and price; adds,
 // changes and deletes them. Modeless; the close box and Escape hide it.
-class CADDHuoHao : public QDialog, public ChangeReceiver {
+class CADDHuoHao : public ShopListDialog {
     Q_OBJECT
 
 public:
     // The controls, by the ids they carry as object names.
     enum ControlId : int {
-        kList = 1000,
-        kShopBox = 1001,
         kNumberEdit = 1030,
         kTitleEdit = 1031,
         kLinkEdit = 1015,
         kPriceEdit = 1016,
         kAddButton = 1061,
         kChangeButton = 1064,
-        kDeleteButton = 1063,
+        kDeleteButton = 1063
     };
 
     CADDHuoHao(HuoHaoDialogData& data, QWidget* parent);
@@ -46,9 +38,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
     void onHuoHaoAdded(const CHuoHao& item) override;
     void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
     void onHuoHaoDeleted(const CHuoHao& item) override;
@@ -67,12 +56,8 @@ private:
     // The form for an action: refused when incomplete, over-long fields cut.
     std::optional<ItemRules::Form> readForm() const;
     void clearForm();
-    // The item of the first selected row.
-    std::optional<CHuoHao> selectedItem() const;
 
     HuoHaoDialogData& m_data;
-    QComboBox* m_shopBox;
-    IdChoice* m_shops;
     QLineEdit* m_number;
     QLineEdit* m_title;
     QLineEdit* m_link;
@@ -80,6 +65,4 @@ private:
     LengthGuard* m_numberLength;
     LengthGuard* m_titleLength;
     LengthGuard* m_linkLength;
-    RowTableModel* m_rows;
-    ReportView* m_list;
 };

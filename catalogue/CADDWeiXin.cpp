@@ -1,10 +1,10 @@
 #include "catalogue/CADDWeiXin.h"
 
+#include "catalogue/WeiXinRules.h"
+#include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
-#include "store/Upkeep.h"
-#include "catalogue/WeiXinRules.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -81,7 +81,8 @@ void CADDWeiXin::rename()
         return;
     }
     CShuJuKu db;
-    if (reportOutcome(db.UpdateWeiXin(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改微信出错请联系管理员")))
+    if (reportOutcome(db.UpdateWeiXin(*old, now), QStringLiteral("修改成功"),
+                      QStringLiteral("修改微信出错请联系管理员")))
         m_name->clear();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/ChangeMessages.h"
-#include "widgets/NamedList.h"
 #include "store/Records.h"
+#include "widgets/NamedList.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ public:
         kAddButton = 1,
         kRenameButton = 1004,
         kDeleteButton = 1040,
-        kHelpButton = 1002,
+        kHelpButton = 1002
     };
 
     CADDWeiXin(WeiXinDialogData& data, QWidget* parent);

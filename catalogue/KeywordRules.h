@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/LengthRule.h"
 #include "store/Records.h"
+#include "widgets/LengthRule.h"
 
 #include <optional>
 

@@ -24,4 +24,7 @@ public:
     static bool confirmDeletion();
 };
 
-inline void prompt(const QString& text) { Prompter::current().inform(text); }
+inline void prompt(const QString& text)
+{
+    Prompter::current().inform(text);
+}

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
-
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -38,7 +37,8 @@ bool createKeyFile(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     unsigned char key[crypto_secretbox_KEYBYTES];
     crypto_secretbox_keygen(key);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     bool written = false;
     if (fd >= 0) {
         written = ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
@@ -84,14 +84,16 @@ std::optional<QString> UserSecret::protect(const QString& secret) const
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          plain.size(), nonce, reinterpret_cast<const unsigned char*>(k->constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(), nonce,
+                          reinterpret_cast<const unsigned char*>(k->constData()));
     return QString::fromLatin1(box.toBase64());
 }
 
 QString UserSecret::unprotect(const QString& protectedValue) const
 {
-    const auto result = QByteArray::fromBase64Encoding(protectedValue.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(protectedValue.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray* decoded = &result.decoded;
     if (!result || decoded->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return {};
@@ -103,8 +105,7 @@ QString UserSecret::unprotect(const QString& protectedValue) const
     const qsizetype cipherSize = decoded->size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherSize - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherSize, nonce,
-                                   reinterpret_cast<const unsigned char*>(k->constData()))
-        != 0)
+                                   reinterpret_cast<const unsigned char*>(k->constData())) != 0)
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(plain);

@@ -1,11 +1,11 @@
 #include "store/CShuJuKu.h"
 
-#include "store/ChangeMessages.h"
 #include "platform/Prompter.h"
+#include "platform/WindowDirectory.h"
+#include "store/ChangeMessages.h"
 #include "store/RecordReader.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
-#include "platform/WindowDirectory.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ QString conditionOn(const QStringList& columns)
 // How an insert reports what goes wrong, and what its messages call the record.
 struct CShuJuKu::InsertReports {
     int message;
-    QString what;              // names the operation in the main-window-not-found text
-    bool showsDescription;     // a failed insert shows the database's description, else an empty box
-    QString notReadBackText;   // shown when the new row cannot be read back; empty: nothing shown
+    QString what;            // names the operation in the main-window-not-found text
+    bool showsDescription;   // a failed insert shows the database's description, else an empty box
+    QString notReadBackText; // shown when the new row cannot be read back; empty: nothing shown
 };
 
 CShuJuKu::CShuJuKu()
@@ -84,13 +84,34 @@ int CShuJuKu::LoadAll()
     return 0;
 }
 
-void CShuJuKu::LoadDianPu() { load(arrDianPu); }
-void CShuJuKu::LoadYuTang() { load(arrYuTang); }
-void CShuJuKu::LoadHuoHao() { load(arrHuoHao); }
-void CShuJuKu::LoadGuanJianZi() { load(arrGuanJianZi); }
-void CShuJuKu::LoadWeiXin() { load(arrWeiXin); }
-void CShuJuKu::LoadDuanYu() { load(arrDuanYu); }
-void CShuJuKu::LoadFenZu() { load(arrFenZu); }
+void CShuJuKu::LoadDianPu()
+{
+    load(arrDianPu);
+}
+void CShuJuKu::LoadYuTang()
+{
+    load(arrYuTang);
+}
+void CShuJuKu::LoadHuoHao()
+{
+    load(arrHuoHao);
+}
+void CShuJuKu::LoadGuanJianZi()
+{
+    load(arrGuanJianZi);
+}
+void CShuJuKu::LoadWeiXin()
+{
+    load(arrWeiXin);
+}
+void CShuJuKu::LoadDuanYu()
+{
+    load(arrDuanYu);
+}
+void CShuJuKu::LoadFenZu()
+{
+    load(arrFenZu);
+}
 
 void CShuJuKu::LoadRenWu()
 {
@@ -158,7 +179,8 @@ int CShuJuKu::AddFenZu(const QString& name)
 {
     CFenZu group;
     group.FenZu = name;
-    return insert(group, {WM_FENZU_ADD, QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
+    return insert(group,
+                  {WM_FENZU_ADD, QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
 }
 
 int CShuJuKu::AddWeiXin(const QString& name)
@@ -190,7 +212,8 @@ int CShuJuKu::AddRenWu(const CRenWu& task)
 
 int CShuJuKu::AddYuTang(const CYuTang& buyer)
 {
-    return insert(buyer, {WM_YUTANG_ADD, QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
+    return insert(buyer,
+                  {WM_YUTANG_ADD, QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
 }
 
 int CShuJuKu::change(const QString& sql, const QVariantList& values, int message, quintptr first, quintptr second,
@@ -206,8 +229,8 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, int message
 }
 
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& key,
-                     int message, quintptr second, const QString& what)
+int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& key, int message,
+                     quintptr second, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -243,9 +266,10 @@ int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
 {
     const CHuoHao next = now;
-    return update(old, next,
-                  {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-                  QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
+    return update(
+        old, next,
+        {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
+        QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
@@ -270,10 +294,10 @@ int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 {
     const CYuTang next = now;
     return update(old, next,
-                  {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"), QStringLiteral("WeiXinId"),
-                   QStringLiteral("XingMing"), QStringLiteral("XingBie"), QStringLiteral("ShouJi"),
-                   QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"), QStringLiteral("Qu"),
-                   QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
+                  {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"),
+                   QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
+                   QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
+                   QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
                   QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(next), QStringLiteral("修改鱼苗"));
 }
 
@@ -286,14 +310,38 @@ int CShuJuKu::remove(const Record& record, int message, const QString& what)
                   {t.id(deleted), g_nSortId}, message, messageParam(deleted), 0, what);
 }
 
-int CShuJuKu::DeleteDianPu(const CDianPu& shop) { return remove(shop, WM_DIANPU_DELETE, QStringLiteral("删除店铺")); }
-int CShuJuKu::DeleteWeiXin(const CGuiShuWeiXin& weixin) { return remove(weixin, WM_WEIXIN_DELETE, QStringLiteral("删除微信")); }
-int CShuJuKu::DeleteHuoHao(const CHuoHao& item) { return remove(item, WM_HUOHAO_DELETE, QStringLiteral("删除货号")); }
-int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword) { return remove(keyword, WM_GUANJIANZI_DELETE, QStringLiteral("删除关键字")); }
-int CShuJuKu::DeleteRenWu(const CRenWu& task) { return remove(task, WM_RENWU_DELETE, QStringLiteral("删除任务")); }
-int CShuJuKu::DeleteYuTang(const CYuTang& buyer) { return remove(buyer, WM_YUTANG_DELETE, QStringLiteral("删除鱼苗")); }
-int CShuJuKu::DeleteFenZu(const CFenZu& group) { return remove(group, WM_FENZU_DELETE, QStringLiteral("删除分组")); }
-int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase) { return remove(phrase, WM_DUANYU_DELETE, QStringLiteral("删除短语")); }
+int CShuJuKu::DeleteDianPu(const CDianPu& shop)
+{
+    return remove(shop, WM_DIANPU_DELETE, QStringLiteral("删除店铺"));
+}
+int CShuJuKu::DeleteWeiXin(const CGuiShuWeiXin& weixin)
+{
+    return remove(weixin, WM_WEIXIN_DELETE, QStringLiteral("删除微信"));
+}
+int CShuJuKu::DeleteHuoHao(const CHuoHao& item)
+{
+    return remove(item, WM_HUOHAO_DELETE, QStringLiteral("删除货号"));
+}
+int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword)
+{
+    return remove(keyword, WM_GUANJIANZI_DELETE, QStringLiteral("删除关键字"));
+}
+int CShuJuKu::DeleteRenWu(const CRenWu& task)
+{
+    return remove(task, WM_RENWU_DELETE, QStringLiteral("删除任务"));
+}
+int CShuJuKu::DeleteYuTang(const CYuTang& buyer)
+{
+    return remove(buyer, WM_YUTANG_DELETE, QStringLiteral("删除鱼苗"));
+}
+int CShuJuKu::DeleteFenZu(const CFenZu& group)
+{
+    return remove(group, WM_FENZU_DELETE, QStringLiteral("删除分组"));
+}
+int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase)
+{
+    return remove(phrase, WM_DUANYU_DELETE, QStringLiteral("删除短语"));
+}
 
 void CShuJuKu::announce(int message, quintptr first, quintptr second, const QString& what)
 {

@@ -80,8 +80,8 @@ public:
     static constexpr int kNoSuchAccount = -1;
     // kLoggedIn when the account exists and both its stored name and password equal the
     // typed ones exactly (g_nSortId is then set), kWrongPassword when the account row exists
-    // but they differ, kNoSuchAccount when no row has that name. Passwords are kept as salted hashes; a row that an older
-    // client stored in clear text is rewritten with hashes on its first good login.
+    // but they differ, kNoSuchAccount when no row has that name. Passwords are kept as salted hashes; a row that an
+    // older client stored in clear text is rewritten with hashes on its first good login.
     int Login(const QString& account, const QString& password);
     // What a registration answers.
     static constexpr int kRegistered = 0;

@@ -1,6 +1,5 @@
-#include "store/CShuJuKu.h"
-
 #include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
 #include "store/SqlText.h"
 #include "store/Statement.h"
 
@@ -21,8 +20,7 @@ std::optional<QString> hashSecret(const QString& secret)
     const QByteArray bytes = secret.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return std::nullopt;
     return QString::fromLatin1(hash);
 }
@@ -42,8 +40,8 @@ bool passwordMatches(const QString& stored, const QString& typed)
         return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
-        == 0;
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
 bool isUniqueViolation(const QSqlError& error, Backend backend)
@@ -95,9 +93,10 @@ void rewriteWithHashes(DatabaseConnection& connection, qint32 sortId, const Secr
         prompt(kHashFailure);
         return;
     }
-    Statement update(connection,
-                     QStringLiteral("UPDATE YongHu SET MiMa = ?, AnQuanMa = ?, MiBaoDa = ? WHERE SortId = ? AND MiMa = ?"),
-                     {sqlText(*password), sqlText(*securityCode), sqlText(*answer), sortId, sqlText(stored.password)});
+    Statement update(
+        connection,
+        QStringLiteral("UPDATE YongHu SET MiMa = ?, AnQuanMa = ?, MiBaoDa = ? WHERE SortId = ? AND MiMa = ?"),
+        {sqlText(*password), sqlText(*securityCode), sqlText(*answer), sortId, sqlText(stored.password)});
     if (!update.exec())
         prompt(update.description());
 }
@@ -139,11 +138,12 @@ int CShuJuKu::Register(const QString& account, const QString& password, const QS
     }
     // Account names are unique: the unique index decides, also between two clients
     // registering the same name at the same moment.
-    Statement insertion(m_connection,
-                        QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, XingMing, ShouJi, AnQuanMa, MiBaoWen, MiBaoDa) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {sqlText(account), sqlText(*passwordHash), sqlText(name), sqlText(phone),
-                         sqlText(*securityCodeHash), sqlText(question), sqlText(*answerHash)});
+    Statement insertion(
+        m_connection,
+        QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, XingMing, ShouJi, AnQuanMa, MiBaoWen, MiBaoDa) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {sqlText(account), sqlText(*passwordHash), sqlText(name), sqlText(phone), sqlText(*securityCodeHash),
+         sqlText(question), sqlText(*answerHash)});
     if (insertion.exec())
         return 0;
     if (isUniqueViolation(insertion.query().lastError(), m_connection.backend()))

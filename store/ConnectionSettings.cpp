@@ -40,7 +40,8 @@ ConnectionSettings ConnectionSettings::resolved() const
 
 QString ConnectionSettings::defaultDatabaseFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("quorvane.db"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("quorvane.db"));
 }
 
 ConnectionSettings ConnectionSettings::load(QSettings& settings)

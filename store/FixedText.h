@@ -17,7 +17,10 @@ public:
     static constexpr int maxLength = Capacity - 1;
 
     FixedText() = default;
-    FixedText(const QString& text) : m_text(cut(text)) {} // NOLINT: records take plain QStrings
+    FixedText(const QString& text)
+        : m_text(cut(text))
+    {
+    } // NOLINT: records take plain QStrings
     FixedText& operator=(const QString& text)
     {
         m_text = cut(text);

@@ -32,7 +32,7 @@ const QList<Receiver>& LoadHandOver::orderOfYuTang()
 
 const QList<Receiver>& LoadHandOver::orderOfHuoHao()
 {
-    static const QList<Receiver> order = {R::RenWuZhuShou,  R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi,
+    static const QList<Receiver> order = {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi,
                                           R::ZhuShouRenWu, R::ADDHuoHao,  R::ADDDianPu};
     return order;
 }

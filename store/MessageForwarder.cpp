@@ -9,8 +9,8 @@ using R = Receiver;
 const QList<Receiver> kBuyers = {R::YuLanYuMiao, R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu,
                                  R::ADDYuMiao,   R::ZhuShouRenWu, R::ADDWeiXin};
 const QList<Receiver> kWeiXin = {R::YuLanYuMiao, R::ADDYuMiao, R::RenWuZhuShou, R::ADDWeiXin};
-const QList<Receiver> kShops = {R::ADDDianPu,     R::ADDRenWu,     R::RenWuZhuShou, R::YuLanRenWu,
-                                R::ADDHuoHao,     R::ADDGuanJianZi, R::ZhuShouRenWu, R::YuLanYuMiao};
+const QList<Receiver> kShops = {R::ADDDianPu, R::ADDRenWu,      R::RenWuZhuShou, R::YuLanRenWu,
+                                R::ADDHuoHao, R::ADDGuanJianZi, R::ZhuShouRenWu, R::YuLanYuMiao};
 const QList<Receiver> kItems = {R::ADDDianPu,     R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu,
                                 R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDHuoHao};
 const QList<Receiver> kKeywords = {R::YuLanRenWu,   R::RenWuZhuShou,  R::ADDRenWu,
@@ -26,15 +26,40 @@ const QList<Receiver> kNone;
 const QList<Receiver>& MessageForwarder::receiversOf(int message)
 {
     switch (message) {
-    case WM_YUTANG_ADD: case WM_YUTANG_UPDATE: case WM_YUTANG_DELETE: return kBuyers;
-    case WM_WEIXIN_ADD: case WM_WEIXIN_UPDATE: case WM_WEIXIN_DELETE: return kWeiXin;
-    case WM_DIANPU_ADD: case WM_DIANPU_UPDATE: case WM_DIANPU_DELETE: return kShops;
-    case WM_HUOHAO_ADD: case WM_HUOHAO_UPDATE: case WM_HUOHAO_DELETE: return kItems;
-    case WM_GUANJIANZI_ADD: case WM_GUANJIANZI_UPDATE: case WM_GUANJIANZI_DELETE: return kKeywords;
-    case WM_RENWU_ADD: case WM_RENWU_UPDATE: case WM_RENWU_DELETE: return kTasks;
-    case WM_FENZU_ADD: case WM_FENZU_DELETE: case WM_DUANYU_ADD: case WM_DUANYU_DELETE: return kPhrases;
-    case WM_FENZU_UPDATE: case WM_DUANYU_UPDATE: return kReserved;
-    default: return kNone;
+    case WM_YUTANG_ADD:
+    case WM_YUTANG_UPDATE:
+    case WM_YUTANG_DELETE:
+        return kBuyers;
+    case WM_WEIXIN_ADD:
+    case WM_WEIXIN_UPDATE:
+    case WM_WEIXIN_DELETE:
+        return kWeiXin;
+    case WM_DIANPU_ADD:
+    case WM_DIANPU_UPDATE:
+    case WM_DIANPU_DELETE:
+        return kShops;
+    case WM_HUOHAO_ADD:
+    case WM_HUOHAO_UPDATE:
+    case WM_HUOHAO_DELETE:
+        return kItems;
+    case WM_GUANJIANZI_ADD:
+    case WM_GUANJIANZI_UPDATE:
+    case WM_GUANJIANZI_DELETE:
+        return kKeywords;
+    case WM_RENWU_ADD:
+    case WM_RENWU_UPDATE:
+    case WM_RENWU_DELETE:
+        return kTasks;
+    case WM_FENZU_ADD:
+    case WM_FENZU_DELETE:
+    case WM_DUANYU_ADD:
+    case WM_DUANYU_DELETE:
+        return kPhrases;
+    case WM_FENZU_UPDATE:
+    case WM_DUANYU_UPDATE:
+        return kReserved;
+    default:
+        return kNone;
     }
 }
 

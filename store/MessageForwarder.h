@@ -7,17 +7,17 @@
 
 // The windows the main window hands change messages on to.
 enum class Receiver {
-    YuLanYuMiao,    // buyer pool page
-    RenWuZhuShou,   // task assistant page
-    YuLanRenWu,     // task statistics page
-    ADDRenWu,       // task dialog
-    ADDYuMiao,      // add-buyer dialog
-    ZhuShouRenWu,   // the task assistant's own task dialog
-    ADDWeiXin,      // WeChat account dialog
-    ADDDianPu,      // shop dialog
-    ADDHuoHao,      // item dialog
-    ADDGuanJianZi,  // keyword dialog
-    ZhuShouDuanYu,  // the task assistant's phrase dialog
+    YuLanYuMiao,   // buyer pool page
+    RenWuZhuShou,  // task assistant page
+    YuLanRenWu,    // task statistics page
+    ADDRenWu,      // task dialog
+    ADDYuMiao,     // add-buyer dialog
+    ZhuShouRenWu,  // the task assistant's own task dialog
+    ADDWeiXin,     // WeChat account dialog
+    ADDDianPu,     // shop dialog
+    ADDHuoHao,     // item dialog
+    ADDGuanJianZi, // keyword dialog
+    ZhuShouDuanYu, // the task assistant's phrase dialog
     Count
 };
 

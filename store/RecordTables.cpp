@@ -5,9 +5,8 @@ using RecordFields::field;
 template <>
 const RecordTable<CDianPu>& recordTable()
 {
-    static const RecordTable<CDianPu> t{"DianPu", "DianPuId",
-                                        {field<&CDianPu::DianPu>("DianPu"), field<&CDianPu::DianPuId>("DianPuId")},
-                                        {"DianPu"}};
+    static const RecordTable<CDianPu> t{
+        "DianPu", "DianPuId", {field<&CDianPu::DianPu>("DianPu"), field<&CDianPu::DianPuId>("DianPuId")}, {"DianPu"}};
     return t;
 }
 
@@ -30,24 +29,24 @@ const RecordTable<CYuTang>& recordTable()
 template <>
 const RecordTable<CHuoHao>& recordTable()
 {
-    static const RecordTable<CHuoHao> t{
-        "HuoHao",
-        "HuoHaoId",
-        {field<&CHuoHao::DianPuId>("DianPuId"), field<&CHuoHao::HuoHao>("HuoHao"), field<&CHuoHao::BianTi>("BianTi"),
-         field<&CHuoHao::LianJie>("LianJie"), field<&CHuoHao::BenJin>("BenJin"), field<&CHuoHao::HuoHaoId>("HuoHaoId")},
-        {"HuoHao", "DianPuId"}};
+    static const RecordTable<CHuoHao> t{"HuoHao",
+                                        "HuoHaoId",
+                                        {field<&CHuoHao::DianPuId>("DianPuId"), field<&CHuoHao::HuoHao>("HuoHao"),
+                                         field<&CHuoHao::BianTi>("BianTi"), field<&CHuoHao::LianJie>("LianJie"),
+                                         field<&CHuoHao::BenJin>("BenJin"), field<&CHuoHao::HuoHaoId>("HuoHaoId")},
+                                        {"HuoHao", "DianPuId"}};
     return t;
 }
 
 template <>
 const RecordTable<CGuanJianZi>& recordTable()
 {
-    static const RecordTable<CGuanJianZi> t{
-        "GuanJianZi",
-        "GuanJianZiId",
-        {field<&CGuanJianZi::HuoHaoId>("HuoHaoId"), field<&CGuanJianZi::GuanJianZi>("GuanJianZi"),
-         field<&CGuanJianZi::GuanJianZiId>("GuanJianZiId")},
-        {"GuanJianZi", "HuoHaoId"}};
+    static const RecordTable<CGuanJianZi> t{"GuanJianZi",
+                                            "GuanJianZiId",
+                                            {field<&CGuanJianZi::HuoHaoId>("HuoHaoId"),
+                                             field<&CGuanJianZi::GuanJianZi>("GuanJianZi"),
+                                             field<&CGuanJianZi::GuanJianZiId>("GuanJianZiId")},
+                                            {"GuanJianZi", "HuoHaoId"}};
     return t;
 }
 
@@ -91,8 +90,7 @@ const RecordTable<CDuanYu>& recordTable()
 template <>
 const RecordTable<CFenZu>& recordTable()
 {
-    static const RecordTable<CFenZu> t{"FenZu", "FenZuId",
-                                       {field<&CFenZu::FenZu>("FenZu"), field<&CFenZu::FenZuId>("FenZuId")},
-                                       {"FenZu"}};
+    static const RecordTable<CFenZu> t{
+        "FenZu", "FenZuId", {field<&CFenZu::FenZu>("FenZu"), field<&CFenZu::FenZuId>("FenZuId")}, {"FenZu"}};
     return t;
 }

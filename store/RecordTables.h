@@ -31,14 +31,22 @@ struct RecordTable {
 
 template <typename Record>
 const RecordTable<Record>& recordTable();
-template <> const RecordTable<CDianPu>& recordTable();
-template <> const RecordTable<CHuoHao>& recordTable();
-template <> const RecordTable<CGuanJianZi>& recordTable();
-template <> const RecordTable<CGuiShuWeiXin>& recordTable();
-template <> const RecordTable<CYuTang>& recordTable();
-template <> const RecordTable<CRenWu>& recordTable();
-template <> const RecordTable<CFenZu>& recordTable();
-template <> const RecordTable<CDuanYu>& recordTable();
+template <>
+const RecordTable<CDianPu>& recordTable();
+template <>
+const RecordTable<CHuoHao>& recordTable();
+template <>
+const RecordTable<CGuanJianZi>& recordTable();
+template <>
+const RecordTable<CGuiShuWeiXin>& recordTable();
+template <>
+const RecordTable<CYuTang>& recordTable();
+template <>
+const RecordTable<CRenWu>& recordTable();
+template <>
+const RecordTable<CFenZu>& recordTable();
+template <>
+const RecordTable<CDuanYu>& recordTable();
 
 namespace RecordFields {
 

@@ -13,8 +13,8 @@ void takeUnless(qint32& target, qint32 source, qint32 notGiven)
 
 bool CHuoHao::operator==(const CHuoHao& other) const
 {
-    return DianPuId == other.DianPuId && HuoHao == other.HuoHao && BianTi == other.BianTi && LianJie == other.LianJie
-        && BenJin == other.BenJin;
+    return DianPuId == other.DianPuId && HuoHao == other.HuoHao && BianTi == other.BianTi && LianJie == other.LianJie &&
+           BenJin == other.BenJin;
 }
 
 CHuoHao CHuoHao::merge(const CHuoHao& source)
@@ -30,10 +30,10 @@ CHuoHao CHuoHao::merge(const CHuoHao& source)
 
 bool CYuTang::operator==(const CYuTang& other) const
 {
-    return YuTangId == other.YuTangId && WangWang == other.WangWang && WeiXin == other.WeiXin && AnQuan == other.AnQuan
-        && WeiXinId == other.WeiXinId && XingMing == other.XingMing && ShouJi == other.ShouJi
-        && XingBie == other.XingBie && NianLing == other.NianLing && Sheng == other.Sheng && Shi == other.Shi
-        && Qu == other.Qu && XiangXi == other.XiangXi && BeiZhu == other.BeiZhu;
+    return YuTangId == other.YuTangId && WangWang == other.WangWang && WeiXin == other.WeiXin &&
+           AnQuan == other.AnQuan && WeiXinId == other.WeiXinId && XingMing == other.XingMing &&
+           ShouJi == other.ShouJi && XingBie == other.XingBie && NianLing == other.NianLing && Sheng == other.Sheng &&
+           Shi == other.Shi && Qu == other.Qu && XiangXi == other.XiangXi && BeiZhu == other.BeiZhu;
 }
 
 CYuTang CYuTang::merge(const CYuTang& source)

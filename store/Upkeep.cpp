@@ -32,8 +32,8 @@ namespace Upkeep {
 
 qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName)
 {
-    const qsizetype at = firstWhere(
-        shops, [&](const CDianPu& s) { return s.DianPuId == old.DianPuId && s.DianPu == old.DianPu; });
+    const qsizetype at =
+        firstWhere(shops, [&](const CDianPu& s) { return s.DianPuId == old.DianPuId && s.DianPu == old.DianPu; });
     if (at >= 0)
         shops[at].DianPu = newName;
     return at;
@@ -61,8 +61,7 @@ qsizetype removeItem(HuoHaoList& items, const CHuoHao& item)
 
 qsizetype renameKeyword(GuanJianZiList& keywords, const CGuanJianZi& old, const QString& newKeyword)
 {
-    const qsizetype at =
-        firstWhere(keywords, [&](const CGuanJianZi& k) { return k.GuanJianZiId == old.GuanJianZiId; });
+    const qsizetype at = firstWhere(keywords, [&](const CGuanJianZi& k) { return k.GuanJianZiId == old.GuanJianZiId; });
     if (at >= 0)
         keywords[at].GuanJianZi = newKeyword;
     return at;
@@ -70,9 +69,8 @@ qsizetype renameKeyword(GuanJianZiList& keywords, const CGuanJianZi& old, const 
 
 qsizetype removeKeyword(GuanJianZiList& keywords, const CGuanJianZi& keyword)
 {
-    return removeAt(keywords, firstWhere(keywords, [&](const CGuanJianZi& k) {
-                        return k.GuanJianZiId == keyword.GuanJianZiId;
-                    }));
+    return removeAt(keywords,
+                    firstWhere(keywords, [&](const CGuanJianZi& k) { return k.GuanJianZiId == keyword.GuanJianZiId; }));
 }
 
 qsizetype renameWeiXin(WeiXinList& accounts, const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
@@ -111,8 +109,7 @@ qsizetype removeGroup(FenZuList& groups, const CFenZu& group)
 
 qsizetype removePhrase(DuanYuList& phrases, const CDuanYu& phrase)
 {
-    return removeAt(phrases,
-                    firstWhere(phrases, [&](const CDuanYu& p) { return p.DuanYuId == phrase.DuanYuId; }));
+    return removeAt(phrases, firstWhere(phrases, [&](const CDuanYu& p) { return p.DuanYuId == phrase.DuanYuId; }));
 }
 
 void addTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/IdChoice.h"
 #include "store/Records.h"
+#include "widgets/IdChoice.h"
 
 #include <optional>
 

@@ -8,7 +8,8 @@ namespace Clipboard {
 
 bool setText(const QString& text)
 {
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    QClipboard* clipboard =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (clipboard) {
         clipboard->setText(text);
         if (clipboard->text() == text)

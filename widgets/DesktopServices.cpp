@@ -28,8 +28,8 @@ public:
     {
         bool yes = false;
         onGuiThread([&] {
-            yes = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes;
+            yes = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                  QMessageBox::Yes;
         });
         return yes;
     }

@@ -17,25 +17,27 @@ LengthGuard::LengthGuard(QObject* control, LengthRule rule, std::function<QStrin
 }
 
 LengthGuard::LengthGuard(QLineEdit* edit, LengthRule rule)
-    : LengthGuard(edit, std::move(rule), [edit] { return edit->text(); },
-                  [edit](const QString& text) { edit->setText(text); })
+    : LengthGuard(
+          edit, std::move(rule), [edit] { return edit->text(); }, [edit](const QString& text) { edit->setText(text); })
 {
     connect(edit, &QLineEdit::textChanged, this, &LengthGuard::checkTyped);
 }
 
 LengthGuard::LengthGuard(QPlainTextEdit* edit, LengthRule rule)
-    : LengthGuard(edit, std::move(rule), [edit] { return edit->toPlainText(); },
-                  [edit](const QString& text) {
-                      edit->setPlainText(text);
-                      edit->moveCursor(QTextCursor::End);
-                  })
+    : LengthGuard(
+          edit, std::move(rule), [edit] { return edit->toPlainText(); },
+          [edit](const QString& text) {
+              edit->setPlainText(text);
+              edit->moveCursor(QTextCursor::End);
+          })
 {
     connect(edit, &QPlainTextEdit::textChanged, this, &LengthGuard::checkTyped);
 }
 
 LengthGuard::LengthGuard(QComboBox* combo, LengthRule rule)
-    : LengthGuard(combo, std::move(rule), [combo] { return combo->currentText(); },
-                  [combo](const QString& text) { combo->setEditText(text); })
+    : LengthGuard(
+          combo, std::move(rule), [combo] { return combo->currentText(); },
+          [combo](const QString& text) { combo->setEditText(text); })
 {
 }
 

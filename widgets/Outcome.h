@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/CShuJuKu.h"
 #include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
 
 #include <optional>
 

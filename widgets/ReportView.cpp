@@ -26,9 +26,9 @@ ReportView::ReportView(RowTableModel* model, const QList<Column>& columns, QWidg
     int total = 0;
     for (int column = 0; column < columns.size(); ++column) {
         const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int width = std::max({columns[column].width,
-                                    horizontalHeader()->fontMetrics().horizontalAdvance(heading) + padding,
-                                    fontMetrics().horizontalAdvance(columns[column].sample) + padding});
+        const int width =
+            std::max({columns[column].width, horizontalHeader()->fontMetrics().horizontalAdvance(heading) + padding,
+                      fontMetrics().horizontalAdvance(columns[column].sample) + padding});
         setColumnWidth(column, width);
         total += width;
     }

@@ -13,8 +13,8 @@ protected:
     {
         const QByteArray h = hash.toLatin1();
         const QByteArray s = secret.toUtf8();
-        return sodium_init() >= 0
-            && crypto_pwhash_str_verify(h.constData(), s.constData(), static_cast<unsigned long long>(s.size())) == 0;
+        return sodium_init() >= 0 &&
+               crypto_pwhash_str_verify(h.constData(), s.constData(), static_cast<unsigned long long>(s.size())) == 0;
     }
 
     // The stored columns of an account, in table order after SortId.
@@ -44,7 +44,8 @@ TEST_P(AccountStoreTest, RegisterKeepsTheSecretsOnlyAsHashes)
     EXPECT_EQ(stored[2], QStringLiteral("张三"));
     EXPECT_EQ(stored[3], QStringLiteral("13800138000"));
     EXPECT_EQ(stored[5], QStringLiteral("我的小学叫什么"));
-    const std::pair<int, QString> secrets[] = {{1, kPassword}, {4, QStringLiteral("code123")}, {6, QStringLiteral("第一小学")}};
+    const std::pair<int, QString> secrets[] = {
+        {1, kPassword}, {4, QStringLiteral("code123")}, {6, QStringLiteral("第一小学")}};
     for (const auto& [column, secret] : secrets) {
         SCOPED_TRACE(column);
         EXPECT_TRUE(stored[column].startsWith(QStringLiteral("$argon2id$"))) << stored[column].toStdString();
@@ -80,7 +81,8 @@ TEST_P(AccountStoreTest, ConcurrentRegistrationOfOneNameStoresOneAccount)
 {
     CShuJuKu other;
     QSqlQuery otherClient(other.connection().database());
-    ASSERT_TRUE(otherClient.exec(GetParam() == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")));
+    ASSERT_TRUE(
+        otherClient.exec(GetParam() == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")));
     otherClient.prepare(QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa) VALUES (?, ?)"));
     otherClient.addBindValue(kAccount);
     otherClient.addBindValue(QStringLiteral("x"));
@@ -98,8 +100,7 @@ TEST_P(AccountStoreTest, ConcurrentRegistrationOfOneNameStoresOneAccount)
                 return sql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                                           "AND wait_event_type = 'Lock'"))
                            .value(0)
-                           .toInt()
-                    > 0;
+                           .toInt() > 0;
             },
             30000));
     }
@@ -173,8 +174,11 @@ TEST_P(AccountStoreTest, QueryVersionReadsTheFirstVersionRow)
         QString url;
     } cases[] = {
         {"empty table", {}, -1, {}, {}},
-        {"one row", {{QStringLiteral("2019.01.01.01"), QStringLiteral("https://example.com/新版.zip")}}, 0,
-         QStringLiteral("2019.01.01.01"), QStringLiteral("https://example.com/新版.zip")},
+        {"one row",
+         {{QStringLiteral("2019.01.01.01"), QStringLiteral("https://example.com/新版.zip")}},
+         0,
+         QStringLiteral("2019.01.01.01"),
+         QStringLiteral("https://example.com/新版.zip")},
         {"over-long values are cut", {{QString(60, u'9'), longUrl}}, 0, QString(49, u'9'), longUrl.left(299)},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
-#include "tests/support/AccountFixture.h"
 #include "account/CDengLu.h"
 #include "account/CZhuCe.h"
 #include "account/RememberedLogin.h"
+#include "tests/support/AccountFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -41,14 +41,15 @@ TEST_P(LoginDialogTest, OpensEmptyWithoutSettingsAndFilledWithARememberedAccount
         EXPECT_TRUE(prompter.shown().isEmpty());
     }
     RememberedLogin settings(configPath);
-    ASSERT_TRUE(settings.setRemember(true) && settings.setAutoLogin(true)
-                && settings.rememberAccount(kAccount, kPassword));
+    ASSERT_TRUE(settings.setRemember(true) && settings.setAutoLogin(true) &&
+                settings.rememberAccount(kAccount, kPassword));
     CDengLu dialog(configPath);
     EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text(), kAccount);
     EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->text(), kPassword);
     EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(control<QCheckBox>(dialog, CDengLu::kRememberCheck)->isChecked());
-    EXPECT_FALSE(control<QCheckBox>(dialog, CDengLu::kAutoLoginCheck)->isChecked()) << "a stored 登录=1 never logs in by itself";
+    EXPECT_FALSE(control<QCheckBox>(dialog, CDengLu::kAutoLoginCheck)->isChecked())
+        << "a stored 登录=1 never logs in by itself";
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(g_nSortId, 0);
 }

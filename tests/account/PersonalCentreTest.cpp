@@ -1,6 +1,6 @@
-#include "tests/support/AccountFixture.h"
 #include "account/CGeRenZhongXin.h"
 #include "platform/WindowDirectory.h"
+#include "tests/support/AccountFixture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,8 +22,14 @@ protected:
         g_nSortId = idOf(kAccount);
     }
 
-    static QString accountShown(const CGeRenZhongXin& page) { return control<QLabel>(page, CGeRenZhongXin::kAccountLabel)->text(); }
-    static QString noticeShown(const CGeRenZhongXin& page) { return control<QPlainTextEdit>(page, CGeRenZhongXin::kNoticeBox)->toPlainText(); }
+    static QString accountShown(const CGeRenZhongXin& page)
+    {
+        return control<QLabel>(page, CGeRenZhongXin::kAccountLabel)->text();
+    }
+    static QString noticeShown(const CGeRenZhongXin& page)
+    {
+        return control<QPlainTextEdit>(page, CGeRenZhongXin::kNoticeBox)->toPlainText();
+    }
 
     static void deliver(CGeRenZhongXin& page, const QString& text)
     {

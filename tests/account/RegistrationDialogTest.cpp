@@ -1,5 +1,5 @@
-#include "tests/support/AccountFixture.h"
 #include "account/CZhuCe.h"
+#include "tests/support/AccountFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,9 +40,12 @@ TEST_P(RegistrationDialogTest, APastedOverlongTextIsCutWithItsWarning)
         int longest;
         QString warning;
     } fields[] = {
-        {CZhuCe::kAccountEdit, 50, QStringLiteral("账号不能超过50个字节")},   {CZhuCe::kPasswordEdit, 20, QStringLiteral("密码不能超过20个字节")},
-        {CZhuCe::kRepeatedPasswordEdit, 20, QStringLiteral("确认密码不能超过20个字节")}, {CZhuCe::kPhoneEdit, 11, QStringLiteral("手机不能超过11个字节")},
-        {CZhuCe::kSecurityCodeEdit, 30, QStringLiteral("安全码不能超过30个字节")}, {CZhuCe::kQuestionEdit, 50, QStringLiteral("问题不能超过50个字节")},
+        {CZhuCe::kAccountEdit, 50, QStringLiteral("账号不能超过50个字节")},
+        {CZhuCe::kPasswordEdit, 20, QStringLiteral("密码不能超过20个字节")},
+        {CZhuCe::kRepeatedPasswordEdit, 20, QStringLiteral("确认密码不能超过20个字节")},
+        {CZhuCe::kPhoneEdit, 11, QStringLiteral("手机不能超过11个字节")},
+        {CZhuCe::kSecurityCodeEdit, 30, QStringLiteral("安全码不能超过30个字节")},
+        {CZhuCe::kQuestionEdit, 50, QStringLiteral("问题不能超过50个字节")},
         {CZhuCe::kAnswerEdit, 50, QStringLiteral("答案不能超过50个字节")},
     };
     for (const auto& f : fields) {

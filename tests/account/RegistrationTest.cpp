@@ -7,8 +7,8 @@ namespace {
 
 RegistrationForm validForm()
 {
-    return {QStringLiteral("zhang01"),       QStringLiteral("Secret1"),  QStringLiteral("Secret1"),
-            QStringLiteral("张三"),          QStringLiteral("13800138000"), QStringLiteral("code123"),
+    return {QStringLiteral("zhang01"),        QStringLiteral("Secret1"),     QStringLiteral("Secret1"),
+            QStringLiteral("张三"),           QStringLiteral("13800138000"), QStringLiteral("code123"),
             QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学")};
 }
 
@@ -20,8 +20,10 @@ TEST(RegistrationTest, TheFirstBrokenRuleIsReported)
         std::optional<QString> problem;
     } cases[] = {
         {"valid", [](RegistrationForm&) {}, std::nullopt},
-        {"account of 5", [](RegistrationForm& f) { f.account = QStringLiteral("abcde"); }, QStringLiteral("账号不能小于6为")},
-        {"account of 6 Chinese characters", [](RegistrationForm& f) { f.account = QStringLiteral("六个汉字账号"); }, std::nullopt},
+        {"account of 5", [](RegistrationForm& f) { f.account = QStringLiteral("abcde"); },
+         QStringLiteral("账号不能小于6为")},
+        {"account of 6 Chinese characters", [](RegistrationForm& f) { f.account = QStringLiteral("六个汉字账号"); },
+         std::nullopt},
         {"everything empty: the account is checked first", [](RegistrationForm& f) { f = {}; },
          QStringLiteral("账号不能小于6为")},
         {"password of 5", [](RegistrationForm& f) { f.password = f.repeatedPassword = QStringLiteral("12345"); },
@@ -35,7 +37,8 @@ TEST(RegistrationTest, TheFirstBrokenRuleIsReported)
          QStringLiteral("手机号不能小于11位")},
         {"phone with a letter", [](RegistrationForm& f) { f.phone = QStringLiteral("1380013800a"); },
          QStringLiteral("手机号必须全部为数字")},
-        {"phone with full-width digits", [](RegistrationForm& f) { f.phone = QStringLiteral("１３８００１３８０００"); },
+        {"phone with full-width digits",
+         [](RegistrationForm& f) { f.phone = QStringLiteral("１３８００１３８０００"); },
          QStringLiteral("手机号必须全部为数字")},
         {"short phone with a letter: length first", [](RegistrationForm& f) { f.phone = QStringLiteral("138a"); },
          QStringLiteral("手机号不能小于11位")},
@@ -45,11 +48,13 @@ TEST(RegistrationTest, TheFirstBrokenRuleIsReported)
          QStringLiteral("问题不能小于6个字符或3个字")},
         {"question of 2 Chinese characters", [](RegistrationForm& f) { f.question = QStringLiteral("名字"); },
          QStringLiteral("问题不能小于6个字符或3个字")},
-        {"question of 3 Chinese characters", [](RegistrationForm& f) { f.question = QStringLiteral("叫什么"); }, std::nullopt},
+        {"question of 3 Chinese characters", [](RegistrationForm& f) { f.question = QStringLiteral("叫什么"); },
+         std::nullopt},
         {"question of 6 letters", [](RegistrationForm& f) { f.question = QStringLiteral("whose?"); }, std::nullopt},
         {"answer of 2 Chinese characters and 1 letter", [](RegistrationForm& f) { f.answer = QStringLiteral("小学a"); },
          QStringLiteral("答案不能小于6个字符或3个字")},
-        {"answer of 3 Chinese characters", [](RegistrationForm& f) { f.answer = QStringLiteral("第一小"); }, std::nullopt},
+        {"answer of 3 Chinese characters", [](RegistrationForm& f) { f.answer = QStringLiteral("第一小"); },
+         std::nullopt},
         {"answer and question short: the question first",
          [](RegistrationForm& f) { f.question = f.answer = QStringLiteral("ab"); },
          QStringLiteral("问题不能小于6个字符或3个字")},

@@ -1,6 +1,7 @@
-#include "tests/support/AccountFixture.h"
-#include "account/CGengXin.h"
 #include "account/VersionCheck.h"
+
+#include "account/CGengXin.h"
+#include "tests/support/AccountFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

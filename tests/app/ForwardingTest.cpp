@@ -1,7 +1,7 @@
-#include "store/ChangeMessages.h"
-#include "tests/support/EventLoop.h"
-#include "store/MessageForwarder.h"
 #include "platform/WindowDirectory.h"
+#include "store/ChangeMessages.h"
+#include "store/MessageForwarder.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -20,7 +20,11 @@ struct Delivery {
 // A receiver that logs what it got into a log shared by all receivers.
 class LoggingReceiver final : public MessageTarget {
 public:
-    LoggingReceiver(Receiver who, std::vector<Delivery>& log) : m_who(who), m_log(log) {}
+    LoggingReceiver(Receiver who, std::vector<Delivery>& log)
+        : m_who(who)
+        , m_log(log)
+    {
+    }
     qintptr handleMessage(int id, quintptr first, quintptr second) override
     {
         m_log.push_back({m_who, id, first, second});

@@ -1,8 +1,8 @@
 #include "app/BackgroundLoader.h"
-#include "store/BuyerStatistics.h"
-#include "tests/support/EventLoop.h"
-#include "store/LoadHandOver.h"
 #include "app/NoticeWatcher.h"
+#include "store/BuyerStatistics.h"
+#include "store/LoadHandOver.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <numeric>
@@ -28,8 +28,8 @@ TEST(BuyerStatisticsTest, CountsInRangeValuesAndTheFirstMatchingOwner)
     weixin[1].WeiXinId = 20;
     weixin[2].WeiXinId = 10; // a duplicate id: buyers count for the first only
     const YuTangList buyers = {
-        buyerOf(10, 15, 5, 2), buyerOf(20, 0, 0, 0), buyerOf(99, 3, 1, 1), // unknown owner
-        buyerOf(-1, 16, 6, 3),                                              // every code out of range
+        buyerOf(10, 15, 5, 2),   buyerOf(20, 0, 0, 0), buyerOf(99, 3, 1, 1), // unknown owner
+        buyerOf(-1, 16, 6, 3),                                               // every code out of range
         buyerOf(10, -1, -1, -1),
     };
     const BuyerStatistics s = BuyerStatistics::of(buyers, weixin);
@@ -99,7 +99,8 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
     std::atomic<LoadState> state{LoadState::Loading};
     BackgroundLoader loader(handOver, state);
     bool loaded = false;
-    QObject::connect(&loader, &BackgroundLoader::loaded, &loader, [&] { loaded = true; }, Qt::QueuedConnection);
+    QObject::connect(
+        &loader, &BackgroundLoader::loaded, &loader, [&] { loaded = true; }, Qt::QueuedConnection);
     loader.start();
     ASSERT_TRUE(processEventsUntil([&] { return loaded; }));
     loader.wait();
@@ -173,11 +174,12 @@ TEST(NoticeWatcherTest, AFailedReadChangesNothing)
     database.makeCurrent();
     NoticePage page;
     std::atomic<int> reads{0};
-    NoticeWatcher watcher(&page, page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
-        ++reads;
-        text = QStringLiteral("读取失败的残留");
-        return false;
-    });
+    NoticeWatcher watcher(&page, page, QStringLiteral("公告"), std::chrono::milliseconds(5),
+                          [&](CShuJuKu&, QString& text) {
+                              ++reads;
+                              text = QStringLiteral("读取失败的残留");
+                              return false;
+                          });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 3; }));
     watcher.stop();

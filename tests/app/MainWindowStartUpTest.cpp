@@ -1,12 +1,12 @@
-#include "tests/support/AccountFixture.h"
 #include "account/CDengLu.h"
 #include "account/CGeRenZhongXin.h"
 #include "account/CGengXin.h"
 #include "app/CTarnwickApp.h"
 #include "app/CTarnwickDlg.h"
 #include "app/Commands.h"
-#include "tests/support/EventLoop.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/AccountFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -60,7 +60,8 @@ protected:
     {
         return [](QWidget* login) {
             EXPECT_EQ(login->windowTitle(), QStringLiteral("Quorvane登录界面"));
-            for (const auto& [id, text] : {std::pair{CDengLu::kAccountEdit, kAccount}, std::pair{CDengLu::kPasswordEdit, kPassword}}) {
+            for (const auto& [id, text] :
+                 {std::pair{CDengLu::kAccountEdit, kAccount}, std::pair{CDengLu::kPasswordEdit, kPassword}}) {
                 auto* field = control<QLineEdit>(*login, id);
                 field->clear();
                 typeInto(field, text);
@@ -69,7 +70,10 @@ protected:
         };
     }
 
-    CTarnwickDlg::Options options() { return {dir.filePath(QStringLiteral("Config.ini")), std::chrono::milliseconds(20)}; }
+    CTarnwickDlg::Options options()
+    {
+        return {dir.filePath(QStringLiteral("Config.ini")), std::chrono::milliseconds(20)};
+    }
 
     QTemporaryDir dir;
 };
@@ -92,7 +96,8 @@ TEST_P(MainWindowStartUpTest, LogsInThenShowsThePersonalCentreLoadsAndWatchesThe
     EXPECT_EQ(window.loadState(), LoadState::Loaded);
 
     sql(QStringLiteral("UPDATE GongGao SET GongGao = ?"), {QStringLiteral("今晚十点维护")});
-    ASSERT_TRUE(processEventsUntil([&] { return window.personalCentre()->notice() == QStringLiteral("今晚十点维护"); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return window.personalCentre()->notice() == QStringLiteral("今晚十点维护"); }));
     processEventsFor(200); // several more reads of the unchanged text
     EXPECT_EQ(prompter.shown().count(QStringLiteral("系统有新公告,请到【个人中心】公告栏查看")), 1);
 }
@@ -132,7 +137,8 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
     QObject::connect(&quitter, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* main = qobject_cast<CTarnwickDlg*>(w);
-            if (main && main->isVisible() && main->loadState() == LoadState::Loaded && !QApplication::activeModalWidget())
+            if (main && main->isVisible() && main->loadState() == LoadState::Loaded &&
+                !QApplication::activeModalWidget())
                 main->action(Command::Quit)->trigger();
         }
     });

@@ -1,7 +1,7 @@
 #include "app/CTarnwickDlg.h"
-#include "store/ChangeMessages.h"
 #include "app/Commands.h"
 #include "catalogue/CADDDianPu.h"
+#include "store/ChangeMessages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
@@ -34,7 +34,8 @@ protected:
     {
         OperationsTest::SetUp();
         mainWindow.setWindowTitle(QStringLiteral("not the main window"));
-        window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
+        window = std::make_unique<CTarnwickDlg>(
+            CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
         window->addPage(Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
                         [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); });
         window->addDialog(Command::ADDRenWu, Receiver::ADDRenWu, [this](QWidget* parent) {

@@ -1,6 +1,6 @@
-#include "store/CShuJuKu.h"
 #include "app/CTarnwickApp.h"
 #include "app/DatabaseSetup.h"
+#include "store/CShuJuKu.h"
 #include "tests/support/RecordingPrompter.h"
 
 #include <QFile>
@@ -79,11 +79,11 @@ TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)
     QTextStream out(&output);
     const QString file = dir.filePath(QStringLiteral("configured.ini"));
     QSettings settings(file, QSettings::IniFormat);
-    const QStringList args = {QStringLiteral("quorvane"), QStringLiteral("--configure-database"),
-                              QStringLiteral("--driver"), QStringLiteral("QPSQL"),
-                              QStringLiteral("--server"), QStringLiteral("10.0.0.5:5432"),
-                              QStringLiteral("--catalog"), QStringLiteral("shop"),
-                              QStringLiteral("--login"), QStringLiteral("op"),
+    const QStringList args = {QStringLiteral("quorvane"),        QStringLiteral("--configure-database"),
+                              QStringLiteral("--driver"),        QStringLiteral("QPSQL"),
+                              QStringLiteral("--server"),        QStringLiteral("10.0.0.5:5432"),
+                              QStringLiteral("--catalog"),       QStringLiteral("shop"),
+                              QStringLiteral("--login"),         QStringLiteral("op"),
                               QStringLiteral("--password-stdin")};
     EXPECT_EQ(DatabaseSetup::configureFromCommandLine(args, in, out, settings), 0) << output.toStdString();
     const ConnectionSettings loaded = ConnectionSettings::load(settings);

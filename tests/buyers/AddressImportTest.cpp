@@ -1,9 +1,8 @@
 #include "buyers/AddressImport.h"
 
 #include <QStringList>
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -22,9 +21,9 @@ std::string describe(const Result& result)
     const auto shown = [](const std::optional<QString>& f) {
         return f ? "\"" + f->toStdString() + "\"" : std::string("(unset)");
     };
-    return "message " + std::to_string(int(result.message)) + ", XingMing " + shown(result.XingMing) + ", ShouJi "
-        + shown(result.ShouJi) + ", Sheng " + shown(result.Sheng) + ", Shi " + shown(result.Shi) + ", Qu "
-        + shown(result.Qu) + ", XiangXi " + shown(result.XiangXi);
+    return "message " + std::to_string(int(result.message)) + ", XingMing " + shown(result.XingMing) + ", ShouJi " +
+           shown(result.ShouJi) + ", Sheng " + shown(result.Sheng) + ", Shi " + shown(result.Shi) + ", Qu " +
+           shown(result.Qu) + ", XiangXi " + shown(result.XiangXi);
 }
 
 TEST(AddressImportTest, ALineFillsTheFieldsItsCommasAndSpacesSeparate)
@@ -35,17 +34,24 @@ TEST(AddressImportTest, ALineFillsTheFieldsItsCommasAndSpacesSeparate)
         // XingMing, ShouJi, Sheng, Shi, Qu, XiangXi; nullptr where the line leaves the field alone
         std::array<const char*, 6> filled;
     } cases[] = {
-        {"李四，15888888888，广东省 广州市 番禺区 岭南大道321号 ，330006  ", Message::None,
+        {"李四，15888888888，广东省 广州市 番禺区 岭南大道321号 ，330006  ",
+         Message::None,
          {"李四", "15888888888", "广东省", "广州市", "番禺区", "岭南大道321号 "}},
-        {"李四,15888888888，广东省 广州市 番禺区 岭南大道321号,330006", Message::None,
+        {"李四,15888888888，广东省 广州市 番禺区 岭南大道321号,330006",
+         Message::None,
          {"李四", "15888888888", "广东省", "广州市", "番禺区", "岭南大道321号"}},
-        {"李四,15888888888,广东省广州市番禺区岭南大道321号,330006", Message::None,
+        {"李四,15888888888,广东省广州市番禺区岭南大道321号,330006",
+         Message::None,
          {"李四", "15888888888", "", "", "", "广东省广州市番禺区岭南大道321号"}},
-        {"李四，158，广东省 广州市番禺区岭南大道321号，", Message::None, {"李四", "158", "广东省", "", "", "广州市番禺区岭南大道321号"}},
+        {"李四，158，广东省 广州市番禺区岭南大道321号，",
+         Message::None,
+         {"李四", "158", "广东省", "", "", "广州市番禺区岭南大道321号"}},
         {"李四，158，广东省 广州市 番禺区，", Message::None, {"李四", "158", "广东省", "广州市", "", "番禺区"}},
         {"李四，158，广东省 广州市 番禺区 ，", Message::None, {"李四", "158", "广东省", "广州市", "番禺区", ""}},
         {"a,b,c d e f  g,h,i", Message::None, {"a", "b", "c", "d", "e", "f  g"}},
-        {" 李四 ,158 ,广东省 广州市 番禺区 路 ,", Message::None, {" 李四 ", "158 ", "广东省", "广州市", "番禺区", "路 "}},
+        {" 李四 ,158 ,广东省 广州市 番禺区 路 ,",
+         Message::None,
+         {" 李四 ", "158 ", "广东省", "广州市", "番禺区", "路 "}},
         {"李四，15888888888，广东省 广州市 番禺区 岭南大道321号", Message::Format, {}},
         {"，15888888888，广东省 广州市 番禺区 岭南大道321号，330006", Message::Format, {}},
         {"李四，，广东省 广州市 番禺区 岭南大道321号，330006", Message::Format, {}},

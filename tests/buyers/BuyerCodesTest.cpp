@@ -18,10 +18,9 @@ TEST(BuyerCodesTest, CreditLevelsReadAsHeartsDiamondsAndCrownsAndNothingOutsideT
         const char* name;
         const char* assistantName;
     } cases[] = {
-        {0, "0心", "未知"},     {1, "1心", "1心"},       {5, "5心", "5心"},
-        {6, "1钻", "1钻"},      {10, "5钻", "5钻"},      {11, "1皇冠", "1皇冠"},
-        {15, "5皇冠", "5皇冠"}, {-1, "", ""},            {16, "", ""},
-        {INT32_MIN, "", ""},    {INT32_MAX, "", ""},
+        {0, "0心", "未知"}, {1, "1心", "1心"},      {5, "5心", "5心"},      {6, "1钻", "1钻"},
+        {10, "5钻", "5钻"}, {11, "1皇冠", "1皇冠"}, {15, "5皇冠", "5皇冠"}, {-1, "", ""},
+        {16, "", ""},       {INT32_MIN, "", ""},    {INT32_MAX, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xinYu);
@@ -32,7 +31,8 @@ TEST(BuyerCodesTest, CreditLevelsReadAsHeartsDiamondsAndCrownsAndNothingOutsideT
 
 TEST(BuyerCodesTest, TheCreditListHoldsTheSixteenNamesInLevelOrder)
 {
-    const QStringList expected = text("0心 1心 2心 3心 4心 5心 1钻 2钻 3钻 4钻 5钻 1皇冠 2皇冠 3皇冠 4皇冠 5皇冠").split(u' ');
+    const QStringList expected =
+        text("0心 1心 2心 3心 4心 5心 1钻 2钻 3钻 4钻 5钻 1皇冠 2皇冠 3皇冠 4皇冠 5皇冠").split(u' ');
     EXPECT_EQ(creditNames(), expected);
 }
 

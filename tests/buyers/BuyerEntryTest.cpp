@@ -87,7 +87,7 @@ TEST(BuyerEntryTest, ABuyerIsADuplicateWhenItsWangWangIsTheEnteredWangWangOrWeCh
         const char* weiXin;
         bool duplicate;
     } cases[] = {
-        {"tb_alice", "wx_new", true},  {"tb_new", "tb_bob", true},  {"tb_bob", "tb_alice", true},
+        {"tb_alice", "wx_new", true},   {"tb_new", "tb_bob", true},    {"tb_bob", "tb_alice", true},
         {"tb_new", "wx_shared", false}, {"TB_ALICE", "wx_new", false}, {"tb_new", "TB_BOB", false},
         {"tb_alice ", "wx_new", false}, {"tb_new", "wx_new", false},
     };
@@ -160,9 +160,15 @@ TEST(BuyerEntryTest, TheRecordCarriesEachTextCodeAndTheOwnerInItsOwnField)
     const CYuTang buyer = BuyerEntry::buyerRecord(texts, codes, 9);
 
     const std::pair<const char*, QString> stored[] = {
-        {"WangWang", buyer.WangWang}, {"WeiXin", buyer.WeiXin},   {"XingMing", buyer.XingMing},
-        {"ShouJi", buyer.ShouJi},     {"Sheng", buyer.Sheng},     {"Shi", buyer.Shi},
-        {"Qu", buyer.Qu},             {"XiangXi", buyer.XiangXi}, {"BeiZhu", buyer.BeiZhu},
+        {"WangWang", buyer.WangWang},
+        {"WeiXin", buyer.WeiXin},
+        {"XingMing", buyer.XingMing},
+        {"ShouJi", buyer.ShouJi},
+        {"Sheng", buyer.Sheng},
+        {"Shi", buyer.Shi},
+        {"Qu", buyer.Qu},
+        {"XiangXi", buyer.XiangXi},
+        {"BeiZhu", buyer.BeiZhu},
     };
     for (const auto& [name, value] : stored)
         EXPECT_EQ(value, QString::fromLatin1(name));

@@ -1,7 +1,6 @@
 #include "buyers/BuyerSearchIndex.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {

@@ -1,8 +1,7 @@
 #include "buyers/RowKeys.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tests/support/BackendTest.h"
 #include "catalogue/CADDDianPu.h"
 #include "catalogue/CADDDuanYu.h"
 #include "catalogue/CADDGuanJianZi.h"
 #include "catalogue/CADDHuoHao.h"
 #include "catalogue/CADDWeiXin.h"
-#include "store/CShuJuKu.h"
 #include "catalogue/CatalogueCopies.h"
+#include "store/CShuJuKu.h"
+#include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/WindowDriver.h"
 

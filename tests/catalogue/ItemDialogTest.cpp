@@ -25,8 +25,8 @@ protected:
     QStringList numbers() const { return column(dialog(), CADDHuoHao::kList, 2); }
     QStringList storedNumbers(qint32 shop) const
     {
-        return rows(QStringLiteral("SELECT HuoHao FROM HuoHao WHERE SortId = ? AND DianPuId = %1 ORDER BY HuoHaoId")
-                        .arg(shop));
+        return rows(
+            QStringLiteral("SELECT HuoHao FROM HuoHao WHERE SortId = ? AND DianPuId = %1 ORDER BY HuoHaoId").arg(shop));
     }
     void fill(const QString& number, const QString& title, const QString& link, const QString& price)
     {
@@ -55,7 +55,8 @@ TEST_P(ItemDialogTest, AnAddedItemIsStoredListedAtTheEndAndKnownToTheOtherWindow
          QStringLiteral("268"));
     QTest::keyClick(control<QLineEdit>(dialog(), CADDHuoHao::kPriceEdit), Qt::Key_Return); // Enter presses "添加"
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
-    EXPECT_EQ(storedNumbers(shopA), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
+    EXPECT_EQ(storedNumbers(shopA),
+              (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("A-200"), QStringLiteral("A-100"), QStringLiteral("A-300")}));
     EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 1), QStringList(3, QStringLiteral("旗舰店")));
     EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 3).last(), QStringLiteral("268"));
@@ -78,7 +79,8 @@ TEST_P(ItemDialogTest, AnIncompleteFormIsRefusedAtItsFirstGapAndKept)
     } cases[] = {
         {{QString(), QStringLiteral("标题"), link, QStringLiteral("1")}, QStringLiteral("货号不能为空")},
         {{QStringLiteral("N-1"), QString(), link, QStringLiteral("1")}, QStringLiteral("标题不能为空")},
-        {{QStringLiteral("N-1"), QStringLiteral("标题"), QString(), QStringLiteral("1")}, QStringLiteral("连接不能为空")},
+        {{QStringLiteral("N-1"), QStringLiteral("标题"), QString(), QStringLiteral("1")},
+         QStringLiteral("连接不能为空")},
         {{QStringLiteral("N-1"), QStringLiteral("标题"), link, QStringLiteral("0")}, QStringLiteral("价格不能为0")},
         {{QStringLiteral("N-1"), QStringLiteral("标题"), link, QString()}, QStringLiteral("价格不能为0")},
     };
@@ -148,7 +150,8 @@ TEST_P(ItemDialogTest, EachFieldIsCutAtItsExactBoundaryAndItsLongestTextIsStored
     click(dialog(), CADDHuoHao::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("货号添加成功")});
     EXPECT_EQ(rows(QStringLiteral("SELECT HuoHao || '|' || BianTi || '|' || LianJie FROM HuoHao WHERE SortId = ? "
-                                  "ORDER BY HuoHaoId DESC")).first(),
+                                  "ORDER BY HuoHaoId DESC"))
+                  .first(),
               QString(39, u'y') + u'|' + QString(61, u'y') + u'|' + QString(299, u'y'));
 }
 
@@ -259,8 +262,9 @@ TEST_P(ItemDialogTest, TheShopChoiceStaysOnItsShopThroughRenamesAndDeletionsOfSh
     choose(dialog(), CADDHuoHao::kShopBox, QStringLiteral("折扣店"));
     const CDianPu discount = shopData.arrDianPu[2];
     CShuJuKu().UpdateDianPu(discount, QStringLiteral("清仓店"));
-    EXPECT_EQ(entries(dialog(), CADDHuoHao::kShopBox), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店"),
-                                                    QStringLiteral("清仓店"), QStringLiteral("新开店")}));
+    EXPECT_EQ(entries(dialog(), CADDHuoHao::kShopBox),
+              (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店"), QStringLiteral("清仓店"),
+                           QStringLiteral("新开店")}));
     EXPECT_EQ(control<QComboBox>(dialog(), CADDHuoHao::kShopBox)->currentText(), QStringLiteral("清仓店"));
     EXPECT_EQ(column(dialog(), CADDHuoHao::kList, 1), QStringList{QStringLiteral("清仓店")});
 

@@ -44,10 +44,13 @@ TEST_P(KeywordDialogTest, TheChosenItemsKeywordsAreListedTheLastFirst)
     seed();
     load();
     open();
-    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kShopBox), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店")}));
-    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kShopBox),
+              (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店")}));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox),
+              (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("长裙"), QStringLiteral("连衣裙 夏")}));
-    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0),
+              (QStringList{QString::number(longSkirt), QString::number(summer)}));
     EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 1), QStringList(2, QStringLiteral("旗舰店")));
     EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 2), QStringList(2, QStringLiteral("A-100")));
     choose(dialog(), CADDGuanJianZi::kItemBox, QStringLiteral("A-200"));
@@ -66,7 +69,8 @@ TEST_P(KeywordDialogTest, AnAddedKeywordIsStoredListedAtTheEndAndKnownToTheOther
     QTest::keyClick(control<QLineEdit>(dialog(), CADDGuanJianZi::kKeywordEdit), Qt::Key_Return); // Enter presses "添加"
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("添加成功")});
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("长裙"), QStringLiteral("连衣裙 夏"), QStringLiteral("碎花裙")}));
-    EXPECT_EQ(stored(itemA1), (QStringList{QStringLiteral("连衣裙 夏"), QStringLiteral("长裙"), QStringLiteral("碎花裙")}));
+    EXPECT_EQ(stored(itemA1),
+              (QStringList{QStringLiteral("连衣裙 夏"), QStringLiteral("长裙"), QStringLiteral("碎花裙")}));
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(itemData.arrGuanJianZi.size(), 4);
     for (R other : {R::YuLanRenWu, R::RenWuZhuShou, R::ADDRenWu, R::ZhuShouRenWu})
@@ -149,7 +153,8 @@ TEST_P(KeywordDialogTest, AChangedKeywordKeepsItsRowAndMayTakeAnotherKeywordsTex
     click(dialog(), CADDGuanJianZi::kChangeButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
     EXPECT_EQ(listed(), QStringList(2, QStringLiteral("连衣裙 夏")));
-    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0), (QStringList{QString::number(longSkirt), QString::number(summer)}));
+    EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 0),
+              (QStringList{QString::number(longSkirt), QString::number(summer)}));
     EXPECT_EQ(stored(itemA1), QStringList(2, QStringLiteral("连衣裙 夏")));
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(mainWindow.received(R::ADDRenWu), QList<int>{WM_GUANJIANZI_UPDATE});
@@ -158,8 +163,9 @@ TEST_P(KeywordDialogTest, AChangedKeywordKeepsItsRowAndMayTakeAnotherKeywordsTex
     selectRow(dialog(), CADDGuanJianZi::kList, 0);
     prompter.scriptAnswer(true);
     click(dialog(), CADDGuanJianZi::kDeleteButton);
-    EXPECT_EQ(rows(QStringLiteral("SELECT GuanJianZiId FROM GuanJianZi WHERE SortId = ? AND HuoHaoId = %1").arg(itemA1)),
-              QStringList{QString::number(summer)});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT GuanJianZiId FROM GuanJianZi WHERE SortId = ? AND HuoHaoId = %1").arg(itemA1)),
+        QStringList{QString::number(summer)});
 }
 
 TEST_P(KeywordDialogTest, AKeywordUsedByATaskAddedAfterLoadingCannotBeDeleted)
@@ -212,7 +218,8 @@ TEST_P(KeywordDialogTest, TheItemChoiceFollowsItsItemThroughChangesAndDeletions)
     const CHuoHao old = renamed;
     renamed.HuoHao = QStringLiteral("A-101");
     CShuJuKu().UpdateHuoHao(old, renamed);
-    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox), (QStringList{QStringLiteral("A-101"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
+    EXPECT_EQ(entries(dialog(), CADDGuanJianZi::kItemBox),
+              (QStringList{QStringLiteral("A-101"), QStringLiteral("A-200"), QStringLiteral("A-300")}));
     EXPECT_EQ(control<QComboBox>(dialog(), CADDGuanJianZi::kItemBox)->currentText(), QStringLiteral("A-101"));
     EXPECT_EQ(column(dialog(), CADDGuanJianZi::kList, 2), QStringList(2, QStringLiteral("A-101")));
 

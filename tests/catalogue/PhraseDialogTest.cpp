@@ -22,8 +22,8 @@ protected:
     }
     QStringList storedPhrases(qint32 group) const
     {
-        return rows(QStringLiteral("SELECT DuanYu FROM DuanYu WHERE SortId = ? AND FenZuId = %1 ORDER BY DuanYuId")
-                        .arg(group));
+        return rows(
+            QStringLiteral("SELECT DuanYu FROM DuanYu WHERE SortId = ? AND FenZuId = %1 ORDER BY DuanYuId").arg(group));
     }
     // Picks a group from the box's list with the keyboard, as a user does.
     void pickGroup(int index)

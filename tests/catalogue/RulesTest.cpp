@@ -1,9 +1,9 @@
 #include "catalogue/ItemRules.h"
 #include "catalogue/KeywordRules.h"
 #include "catalogue/PhraseRules.h"
-#include "tests/support/SampleRecords.h"
 #include "catalogue/ShopRules.h"
 #include "catalogue/WeiXinRules.h"
+#include "tests/support/SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,8 @@ TEST(ShopRulesTest, RenamingIsRefusedOnlyForAnotherShopsName)
 TEST(ShopRulesTest, DeletingIsRefusedWhileTheShopHasItems)
 {
     const HuoHaoList items = {Sample::item(2, QStringLiteral("H1"))};
-    expectAnswer(ShopRules::refuseDeleting(items, shop(2, QStringLiteral("店铺2"))), "改该店铺下有数据,无法删除只能修改");
+    expectAnswer(ShopRules::refuseDeleting(items, shop(2, QStringLiteral("店铺2"))),
+                 "改该店铺下有数据,无法删除只能修改");
     expectAnswer(ShopRules::refuseDeleting(items, shop(1, QStringLiteral("店铺1"))), nullptr);
 }
 
@@ -121,8 +122,7 @@ TEST(ItemRulesTest, AChangeIsRefusedOnlyWhenEveryValueMatchesAnItemOfTheShop)
         {"link only", changed([](CHuoHao& i) { i.LianJie = QStringLiteral("https://item.example.com/2"); }), nullptr},
         {"another item's number", changed([](CHuoHao& i) { i.HuoHao = QStringLiteral("A-200"); }),
          "本店铺下【A-200】已存在,请添加新的货号"},
-        {"another item's number, new title",
-         changed([](CHuoHao& i) {
+        {"another item's number, new title", changed([](CHuoHao& i) {
              i.HuoHao = QStringLiteral("A-200");
              i.BianTi = QStringLiteral("秋季款");
          }),
@@ -167,8 +167,8 @@ TEST(KeywordRulesTest, DeletingIsRefusedWhileATaskOfAShopHeldUsesTheKeyword)
         qint32 taskKeyword;
         bool refused;
     } cases[] = {
-        {1, 0, 40, true},  {3, 2, 40, true},   {10, 9, 40, true},
-        {2, 2, 40, false}, // a collection past the shops held is not looked at
+        {1, 0, 40, true},  {3, 2, 40, true},
+        {10, 9, 40, true}, {2, 2, 40, false}, // a collection past the shops held is not looked at
         {3, 1, 41, false},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,10 @@ const QString kAsked = QStringLiteral("请确认是否删除?一旦删除无法�
 
 class ShopDialogTest : public CatalogueTest {
 protected:
-    QStringList storedShops() const { return rows(QStringLiteral("SELECT DianPu FROM DianPu WHERE SortId = ? ORDER BY DianPuId")); }
+    QStringList storedShops() const
+    {
+        return rows(QStringLiteral("SELECT DianPu FROM DianPu WHERE SortId = ? ORDER BY DianPuId"));
+    }
     QStringList listed() const { return column(shopDialog.get(), CADDDianPu::kList, 0); }
     QString typed() const { return control<QLineEdit>(shopDialog.get(), CADDDianPu::kNameEdit)->text(); }
 };
@@ -185,12 +188,25 @@ TEST_P(ShopDialogTest, RenamingNeedsANameAndASelectedShopAndRefusesAnotherShopsN
         QString shown;
         QStringList stored;
     } cases[] = {
-        {"no name", 0, QString(), QStringLiteral("请填写要更改为的内容"), {QStringLiteral("旗舰店"), QStringLiteral("专卖店")}},
-        {"no row", -1, QStringLiteral("新名"), QStringLiteral("请双击选中需要更改的店铺"),
+        {"no name",
+         0,
+         QString(),
+         QStringLiteral("请填写要更改为的内容"),
          {QStringLiteral("旗舰店"), QStringLiteral("专卖店")}},
-        {"another shop's name", 0, QStringLiteral("专卖店"), QStringLiteral("店铺已经存在"),
+        {"no row",
+         -1,
+         QStringLiteral("新名"),
+         QStringLiteral("请双击选中需要更改的店铺"),
          {QStringLiteral("旗舰店"), QStringLiteral("专卖店")}},
-        {"its own name", 1, QStringLiteral("专卖店"), QStringLiteral("修改成功"),
+        {"another shop's name",
+         0,
+         QStringLiteral("专卖店"),
+         QStringLiteral("店铺已经存在"),
+         {QStringLiteral("旗舰店"), QStringLiteral("专卖店")}},
+        {"its own name",
+         1,
+         QStringLiteral("专卖店"),
+         QStringLiteral("修改成功"),
          {QStringLiteral("旗舰店"), QStringLiteral("专卖店")}},
     };
     for (const auto& c : cases) {
@@ -263,7 +279,8 @@ TEST_P(ShopDialogTest, TheSelectedRowNamesItsOwnShopWhenTwoShopsShareAName)
     selectRow(shopDialog.get(), CADDDianPu::kList, 1);
     prompter.scriptAnswer(true);
     click(shopDialog.get(), CADDDianPu::kDeleteButton);
-    EXPECT_EQ(rows(QStringLiteral("SELECT DianPuId FROM DianPu WHERE SortId = ?")), QStringList{QString::number(first)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DianPuId FROM DianPu WHERE SortId = ?")),
+              QStringList{QString::number(first)});
     ASSERT_EQ(shopData.arrDianPu.size(), 1);
     EXPECT_EQ(shopData.arrDianPu[0].DianPuId, first);
     EXPECT_NE(first, second);

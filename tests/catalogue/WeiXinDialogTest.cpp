@@ -1,5 +1,4 @@
 #include "tests/catalogue/CatalogueFixture.h"
-
 #include "tests/support/SampleRecords.h"
 
 #include <QLineEdit>
@@ -64,8 +63,10 @@ TEST_P(WeiXinDialogTest, AddingAndRenamingRefuseMissingInputAndTakenNames)
         {"add, no name", 1, -1, QString(), QStringLiteral("请填写要添加的微信名称")},
         {"add, taken", 1, -1, QStringLiteral("客服小丽"), QStringLiteral("添加的微信号已经存在")},
         {"rename, no name", CADDWeiXin::kRenameButton, 0, QString(), QStringLiteral("请填写要更改为的内容")},
-        {"rename, no row", CADDWeiXin::kRenameButton, -1, QStringLiteral("售后"), QStringLiteral("请选中需要更改的微信")},
-        {"rename, taken", CADDWeiXin::kRenameButton, 0, QStringLiteral("客服小丽"), QStringLiteral("添加的微信号已经存在")},
+        {"rename, no row", CADDWeiXin::kRenameButton, -1, QStringLiteral("售后"),
+         QStringLiteral("请选中需要更改的微信")},
+        {"rename, taken", CADDWeiXin::kRenameButton, 0, QStringLiteral("客服小丽"),
+         QStringLiteral("添加的微信号已经存在")},
         {"delete, no row", CADDWeiXin::kDeleteButton, -1, QString(), QStringLiteral("请选中需要删除的微信")},
     };
     for (const auto& c : cases) {
@@ -122,7 +123,8 @@ TEST_P(WeiXinDialogTest, ARenamedAccountKeepsItsPlaceItsIdAndItsBuyers)
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT WeiXinId FROM WeiXin WHERE SortId = ? ORDER BY WeiXinId")),
               (QStringList{QString::number(first), QString::number(second)}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT WeiXinId FROM YuTang WHERE SortId = ?")), QStringList{QString::number(second)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT WeiXinId FROM YuTang WHERE SortId = ?")),
+              QStringList{QString::number(second)});
     EXPECT_EQ(mainWindow.received(R::YuLanYuMiao), QList<int>{WM_WEIXIN_UPDATE});
 }
 

@@ -41,8 +41,8 @@ TEST_F(UserSecretTest, AnythingThatDoesNotDecryptReadsAsEmpty)
     flipped[10] = flipped[10] == u'A' ? u'B' : u'A';
     const QString otherUsers = *UserSecret(dir.filePath(QStringLiteral("other.key"))).protect(QStringLiteral("secret"));
 
-    const QString cases[] = {flipped, good.left(good.size() - 4), QStringLiteral("secret"), QStringLiteral("密码"),
-                             QString(), otherUsers};
+    const QString cases[] = {
+        flipped, good.left(good.size() - 4), QStringLiteral("secret"), QStringLiteral("密码"), QString(), otherUsers};
     for (const QString& value : cases) {
         SCOPED_TRACE(value.toStdString());
         EXPECT_EQ(secret.unprotect(value), QString());

@@ -146,9 +146,9 @@ TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
         EXPECT_EQ(mainWindow.entries()[0].message, message);
         EXPECT_EQ(std::any_cast<int>(mainWindow.entries()[0].second), 0);
     }
-    for (const QString& table : {QStringLiteral("DianPu"), QStringLiteral("WeiXin"), QStringLiteral("HuoHao"),
-                                 QStringLiteral("GuanJianZi"), QStringLiteral("RenWu"), QStringLiteral("YuTang"),
-                                 QStringLiteral("FenZu"), QStringLiteral("DuanYu")})
+    for (const QString& table :
+         {QStringLiteral("DianPu"), QStringLiteral("WeiXin"), QStringLiteral("HuoHao"), QStringLiteral("GuanJianZi"),
+          QStringLiteral("RenWu"), QStringLiteral("YuTang"), QStringLiteral("FenZu"), QStringLiteral("DuanYu")})
         EXPECT_EQ(count(table, kOwner), 0) << table.toStdString();
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOther), 1);
     EXPECT_EQ(count(QStringLiteral("YuTang"), kOther), 1);

@@ -1,5 +1,5 @@
-#include "tests/support/BackendTest.h"
 #include "store/CShuJuKu.h"
+#include "tests/support/BackendTest.h"
 
 #include <QFile>
 #include <QSettings>

@@ -119,7 +119,7 @@ TEST_P(InsertTest, FailedInsertAnnouncesNothingAndReportsAsEachOperationDoes)
 {
     ConnectionSettings broken = database.settings();
     broken.catalog = GetParam() == Backend::Postgres ? QStringLiteral("no_such_database")
-                                                      : QStringLiteral("/proc/no/such/folder/x.db");
+                                                     : QStringLiteral("/proc/no/such/folder/x.db");
     for (const InsertCase& c : insertCases()) {
         SCOPED_TRACE(c.name);
         prompter.clear();

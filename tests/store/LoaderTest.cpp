@@ -1,6 +1,6 @@
-#include "tests/support/OperationsFixture.h"
 #include "store/RecordReader.h"
 #include "store/Statement.h"
+#include "tests/support/OperationsFixture.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ TEST_P(LoaderTest, AnAccountWithoutRowsLoadsEmptyAndSilently)
 {
     CShuJuKu db;
     EXPECT_EQ(db.LoadAll(), 0);
-    EXPECT_TRUE(db.arrDianPu.isEmpty() && db.arrYuTang.isEmpty() && db.arrHuoHao.isEmpty()
-                && db.arrGuanJianZi.isEmpty() && db.arrWeiXin.isEmpty() && db.arrDuanYu.isEmpty()
-                && db.arrFenZu.isEmpty());
+    EXPECT_TRUE(db.arrDianPu.isEmpty() && db.arrYuTang.isEmpty() && db.arrHuoHao.isEmpty() &&
+                db.arrGuanJianZi.isEmpty() && db.arrWeiXin.isEmpty() && db.arrDuanYu.isEmpty() &&
+                db.arrFenZu.isEmpty());
     for (const RenWuList& tasks : db.arrRenWu)
         EXPECT_TRUE(tasks.isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());

@@ -1,4 +1,5 @@
 #include "store/Records.h"
+
 #include "tests/support/SampleRecords.h"
 
 #include <functional>
@@ -97,13 +98,20 @@ TEST(RecordsTest, BuyerEqualityIgnoresOnlyTheCreditLevel)
     EXPECT_TRUE(a == b);
 
     const std::function<void(CYuTang&)> changes[] = {
-        [](CYuTang& r) { r.YuTangId = 8; },       [](CYuTang& r) { r.WangWang = QStringLiteral("旺"); },
-        [](CYuTang& r) { r.WeiXin = QStringLiteral("WX_旺旺"); }, [](CYuTang& r) { r.AnQuan = 3; },
-        [](CYuTang& r) { r.WeiXinId = 3; },       [](CYuTang& r) { r.XingMing = QStringLiteral("李四"); },
-        [](CYuTang& r) { r.ShouJi = QString(); }, [](CYuTang& r) { r.XingBie = 0; },
-        [](CYuTang& r) { r.NianLing = 31; },      [](CYuTang& r) { r.Sheng = QString(); },
-        [](CYuTang& r) { r.Shi = QString(); },    [](CYuTang& r) { r.Qu = QString(); },
-        [](CYuTang& r) { r.XiangXi = QString(); }, [](CYuTang& r) { r.BeiZhu = QStringLiteral("备注 "); },
+        [](CYuTang& r) { r.YuTangId = 8; },
+        [](CYuTang& r) { r.WangWang = QStringLiteral("旺"); },
+        [](CYuTang& r) { r.WeiXin = QStringLiteral("WX_旺旺"); },
+        [](CYuTang& r) { r.AnQuan = 3; },
+        [](CYuTang& r) { r.WeiXinId = 3; },
+        [](CYuTang& r) { r.XingMing = QStringLiteral("李四"); },
+        [](CYuTang& r) { r.ShouJi = QString(); },
+        [](CYuTang& r) { r.XingBie = 0; },
+        [](CYuTang& r) { r.NianLing = 31; },
+        [](CYuTang& r) { r.Sheng = QString(); },
+        [](CYuTang& r) { r.Shi = QString(); },
+        [](CYuTang& r) { r.Qu = QString(); },
+        [](CYuTang& r) { r.XiangXi = QString(); },
+        [](CYuTang& r) { r.BeiZhu = QStringLiteral("备注 "); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(i);

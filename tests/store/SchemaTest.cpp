@@ -1,6 +1,7 @@
-#include "tests/support/BackendTest.h"
-#include "store/CShuJuKu.h"
 #include "store/Schema.h"
+
+#include "store/CShuJuKu.h"
+#include "tests/support/BackendTest.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,8 +104,9 @@ TEST_P(SchemaTest, TextEqualityIgnoresTrailingSpacesOnlyAndKeepsCase)
 TEST_P(SchemaTest, TaskDateColumnsAnswerInAnyCase)
 {
     CShuJuKu db(database.settings());
-    run(db, QStringLiteral("INSERT INTO RenWu (SortId, LeiXing, BenJin, YongJin, Nian, Yue, Ri, GuanJianZiId, "
-                           "YuMiaoId, HuoHaoId, DianPuId) VALUES (?, 1, 100, 5, ?, ?, ?, 1, 1, 1, 1)"),
+    run(db,
+        QStringLiteral("INSERT INTO RenWu (SortId, LeiXing, BenJin, YongJin, Nian, Yue, Ri, GuanJianZiId, "
+                       "YuMiaoId, HuoHaoId, DianPuId) VALUES (?, 1, 100, 5, ?, ?, ?, 1, 1, 1, 1)"),
         {1, 2018, 11, 9});
     EXPECT_EQ(run(db, QStringLiteral("SELECT nian FROM RenWu WHERE yue = ? AND RI = ?"), {11, 9}),
               QStringList{QStringLiteral("2018")});

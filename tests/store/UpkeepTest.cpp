@@ -1,5 +1,6 @@
-#include "tests/support/SampleRecords.h"
 #include "store/Upkeep.h"
+
+#include "tests/support/SampleRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -46,10 +46,14 @@ inline const QString kFormPassword = QStringLiteral("Mima123");
 inline void fillRegistration(const QWidget& dialog, const QString& account)
 {
     const std::pair<int, QString> fields[] = {
-        {CZhuCe::kAccountEdit, account},         {CZhuCe::kPasswordEdit, kFormPassword},
-        {CZhuCe::kRepeatedPasswordEdit, kFormPassword}, {CZhuCe::kNameEdit, QStringLiteral("李四")},
-        {CZhuCe::kPhoneEdit, QStringLiteral("13900139000")}, {CZhuCe::kSecurityCodeEdit, QStringLiteral("anquan1")},
-        {CZhuCe::kQuestionEdit, QStringLiteral("最喜欢的颜色")}, {CZhuCe::kAnswerEdit, QStringLiteral("蓝色的")},
+        {CZhuCe::kAccountEdit, account},
+        {CZhuCe::kPasswordEdit, kFormPassword},
+        {CZhuCe::kRepeatedPasswordEdit, kFormPassword},
+        {CZhuCe::kNameEdit, QStringLiteral("李四")},
+        {CZhuCe::kPhoneEdit, QStringLiteral("13900139000")},
+        {CZhuCe::kSecurityCodeEdit, QStringLiteral("anquan1")},
+        {CZhuCe::kQuestionEdit, QStringLiteral("最喜欢的颜色")},
+        {CZhuCe::kAnswerEdit, QStringLiteral("蓝色的")},
     };
     for (const auto& [id, text] : fields) {
         QLineEdit* edit = control<QLineEdit>(dialog, id);

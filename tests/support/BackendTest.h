@@ -13,10 +13,10 @@ protected:
 };
 
 #define QUORVANE_ON_EVERY_BACKEND(Suite)                                                                               \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(testBackends()),                                      \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(testBackends()),                                     \
                              [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
 
 // Window tests need one backend only: the store tests cover both.
 #define QUORVANE_ON_SQLITE(Suite)                                                                                      \
-    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(Backend::Sqlite),                                         \
+    INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(Backend::Sqlite),                                        \
                              [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })

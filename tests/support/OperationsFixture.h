@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/BackendTest.h"
 #include "store/CShuJuKu.h"
+#include "tests/support/BackendTest.h"
 #include "tests/support/RecordingMainWindow.h"
 #include "tests/support/SampleRecords.h"
 

@@ -23,9 +23,15 @@ public:
 
     // The record a message carried first, as the type the test expects.
     template <typename T>
-    T first(size_t i = 0) const { return std::any_cast<T>(m_entries.at(i).first); }
+    T first(size_t i = 0) const
+    {
+        return std::any_cast<T>(m_entries.at(i).first);
+    }
     template <typename T>
-    T second(size_t i = 0) const { return std::any_cast<T>(m_entries.at(i).second); }
+    T second(size_t i = 0) const
+    {
+        return std::any_cast<T>(m_entries.at(i).second);
+    }
 
 protected:
     void onYuTangAdded(const CYuTang& r) override { log(WM_YUTANG_ADD, r); }

@@ -61,8 +61,8 @@ ConnectionSettings TestDatabase::postgresSettings(const QString& catalog)
 {
     ConnectionSettings s;
     s.driver = QStringLiteral("QPSQL");
-    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':'
-        + qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
+    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':' +
+               qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
     s.catalog = catalog;
     s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
     s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");

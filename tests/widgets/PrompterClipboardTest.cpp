@@ -1,5 +1,5 @@
-#include "widgets/Clipboard.h"
 #include "tests/support/RecordingPrompter.h"
+#include "widgets/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,8 +16,9 @@ TEST(PrompterTest, RecordsTextsAndAnswersDeletionQuestionsFromTheScript)
     prompter.scriptAnswer(false);
     EXPECT_TRUE(Prompter::confirmDeletion());
     EXPECT_FALSE(Prompter::confirmDeletion());
-    EXPECT_EQ(prompter.shown(), QStringList({QStringLiteral("添加成功"), QStringLiteral("请确认是否删除?一旦删除无法找回"),
-                                             QStringLiteral("请确认是否删除?一旦删除无法找回")}));
+    EXPECT_EQ(prompter.shown(),
+              QStringList({QStringLiteral("添加成功"), QStringLiteral("请确认是否删除?一旦删除无法找回"),
+                           QStringLiteral("请确认是否删除?一旦删除无法找回")}));
 }
 
 TEST(PrompterTest, ReachesTheInstalledPrompterFromAnotherThread)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "store/ChangeMessages.h"
+#include "store/RecordLookup.h"
+#include "store/Records.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
+
+#include <QDialog>
+#include <optional>
+
+class IdChoice;
+class QComboBox;
+
+// What the item and keyword dialogs share: a shop drop-down list kept in step with the
+// dialog's shop copy, and a report list of records of the chosen shop, newest first, whose
+// rows carry their records' ids and whose second column names the chosen shop.
+class ShopListDialog : public QDialog, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    enum ControlId : int { kList = 1000, kShopBox = 1001 };
+
+protected:
+    ShopListDialog(DianPuList& shops, const QStringList& headings, const QList<ReportView::Column>& columns,
+                   QWidget* parent);
+
+    // Fills the list with the rows of the records that belong, the last of the copy first.
+    template <typename Record, typename Belongs, typename RowOf>
+    void fillNewestFirst(const QList<Record>& records, Belongs belongs, RowOf rowOf)
+    {
+        QList<RowTableModel::Row> rows;
+        for (auto it = records.crbegin(); it != records.crend(); ++it) {
+            if (belongs(*it))
+                rows << rowOf(*it);
+        }
+        m_rows->setRows(rows);
+    }
+
+    // The record of the first selected row, found in records by its id.
+    template <typename Record>
+    std::optional<Record> selected(const QList<Record>& records, qint32 Record::*id) const
+    {
+        const int row = m_list->firstSelectedRow();
+        if (row < 0)
+            return std::nullopt;
+        const qint32 wanted = m_rows->idAt(row);
+        return firstMatching(records, [id, wanted](const Record& record) { return record.*id == wanted; });
+    }
+
+    void onDianPuAdded(const CDianPu& shop) override;
+    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
+    void onDianPuDeleted(const CDianPu& shop) override;
+    // The shop at this position has left the copy.
+    virtual void shopPositionClosed(qsizetype position);
+
+    // What the narrow columns must show whole.
+    static const QString kIdSample;
+    static const QString kShopSample;
+
+    DianPuList& m_shopCopy;
+    QComboBox* m_shopBox;
+    IdChoice* m_shops;
+    RowTableModel* m_rows;
+    ReportView* m_list;
+};
