@@ -1,6 +1,6 @@
 #include "app/CTarnwickDlg.h"
 
-#include "account/AdminContact.h"
+#include "platform/AdminContact.h"
 #include "account/CDengLu.h"
 #include "account/CGeRenZhongXin.h"
 #include "account/VersionCheck.h"
@@ -15,6 +15,7 @@
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
+#include "widgets/HostedPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -219,6 +220,10 @@ void CTarnwickDlg::switchPage(int page)
     m_nPage = page;
     if (!childWindowsReady())
         return;
+    for (const ChildWindow& child : m_children) {
+        if (auto* hosted = dynamic_cast<HostedPage*>(child.window))
+            hosted->pageSwitched();
+    }
     if (size() != kPageHostSize)
         setFixedSize(kPageHostSize);
     if (page == Page::GeRenZhongXin) {

@@ -51,15 +51,6 @@ bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QStrin
                        [&](const CYuTang& buyer) { return buyer.WangWang == wangWang || buyer.WangWang == weiXin; });
 }
 
-qint32 ownerId(const WeiXinList& accounts, const std::optional<QString>& chosenName)
-{
-    if (!chosenName)
-        return BuyerCodes::kNoOwner;
-    const auto named = std::find_if(accounts.crbegin(), accounts.crend(),
-                                    [&](const CGuiShuWeiXin& account) { return account.WeiXin == *chosenName; });
-    return named == accounts.crend() ? BuyerCodes::kNoOwner : named->WeiXinId;
-}
-
 std::optional<qint32> parseAge(const QString& text)
 {
     bool whole = false;

@@ -9,8 +9,7 @@
 
 // What "录入" and "添加" do with the form before a buyer is stored. A window reads the age
 // with the other fields and refuses text that is not a whole number; then it cuts over-long
-// texts (warning about each and going on), refuses a duplicate, and fills the record with
-// the owner chosen by name.
+// texts (warning about each and going on), refuses a duplicate, and fills the record.
 namespace BuyerEntry {
 
 // The typed texts that go into the buyer, each named after its field.
@@ -45,10 +44,6 @@ inline const QString kDuplicateMessage = QStringLiteral("旺旺或者微信已�
 // Some buyer's WangWang is the entered WangWang or the entered WeChat number. Buyers'
 // own WeChat numbers do not count: two buyers may share one.
 bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin);
-
-// The id of the account named chosenName, the last one where several share the name.
-// No choice or no such account gives no owner rather than the previous buyer's.
-qint32 ownerId(const WeiXinList& accounts, const std::optional<QString>& chosenName);
 
 inline const QString kAgeMessage = QStringLiteral("年龄必须是整数");
 // A whole number that fits a 32-bit field, with optional sign and surrounding spaces.

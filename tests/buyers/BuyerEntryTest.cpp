@@ -99,26 +99,6 @@ TEST(BuyerEntryTest, ABuyerIsADuplicateWhenItsWangWangIsTheEnteredWangWangOrWeCh
     EXPECT_FALSE(BuyerEntry::isDuplicate({}, QStringLiteral("tb_alice"), QStringLiteral("wx_shared")));
 }
 
-TEST(BuyerEntryTest, TheOwnerIsTheLastAccountWithTheChosenNameOrNone)
-{
-    const WeiXinList accounts = {{3, text("工作号")}, {4, text("小号")}, {5, text("工作号")}};
-    const struct {
-        std::optional<QString> chosen;
-        qint32 owner;
-    } cases[] = {
-        {text("小号"), 4},
-        {text("工作号"), 5},
-        {text("大号"), BuyerCodes::kNoOwner},
-        {text("小号 "), BuyerCodes::kNoOwner},
-        {std::nullopt, BuyerCodes::kNoOwner},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chosen.value_or(QStringLiteral("(no choice)")).toStdString());
-        EXPECT_EQ(BuyerEntry::ownerId(accounts, c.chosen), c.owner);
-    }
-    EXPECT_EQ(BuyerEntry::ownerId({}, text("小号")), BuyerCodes::kNoOwner);
-}
-
 TEST(BuyerEntryTest, AnAgeIsAWholeNumberThatFitsTheField)
 {
     const struct {

@@ -1,4 +1,4 @@
-#include "account/AdminContact.h"
+#include "platform/AdminContact.h"
 
 #include <QSettings>
 
