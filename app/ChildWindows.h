@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buyers/BuyerCopies.h"
 #include "catalogue/CatalogueCopies.h"
 
 class CTarnwickDlg;
@@ -13,4 +14,5 @@ public:
 
 private:
     CatalogueCopies m_catalogue;
+    BuyerCopies m_buyers;
 };

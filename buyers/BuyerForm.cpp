@@ -122,7 +122,7 @@ void BuyerForm::cutWhileTyping(QLineEdit* edit, int longestKept, int cutTo)
 
 BuyerEntry::Texts BuyerForm::texts() const
 {
-    return {m_wangWang->text(), m_weiXin->text(), m_name->text(),   m_phone->text(), m_province->text(),
+    return {m_wangWang->text(), m_weiXin->text(),   m_name->text(),   m_phone->text(), m_province->text(),
             m_city->text(),     m_district->text(), m_street->text(), m_remark->text()};
 }
 

@@ -36,8 +36,8 @@ protected:
         mainWindow.setWindowTitle(QStringLiteral("not the main window"));
         window = std::make_unique<CTarnwickDlg>(
             CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
-        window->addPage(Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
-                        [this](QWidget* parent) { return pool = new FakeWindow(parent, poolCreated); });
+        window->addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu,
+                        [this](QWidget* parent) { return statistics = new FakeWindow(parent, statisticsCreated); });
         window->addDialog(Command::ADDRenWu, Receiver::ADDRenWu, [this](QWidget* parent) {
             auto* dialog = new FakeWindow(parent, taskDialogCreated);
             dialog->setWindowFlag(Qt::Window);
@@ -64,17 +64,17 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<CTarnwickDlg> window;
-    FakeWindow* pool = nullptr;
+    FakeWindow* statistics = nullptr;
     FakeWindow* taskDialog = nullptr;
-    int poolCreated = 0;
+    int statisticsCreated = 0;
     int taskDialogCreated = 0;
 };
 
 TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
 {
-    for (int command : {Command::RenWuZhuShou, Command::YuLanRenWu, Command::ADDYuMiao})
+    for (int command : {Command::RenWuZhuShou})
         EXPECT_FALSE(window->action(command)->isEnabled()) << command;
-    for (int command : {Command::GeRenZhongXin, Command::YuLanYuMiao, Command::ADDRenWu, Command::ADDDianPu,
+    for (int command : {Command::GeRenZhongXin, Command::YuLanRenWu, Command::ADDRenWu, Command::ADDYuMiao, Command::ADDDianPu,
                         Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
         EXPECT_TRUE(window->action(command)->isEnabled()) << command;
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
@@ -82,12 +82,12 @@ TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
 
 TEST_P(MainWindowTest, CommandsBeforeLoadingEndsOnlySayToWait)
 {
-    trigger(Command::YuLanYuMiao);
+    trigger(Command::YuLanRenWu);
     trigger(Command::ADDRenWu);
     EXPECT_EQ(prompter.shown(), QStringList(2, QStringLiteral("加载中,请稍后")));
-    EXPECT_EQ(window->page(), Page::YuLanYuMiao);
+    EXPECT_EQ(window->page(), Page::YuLanRenWu);
     EXPECT_EQ(window->loadState(), LoadState::Loading);
-    EXPECT_EQ(poolCreated + taskDialogCreated, 0);
+    EXPECT_EQ(statisticsCreated + taskDialogCreated, 0);
 }
 
 TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOnesShowThem)
@@ -96,18 +96,18 @@ TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOne
     EXPECT_EQ(window->loadState(), LoadState::Loaded);
     trigger(Command::ADDRenWu);
     EXPECT_EQ(window->loadState(), LoadState::WindowsCreated);
-    EXPECT_EQ(poolCreated, 1);
+    EXPECT_EQ(statisticsCreated, 1);
     EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_TRUE(taskDialog->isVisible());
 
     window->setFixedSize(1200, 618); // as a page's side panel widens it
     trigger(Command::ADDRenWu);
     EXPECT_EQ(window->width(), 1200); // a dialog command leaves the size alone
-    trigger(Command::YuLanYuMiao);
+    trigger(Command::YuLanRenWu);
     trigger(Command::ADDRenWu);
-    EXPECT_EQ(poolCreated, 1);
+    EXPECT_EQ(statisticsCreated, 1);
     EXPECT_EQ(taskDialogCreated, 1);
-    EXPECT_EQ(window->visiblePage(), pool);
+    EXPECT_EQ(window->visiblePage(), statistics);
     EXPECT_EQ(window->size(), CTarnwickDlg::kPageHostSize);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -115,11 +115,11 @@ TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOne
 TEST_P(MainWindowTest, ChangeMessagesReachTheCreatedWindows)
 {
     finishLoading();
-    trigger(Command::YuLanYuMiao);
+    trigger(Command::YuLanRenWu);
     window->setWindowTitle(QStringLiteral("Quorvane"));
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("新店")), 1);
-    EXPECT_EQ(pool->shops, QStringList{QStringLiteral("新店")});
+    EXPECT_EQ(statistics->shops, QStringList{QStringLiteral("新店")});
     EXPECT_EQ(taskDialog->shops, QStringList{QStringLiteral("新店")});
 }
 

@@ -1,0 +1,6 @@
+#include "buyers/BuyerCopies.h"
+
+void BuyerCopies::registerWith(LoadHandOver& handOver)
+{
+    yuMiao.registerWith(handOver);
+}

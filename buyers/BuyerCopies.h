@@ -1,0 +1,13 @@
+#pragma once
+
+#include "buyers/CADDYuMiao.h"
+
+class LoadHandOver;
+
+// The data objects of the buyer pool's windows, and which loaded collections each of them
+// receives.
+struct BuyerCopies {
+    YuMiaoDialogData yuMiao;
+
+    void registerWith(LoadHandOver& handOver);
+};

@@ -1,0 +1,242 @@
+#include "buyers/BuyerForm.h"
+#include "buyers/CADDYuMiao.h"
+#include "store/LoadHandOver.h"
+#include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/OperationsFixture.h"
+#include "tests/support/WindowDriver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+
+using F = BuyerForm;
+
+// The add-buyer dialog on an account loaded from a fresh database, attached to a main
+// window that hands it every change message.
+class AddBuyerDialogTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
+    }
+
+    void open()
+    {
+        LoadHandOver handOver;
+        data.registerWith(handOver);
+        CShuJuKu db;
+        db.LoadAll();
+        handOver.handOver(db);
+        dialog = std::make_unique<CADDYuMiao>(data, &forwarding);
+        forwarding.attach(Receiver::ADDYuMiao, dialog.get());
+        dialog->show();
+        forwarding.clearLogs();
+        prompter.clear();
+    }
+
+    qint32 addWeiXin(const QString& name)
+    {
+        EXPECT_EQ(CShuJuKu().AddWeiXin(name), CShuJuKu::kDone);
+        return sql(QStringLiteral("SELECT max(WeiXinId) FROM WeiXin WHERE SortId = ?"), {kOwner}).value(0).toInt();
+    }
+
+    void fill(const QString& wangWang, const QString& weiXin)
+    {
+        type(dialog.get(), F::kWangWangEdit, wangWang);
+        type(dialog.get(), F::kWeiXinEdit, weiXin);
+    }
+    void enter() { click(dialog.get(), CADDYuMiao::kEnterButton); }
+    QString text(int id) const { return control<QLineEdit>(dialog.get(), id)->text(); }
+    QString chosen(int id) const { return control<QComboBox>(dialog.get(), id)->currentText(); }
+    QStringList stored(const QString& column) const
+    {
+        return const_cast<AddBuyerDialogTest*>(this)->sql(
+            QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? ORDER BY YuTangId").arg(column), {kOwner});
+    }
+
+    ForwardingMainWindow forwarding;
+    YuMiaoDialogData data;
+    std::unique_ptr<CADDYuMiao> dialog;
+};
+
+TEST_P(AddBuyerDialogTest, OpensWithItsListsAndTheNewBuyerDefaults)
+{
+    addWeiXin(QStringLiteral("客服小美"));
+    addWeiXin(QStringLiteral("客服小丽"));
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("添加鱼苗"));
+    const QStringList credits = entries(dialog.get(), F::kCreditBox);
+    ASSERT_EQ(credits.size(), 16);
+    EXPECT_EQ(credits.first(), QStringLiteral("0心"));
+    EXPECT_EQ(credits.last(), QStringLiteral("5皇冠"));
+    EXPECT_EQ(entries(dialog.get(), F::kGenderBox),
+              (QStringList{QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知")}));
+    EXPECT_EQ(entries(dialog.get(), F::kOwnerBox),
+              (QStringList{QStringLiteral("客服小美"), QStringLiteral("客服小丽")}));
+    EXPECT_EQ(chosen(F::kCreditBox), QStringLiteral("1心"));
+    EXPECT_EQ(chosen(F::kSafetyBox), QStringLiteral("5"));
+    EXPECT_EQ(chosen(F::kGenderBox), QStringLiteral("未知"));
+    EXPECT_EQ(chosen(F::kOwnerBox), QStringLiteral("客服小美"));
+    EXPECT_EQ(text(F::kAgeEdit), QStringLiteral("0"));
+}
+
+TEST_P(AddBuyerDialogTest, EnteringStoresTheBuyerTellsEveryWindowAndClearsForTheNext)
+{
+    addWeiXin(QStringLiteral("客服小美"));
+    const qint32 second = addWeiXin(QStringLiteral("客服小丽"));
+    open();
+    fill(QStringLiteral("tb_小王"), QStringLiteral("wx_wang"));
+    choose(dialog.get(), F::kCreditBox, QStringLiteral("2钻"));
+    choose(dialog.get(), F::kOwnerBox, QStringLiteral("客服小丽"));
+    choose(dialog.get(), F::kSafetyBox, QStringLiteral("3"));
+    choose(dialog.get(), F::kGenderBox, QStringLiteral("女"));
+    type(dialog.get(), F::kAgeEdit, QStringLiteral("31"));
+    type(dialog.get(), F::kRemarkEdit, QStringLiteral("回头客"));
+    enter();
+
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("WangWang")), QStringList{QStringLiteral("tb_小王")});
+    EXPECT_EQ(stored(QStringLiteral("XinYu")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(stored(QStringLiteral("WeiXinId")), QStringList{QString::number(second)});
+    EXPECT_EQ(stored(QStringLiteral("AnQuan")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(stored(QStringLiteral("XingBie")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(stored(QStringLiteral("NianLing")), QStringList{QStringLiteral("31")});
+    EXPECT_EQ(stored(QStringLiteral("BeiZhu")), QStringList{QStringLiteral("回头客")});
+    ASSERT_EQ(data.arrYuTang.size(), 1);
+    EXPECT_EQ(data.arrYuTang[0].WangWang, QStringLiteral("tb_小王"));
+    EXPECT_EQ(forwarding.received(Receiver::YuLanYuMiao), QList<int>{WM_YUTANG_ADD});
+
+    for (int id : {F::kWangWangEdit, F::kWeiXinEdit, F::kRemarkEdit})
+        EXPECT_TRUE(text(id).isEmpty()) << id;
+    EXPECT_EQ(text(F::kAgeEdit), QStringLiteral("0"));
+    EXPECT_EQ(chosen(F::kSafetyBox), QStringLiteral("5"));
+    EXPECT_EQ(chosen(F::kGenderBox), QStringLiteral("未知"));
+    EXPECT_EQ(chosen(F::kOwnerBox), QStringLiteral("客服小美"));
+    EXPECT_EQ(chosen(F::kCreditBox), QStringLiteral("2钻")); // the credit keeps its level
+
+    dialog->hide();
+    dialog->show();
+    EXPECT_EQ(chosen(F::kCreditBox), QStringLiteral("1心"));
+}
+
+TEST_P(AddBuyerDialogTest, RefusesAWangWangOrWeChatNumberThatIsAlreadyABuyersWangWang)
+{
+    ASSERT_EQ(CShuJuKu().AddYuTang(buyer(QStringLiteral("tb_alice"))), CShuJuKu::kDone); // WeiXin wx_tb_alice
+    open();
+    const struct {
+        const char* wangWang;
+        const char* weiXin;
+        bool refused;
+    } cases[] = {
+        {"tb_alice", "wx_new", true},
+        {"tb_bob", "tb_alice", true},
+        {"tb_carol", "wx_tb_alice", false}, // two buyers may share a WeChat number
+        {"TB_ALICE", "wx_other", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wangWang);
+        prompter.clear();
+        const qsizetype before = data.arrYuTang.size();
+        fill(QString::fromUtf8(c.wangWang), QString::fromUtf8(c.weiXin));
+        enter();
+        EXPECT_EQ(prompter.shown(), c.refused ? QStringList{QStringLiteral("旺旺或者微信已存在")} : QStringList{});
+        EXPECT_EQ(data.arrYuTang.size(), before + (c.refused ? 0 : 1));
+        if (c.refused) {
+            EXPECT_EQ(text(F::kWangWangEdit), QString::fromUtf8(c.wangWang)); // kept for correcting
+        }
+    }
+}
+
+TEST_P(AddBuyerDialogTest, TypedTextIsCutAtTheFieldsBoundaryWithAWarning)
+{
+    open();
+    type(dialog.get(), F::kWangWangEdit, QString(49, u'旺'));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(text(F::kWangWangEdit).size(), 49);
+    type(dialog.get(), F::kWangWangEdit, QString(50, u'旺'));
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("不要超过字节")});
+    EXPECT_EQ(text(F::kWangWangEdit), QString(48, u'旺'));
+    type(dialog.get(), F::kWeiXinEdit, QStringLiteral("wx1"));
+    enter();
+    EXPECT_EQ(stored(QStringLiteral("WangWang")), QStringList{QString(48, u'旺')});
+}
+
+TEST_P(AddBuyerDialogTest, WithoutAnOwnerOrAWholeAgeTheChoiceIsClear)
+{
+    open(); // the account has no WeChat account
+    fill(QStringLiteral("tb_a"), QStringLiteral("wx_a"));
+    type(dialog.get(), F::kAgeEdit, QStringLiteral("二十"));
+    enter();
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("年龄必须是整数")});
+    EXPECT_TRUE(stored(QStringLiteral("WangWang")).isEmpty());
+
+    type(dialog.get(), F::kAgeEdit, QStringLiteral("20"));
+    enter();
+    EXPECT_EQ(stored(QStringLiteral("WeiXinId")), QStringList{QStringLiteral("-1")});
+}
+
+TEST_P(AddBuyerDialogTest, AFailedInsertSaysSoAndKeepsTheEntry)
+{
+    open();
+    sql(QStringLiteral("DROP TABLE YuTang"));
+    fill(QStringLiteral("tb_a"), QStringLiteral("wx_a"));
+    enter();
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_EQ(prompter.shown().last(), QStringLiteral("添加失败"));
+    EXPECT_EQ(text(F::kWangWangEdit), QStringLiteral("tb_a"));
+    EXPECT_TRUE(data.arrYuTang.isEmpty());
+}
+
+TEST_P(AddBuyerDialogTest, ImportSplitsADeliveryLineIntoTheFields)
+{
+    open();
+    const struct {
+        const char* line;
+        const char* message;
+        const char* name;
+        const char* district;
+        const char* street;
+    } cases[] = {
+        {"李四，15888888888，广东省 广州市 番禺区 岭南大道321号 ，330006  ", "", "李四", "番禺区", "岭南大道321号 "},
+        {"王五,13900000000, 浙江省 杭州市 西湖区 文三路1号,310000", "拆分地址时出错，请手动输入", "王五", "", ""},
+        {"赵六，13700000000，北京市", "格式不对请参考下方格式，或者手动输入", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        dialog->findChild<BuyerForm*>()->clear();
+        prompter.clear();
+        type(dialog.get(), F::kImportEdit, QString::fromUtf8(c.line));
+        click(dialog.get(), CADDYuMiao::kImportButton);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(prompter.shown(), message.isEmpty() ? QStringList{} : QStringList{message});
+        EXPECT_EQ(text(F::kNameEdit), QString::fromUtf8(c.name));
+        EXPECT_EQ(text(F::kDistrictEdit), QString::fromUtf8(c.district));
+        EXPECT_EQ(text(F::kStreetEdit), QString::fromUtf8(c.street));
+    }
+}
+
+TEST_P(AddBuyerDialogTest, TheOwnerListFollowsTheWeChatAccountsAndKeepsItsChoice)
+{
+    addWeiXin(QStringLiteral("客服小美"));
+    open();
+    CShuJuKu().AddWeiXin(QStringLiteral("客服小丽"));
+    choose(dialog.get(), F::kOwnerBox, QStringLiteral("客服小丽"));
+    CGuiShuWeiXin first = data.arrWeiXin[0];
+    CGuiShuWeiXin renamed = first;
+    renamed.WeiXin = QStringLiteral("售后小美");
+    ASSERT_EQ(CShuJuKu().UpdateWeiXin(first, renamed), CShuJuKu::kDone);
+    EXPECT_EQ(entries(dialog.get(), F::kOwnerBox),
+              (QStringList{QStringLiteral("售后小美"), QStringLiteral("客服小丽")}));
+    EXPECT_EQ(chosen(F::kOwnerBox), QStringLiteral("客服小丽"));
+    ASSERT_EQ(CShuJuKu().DeleteWeiXin(data.arrWeiXin[1]), CShuJuKu::kDone);
+    EXPECT_EQ(entries(dialog.get(), F::kOwnerBox), QStringList{QStringLiteral("售后小美")});
+    EXPECT_EQ(chosen(F::kOwnerBox), QStringLiteral("售后小美"));
+    EXPECT_EQ(data.arrWeiXin.size(), 1);
+}
+
+QUORVANE_ON_EVERY_BACKEND(AddBuyerDialogTest);
+
+} // namespace
