@@ -2,5 +2,6 @@
 
 void BuyerCopies::registerWith(LoadHandOver& handOver)
 {
+    yuLan.registerWith(handOver);
     yuMiao.registerWith(handOver);
 }

@@ -3,6 +3,7 @@
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerCodes.h"
 #include "platform/Prompter.h"
+#include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/IdChoice.h"
 #include "widgets/LengthRule.h"
@@ -177,6 +178,8 @@ void BuyerForm::show(const CYuTang& buyer)
     m_credit->setCurrentIndex(buyer.XinYu < m_credit->count() ? buyer.XinYu : -1);
     m_gender->setCurrentIndex(buyer.XingBie < m_gender->count() ? buyer.XingBie : -1);
     m_age->setText(QString::number(buyer.NianLing));
+    // The buyer's own owner, so that a change keeps it unless another one is chosen.
+    m_owner->choose(buyer.WeiXinId);
     m_import->clear();
 }
 
@@ -207,10 +210,7 @@ bool BuyerForm::hasOwner() const
 
 void BuyerForm::fillOwners(const WeiXinList& accounts)
 {
-    QList<IdChoice::Entry> entries;
-    for (const CGuiShuWeiXin& account : accounts)
-        entries.append({account.WeiXinId, account.WeiXin});
-    m_owner->fill(entries);
+    m_owner->fill(weiXinEntries(accounts));
 }
 
 void BuyerForm::addOwner(const CGuiShuWeiXin& account)

@@ -20,6 +20,14 @@ QList<IdChoice::Entry> itemEntries(const HuoHaoList& items, qint32 shopId)
     return entries;
 }
 
+QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts)
+{
+    QList<IdChoice::Entry> entries;
+    for (const CGuiShuWeiXin& account : accounts)
+        entries.append({account.WeiXinId, account.WeiXin});
+    return entries;
+}
+
 void addShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop)
 {
     shops.append(shop);

@@ -8,6 +8,7 @@
 // The entries of the shop and item drop-down lists, in collection order.
 QList<IdChoice::Entry> shopEntries(const DianPuList& shops);
 QList<IdChoice::Entry> itemEntries(const HuoHaoList& items, qint32 shopId);
+QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts);
 
 // The item and keyword dialogs keep their shop copy and their shop list in step.
 void addShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop);

@@ -88,3 +88,8 @@ void IdChoice::noticeChoice()
     m_noticed = now;
     emit chosenChanged();
 }
+
+void IdChoice::choose(qint32 id)
+{
+    m_combo->setCurrentIndex(indexOf(id));
+}

@@ -33,6 +33,9 @@ public:
     // entry that takes its index is chosen, or the one WhenLastRemoved says.
     void remove(qint32 id);
 
+    // Chooses the entry of the record with this id; none when no entry has it.
+    void choose(qint32 id);
+
     std::optional<qint32> chosenId() const;
     QString chosenText() const;
     bool contains(qint32 id) const { return indexOf(id) >= 0; }

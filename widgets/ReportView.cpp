@@ -1,15 +1,12 @@
 #include "widgets/ReportView.h"
 
-#include "widgets/RowTableModel.h"
-
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
 
-ReportView::ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent)
+ReportView::ReportView(QAbstractItemModel* model, const QList<Column>& columns, QWidget* parent)
     : QTableView(parent)
-    , m_rows(model)
 {
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,10 +2,8 @@
 
 #include <QTableView>
 
-class RowTableModel;
-
-// A report list of the catalogue dialogs: whole rows are selected, grid lines drawn, rows
-// of one fixed height so that long lists open without measuring every row.
+// A report list: whole rows are selected, grid lines drawn, rows of one fixed height so
+// that long lists open without measuring every row.
 class ReportView : public QTableView {
     Q_OBJECT
 
@@ -16,9 +14,8 @@ public:
         int width;
         QString sample = {};
     };
-    ReportView(RowTableModel* model, const QList<Column>& columns, QWidget* parent);
+    ReportView(QAbstractItemModel* model, const QList<Column>& columns, QWidget* parent);
 
-    RowTableModel* rows() const { return m_rows; }
     // The first selected row from the top, or -1; several rows may be selected.
     int firstSelectedRow() const;
 
@@ -28,7 +25,4 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    RowTableModel* m_rows;
 };

@@ -1,0 +1,270 @@
+// Buyer pool page benchmarks: opening the page on a loaded account (building it, filling
+// it and painting it once), a search that finds its row, and each change message the open
+// page follows, painted after handling. The goal is under 100 ms for the search and for
+// every message. Opening, once per run after loading, indexes and sorts every WangWang and
+// WeChat number, so it grows with the pool.
+//
+//   QUORVANE_BENCH_DB=/tmp/bench.db bench_buyers   reuses (or first creates) that database
+//
+// The account is the generator's default: 100,000 buyers, 50 WeChat accounts, 10 shops
+// and 1,000,000 tasks.
+#include "bench/AccountGenerator.h"
+#include "buyers/BuyerCopies.h"
+#include "buyers/CYuLanYuMiao.h"
+#include "catalogue/CatalogueCopies.h"
+#include "platform/WindowDirectory.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
+#include "store/LoadHandOver.h"
+#include "store/MessageForwarder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// The default account, loaded once into the page's data object, and a main window of
+// the program's size for the page to sit in.
+struct LoadedAccount {
+    QTemporaryDir dir;
+    YuLanYuMiaoPageData data;
+    QWidget mainWindow;
+
+    LoadedAccount()
+    {
+        ConnectionSettings settings;
+        settings.driver = QStringLiteral("QSQLITE");
+        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("buyers.db")));
+        const bool exists = QFile::exists(settings.catalog);
+        CShuJuKu db(settings);
+        if (!exists)
+            AccountGenerator(db).generate(QStringLiteral("bench"), AccountScale());
+        QSqlQuery query(db.connection().database());
+        query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
+        query.addBindValue(QStringLiteral("bench"));
+        query.exec();
+        query.next();
+        g_nSortId = query.value(0).toInt();
+        db.LoadAll();
+        data = {db.arrYuTang, db.arrWeiXin, db.arrDianPu, db.arrRenWu};
+        mainWindow.setFixedSize(973, 618);
+        new QVBoxLayout(&mainWindow);
+        mainWindow.show();
+    }
+
+    // Never destroyed: its window must not outlive the application object, which goes
+    // before static objects do.
+    static LoadedAccount& instance()
+    {
+        static auto* account = new LoadedAccount;
+        return *account;
+    }
+};
+
+// The page as the operator sees it, open in the main window.
+struct OpenPage {
+    CYuLanYuMiao page;
+
+    explicit OpenPage(LoadedAccount& account)
+        : page(account.data, &account.mainWindow)
+    {
+        account.mainWindow.layout()->addWidget(&page);
+        QApplication::processEvents();
+    }
+    void handle(int message, quintptr first, quintptr second = 0)
+    {
+        page.handleMessage(message, first, second);
+        QApplication::processEvents();
+    }
+};
+
+void OpenBuyerPoolPage(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    for (auto _ : state) {
+        auto open = std::make_unique<OpenPage>(account);
+        state.PauseTiming();
+        open.reset();
+        state.ResumeTiming();
+    }
+    state.counters["buyers"] = double(account.data.arrYuTang.size());
+}
+BENCHMARK(OpenBuyerPoolPage)->Unit(benchmark::kMillisecond);
+
+// Finds the WeChat number of a buyer in the middle of the list and scrolls to it.
+void SearchBuyer(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    OpenPage open(account);
+    const QString weiXin = account.data.arrYuTang[account.data.arrYuTang.size() / 2].WeiXin;
+    auto* box = open.page.findChild<QComboBox*>(QString::number(CYuLanYuMiao::kSearchBox));
+    auto* search = open.page.findChild<QPushButton*>(QString::number(CYuLanYuMiao::kSearchButton));
+    for (auto _ : state) {
+        box->setEditText(weiXin);
+        search->click();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(SearchBuyer)->Unit(benchmark::kMillisecond);
+
+// A new buyer arrives; it leaves again untimed.
+void BuyerAdded(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    OpenPage open(account);
+    CYuTang buyer = account.data.arrYuTang.first();
+    buyer.YuTangId = -1;
+    buyer.WangWang = QStringLiteral("bench_new");
+    for (auto _ : state) {
+        open.handle(WM_YUTANG_ADD, messageParam(buyer));
+        state.PauseTiming();
+        open.handle(WM_YUTANG_DELETE, messageParam(buyer));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BuyerAdded)->Unit(benchmark::kMillisecond);
+
+// A buyer in the middle of the list goes back and forth between two credit levels.
+void BuyerChanged(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    OpenPage open(account);
+    const qsizetype middle = account.data.arrYuTang.size() / 2;
+    for (auto _ : state) {
+        const CYuTang old = account.data.arrYuTang[middle];
+        CYuTang now = old;
+        now.XinYu = old.XinYu == 1 ? 7 : 1;
+        open.handle(WM_YUTANG_UPDATE, messageParam(old), messageParam(now));
+    }
+}
+BENCHMARK(BuyerChanged)->Unit(benchmark::kMillisecond);
+
+// A buyer in the middle of the list goes; it comes back untimed, at the end.
+void BuyerDeleted(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    OpenPage open(account);
+    const qsizetype middle = account.data.arrYuTang.size() / 2;
+    for (auto _ : state) {
+        const CYuTang buyer = account.data.arrYuTang[middle];
+        open.handle(WM_YUTANG_DELETE, messageParam(buyer));
+        state.PauseTiming();
+        open.handle(WM_YUTANG_ADD, messageParam(buyer));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BuyerDeleted)->Unit(benchmark::kMillisecond);
+
+// The first WeChat account, which owns about one buyer in fifty, is renamed back and forth.
+void AccountRenamed(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    OpenPage open(account);
+    for (auto _ : state) {
+        const CGuiShuWeiXin old = account.data.arrWeiXin.first();
+        CGuiShuWeiXin now = old;
+        now.WeiXin = old.WeiXin.str().endsWith(u'+') ? old.WeiXin.str().chopped(1) : old.WeiXin.str() + u'+';
+        open.handle(WM_WEIXIN_UPDATE, messageParam(old), messageParam(now));
+    }
+}
+BENCHMARK(AccountRenamed)->Unit(benchmark::kMillisecond);
+
+// The main window as far as change messages go: found by its caption, it hands each
+// message to the windows attached.
+class ForwardingWindow final : public QWidget, public MessageTarget {
+public:
+    ForwardingWindow() { setWindowTitle(WindowDirectory::mainWindowCaption()); }
+    qintptr handleMessage(int id, quintptr first, quintptr second) override
+    {
+        return forwarder.forward(id, first, second);
+    }
+    MessageForwarder forwarder;
+};
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// What the buyers themselves take: their texts in UTF-16 and their whole numbers.
+double buyersRawMiB(const YuTangList& buyers)
+{
+    double bytes = 0;
+    for (const CYuTang& b : buyers) {
+        for (const QString& text : {b.WangWang.str(), b.WeiXin.str(), b.XingMing.str(), b.ShouJi.str(), b.Sheng.str(),
+                                    b.Shi.str(), b.Qu.str(), b.XiangXi.str(), b.BeiZhu.str()})
+            bytes += 2.0 * double(text.size());
+        bytes += 6 * sizeof(qint32);
+    }
+    return bytes / (1024 * 1024);
+}
+
+// The first buyer added after a full load. Every window that holds buyers still shares the
+// loaded list and makes its own copy now: the store call with its whole fan-out on the GUI
+// thread, with each holder open as the operator has it. Reports the resident memory before
+// and after, once every holder has a copy of its own, beside the buyers' raw size.
+void FirstBuyerAddedAfterLoading(benchmark::State& state)
+{
+    LoadedAccount& account = LoadedAccount::instance();
+    QTemporaryDir dir;
+    ConnectionSettings settings;
+    settings.driver = QStringLiteral("QSQLITE");
+    settings.catalog = dir.filePath(QStringLiteral("copy.db"));
+    QFile::copy(qEnvironmentVariable("QUORVANE_BENCH_DB", account.dir.filePath(QStringLiteral("buyers.db"))),
+                settings.catalog);
+    ConnectionSettings::setCurrent(settings);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadHandOver handOver;
+        BuyerCopies buyers;
+        CatalogueCopies catalogue;
+        buyers.registerWith(handOver);
+        catalogue.registerWith(handOver);
+        {
+            CShuJuKu db;
+            db.LoadAll();
+            handOver.handOver(db);
+        }
+        ForwardingWindow mainWindow;
+        CYuLanYuMiao page(buyers.yuLan, &mainWindow);
+        CADDYuMiao dialog(buyers.yuMiao, &mainWindow);
+        CADDWeiXin weixin(catalogue.weiXin, &mainWindow);
+        mainWindow.forwarder.attach(Receiver::YuLanYuMiao, &page);
+        mainWindow.forwarder.attach(Receiver::ADDYuMiao, &dialog);
+        mainWindow.forwarder.attach(Receiver::ADDWeiXin, &weixin);
+        mainWindow.show();
+        QApplication::processEvents();
+        CYuTang buyer = buyers.yuLan.arrYuTang.first();
+        buyer.WangWang = QStringLiteral("first_after_load_%1").arg(++n);
+        const long before = residentKiB();
+        state.ResumeTiming();
+
+        CShuJuKu().AddYuTang(buyer);
+        QApplication::processEvents();
+
+        state.PauseTiming();
+        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_after_MiB"] = double(residentKiB()) / 1024;
+        state.counters["buyers_raw_MiB"] = buyersRawMiB(buyers.yuLan.arrYuTang);
+        state.counters["holders"] = 3;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstBuyerAddedAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tests/support/OperationsFixture.h"
+
+// A buyer window test on the account kOwner, set up through the store's own operations,
+// each answering the new row's id. The recording main window steps aside for the
+// forwarding main window the test builds around its window.
+class BuyerTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
+    }
+
+    qint32 addWeiXin(const QString& name)
+    {
+        EXPECT_EQ(CShuJuKu().AddWeiXin(name), CShuJuKu::kDone);
+        return newestId(QStringLiteral("WeiXin"));
+    }
+    qint32 addBuyer(const CYuTang& record)
+    {
+        EXPECT_EQ(CShuJuKu().AddYuTang(record), CShuJuKu::kDone);
+        return newestId(QStringLiteral("YuTang"));
+    }
+    qint32 addShop(const QString& name)
+    {
+        EXPECT_EQ(CShuJuKu().AddDianPu(name), CShuJuKu::kDone);
+        return newestId(QStringLiteral("DianPu"));
+    }
+    qint32 addTask(qint32 shopId, qint32 buyerId)
+    {
+        EXPECT_EQ(CShuJuKu().AddRenWu(task(shopId, buyerId, 2018, 11, 9)), CShuJuKu::kDone);
+        return newestId(QStringLiteral("RenWu"));
+    }
+    // One column of the account's buyers, in the order they were stored.
+    QStringList storedBuyers(const QString& column)
+    {
+        return sql(QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? ORDER BY YuTangId").arg(column), {kOwner});
+    }
+
+private:
+    qint32 newestId(const QString& table)
+    {
+        return sql(QStringLiteral("SELECT max(%1Id) FROM %1 WHERE SortId = ?").arg(table), {kOwner}).value(0).toInt();
+    }
+};
