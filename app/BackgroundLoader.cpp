@@ -14,8 +14,12 @@ void BackgroundLoader::run()
     {
         CShuJuKu db;
         db.LoadAll();
+        if (m_cancelled.load())
+            return;
         m_handOver.handOver(db);
     }
+    if (m_cancelled.load())
+        return;
     m_loadState.store(LoadState::Loaded, std::memory_order_release);
     emit loaded();
 }

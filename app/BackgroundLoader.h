@@ -17,6 +17,10 @@ class BackgroundLoader final : public QThread {
 public:
     BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState);
 
+    // Asks the loader to hand nothing over and publish nothing: the windows it would fill
+    // are about to go. Call on the GUI thread.
+    void cancel() { m_cancelled.store(true); }
+
 signals:
     // Emitted on the loader thread once the state is Loaded.
     void loaded();
@@ -27,4 +31,5 @@ protected:
 private:
     const LoadHandOver& m_handOver;
     std::atomic<LoadState>& m_loadState;
+    std::atomic<bool> m_cancelled{false};
 };

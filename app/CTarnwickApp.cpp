@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <cstdio>
+#include <cstdlib>
 
 CTarnwickApp::CTarnwickApp()
     : CTarnwickApp(SingleInstance::defaultDirectory(), DatabaseSetup::settingsPath())
@@ -24,11 +26,22 @@ int CTarnwickApp::InitInstance()
 {
     if (const std::optional<int> exitCode = prepare())
         return *exitCode;
-    CTarnwickDlg mainWindow;
-    if (!mainWindow.OnInitDialog())
-        return 0;
-    mainWindow.show();
-    return QApplication::exec();
+    int result = 0;
+    {
+        CTarnwickDlg mainWindow;
+        if (!mainWindow.OnInitDialog())
+            return 0;
+        mainWindow.show();
+        result = QApplication::exec();
+    }
+    if (CTarnwickDlg::threadsLeftBehind() > 0) {
+        // A thread still waits on the server with a connection of its own; the teardown of
+        // the database layer must not pull that connection away under it.
+        m_guard.reset();
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }
 
 std::optional<int> CTarnwickApp::prepare()

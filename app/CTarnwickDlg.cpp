@@ -1,6 +1,5 @@
 #include "app/CTarnwickDlg.h"
 
-#include "platform/AdminContact.h"
 #include "account/CDengLu.h"
 #include "account/CGeRenZhongXin.h"
 #include "account/VersionCheck.h"
@@ -11,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
+#include "platform/AdminContact.h"
 #include "platform/Prompter.h"
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
@@ -30,6 +30,9 @@ CTarnwickDlg::CTarnwickDlg(Options options)
 {
     setWindowTitle(WindowDirectory::mainWindowCaption());
     setWindowIcon(appIcon());
+    // The program lives on in the tray until "退出": a message box closed while this
+    // window is hidden must not end it as the last window closing.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     setCentralWidget(m_pages);
     setFixedSize(kPageHostSize);
     buildMenuBar();
@@ -44,15 +47,39 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     m_childWindows = std::make_unique<ChildWindows>(*this);
 }
 
+namespace {
+std::atomic<int> threadsLeft{0};
+} // namespace
+
 CTarnwickDlg::~CTarnwickDlg()
 {
-    if (m_noticeWatcher)
-        m_noticeWatcher->stop();
-    if (m_loader)
-        joinServingEvents(*m_loader);
+    stopThreads();
     // The windows read their data objects, which go with this object's members.
     for (ChildWindow& child : m_children)
         delete child.window;
+}
+
+void CTarnwickDlg::stopThreads()
+{
+    // A thread stuck on a slow or vanished server is left behind rather than holding the
+    // exit: once told to stop it touches nothing of this window, and it is never deleted.
+    constexpr std::chrono::seconds kGrace{3};
+    if (m_noticeWatcher && !m_noticeWatcher->stop(kGrace)) {
+        m_noticeWatcher.release();
+        ++threadsLeft;
+    }
+    if (m_loader) {
+        m_loader->cancel();
+        if (!joinServingEvents(*m_loader, kGrace)) {
+            m_loader.release();
+            ++threadsLeft;
+        }
+    }
+}
+
+int CTarnwickDlg::threadsLeftBehind()
+{
+    return threadsLeft.load();
 }
 
 bool CTarnwickDlg::OnInitDialog()
@@ -72,9 +99,12 @@ bool CTarnwickDlg::OnInitDialog()
     m_pages->setCurrentWidget(m_personalCentre);
 
     startLoading();
-    m_noticeWatcher = std::make_unique<NoticeWatcher>(m_personalCentre, *m_personalCentre, m_personalCentre->notice(),
+    m_noticeWatcher = std::make_unique<NoticeWatcher>(*m_personalCentre, m_personalCentre->notice(),
                                                       m_options.noticeInterval, [](CShuJuKu& watcherDb, QString& text) {
-                                                          const bool read = watcherDb.QueryNotices() == 1;
+                                                          // No announcement at all is a good read that leaves the text
+                                                          // as it was.
+                                                          const bool read =
+                                                              watcherDb.QueryNotices() != CShuJuKu::kQueryFailed;
                                                           text = watcherDb.szNotice;
                                                           return read;
                                                       });
@@ -90,6 +120,8 @@ void CTarnwickDlg::startLoading()
     connect(
         m_loader.get(), &BackgroundLoader::loaded, this,
         [this] {
+            if (m_quitting)
+                return;
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
@@ -171,7 +203,7 @@ void CTarnwickDlg::addTrayIcon()
 
 bool CTarnwickDlg::trayAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_options.trayAvailable();
 }
 
 QAction* CTarnwickDlg::action(int command) const
@@ -266,10 +298,16 @@ void CTarnwickDlg::showInterface()
 
 void CTarnwickDlg::hideInterface()
 {
-    if (m_tray)
+    // The notification area comes and goes with the desktop, so it is asked each time:
+    // without it a hidden window could never be shown or ended again.
+    if (trayAvailable()) {
+        if (!m_tray)
+            addTrayIcon();
         hide();
-    else
-        showMinimized();
+        return;
+    }
+    addActions(m_trayMenu->actions());
+    showMinimized();
 }
 
 void CTarnwickDlg::closeEvent(QCloseEvent* event)
@@ -281,6 +319,9 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event)
 
 void CTarnwickDlg::quit()
 {
+    m_quitting = true;
+    if (m_loader)
+        m_loader->cancel();
     if (m_tray)
         m_tray->hide();
     // The threads are stopped when the window goes, after the event loop has ended.

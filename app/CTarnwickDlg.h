@@ -8,6 +8,7 @@
 #include "store/MessageForwarder.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -20,7 +21,6 @@ class CGeRenZhongXin;
 class QAction;
 class QMenu;
 class QStackedWidget;
-class QSystemTrayIcon;
 
 // The program's only main window, captioned "Quorvane": it logs the operator in, checks
 // the version, hosts the pages, opens the maintenance dialogs from its menu bar, hands
@@ -31,6 +31,7 @@ public:
     struct Options {
         QString configPath = ProfileFile::defaultPath();
         std::chrono::milliseconds noticeInterval{10000};
+        std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
     };
 
     // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
@@ -65,6 +66,9 @@ public:
     CGeRenZhongXin* personalCentre() const { return m_personalCentre; }
     QAction* action(int command) const;
     bool trayAvailable() const;
+    // How many threads the program's windows left running at their end, stuck on the
+    // server; the program then ends without its own teardown.
+    static int threadsLeftBehind();
 
     static constexpr QSize kPageHostSize{973, 618};
 
@@ -93,9 +97,11 @@ private:
     void showInterface();
     void hideInterface();
     void quit();
+    void stopThreads();
 
     Options m_options;
     std::atomic<LoadState> m_nLoadState{LoadState::Loading};
+    bool m_quitting = false;
     int m_nPage = 0;
     LoadHandOver m_handOver;
     MessageForwarder m_forwarder;

@@ -1,14 +1,41 @@
 #include "app/NoticeWatcher.h"
 
 #include "app/ThreadJoin.h"
+#include "platform/Prompter.h"
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
 
-NoticeWatcher::NoticeWatcher(QObject* pageObject, MessageTarget& page, QString shownNotice,
-                             std::chrono::milliseconds interval, ReadNotice read)
-    : m_pageObject(pageObject)
-    , m_page(page)
+namespace {
+
+// Keeps what a read would tell the operator, for the watcher to decide whether to tell it.
+class HeldBackTexts final : public Prompter {
+public:
+    HeldBackTexts()
+        : m_previous(Prompter::installForThisThread(this))
+    {
+    }
+    ~HeldBackTexts() override { Prompter::installForThisThread(m_previous); }
+
+    void inform(const QString& text) override { texts << text; }
+    void inform(const QString&, const QString& text) override { texts << text; }
+    bool confirm(const QString&, const QString& text) override
+    {
+        texts << text;
+        return false;
+    }
+
+    QStringList texts;
+
+private:
+    Prompter* m_previous;
+};
+
+} // namespace
+
+NoticeWatcher::NoticeWatcher(MessageTarget& page, QString shownNotice, std::chrono::milliseconds interval,
+                             ReadNotice read)
+    : m_page(page)
     , m_shownNotice(std::move(shownNotice))
     , m_interval(interval)
     , m_read(std::move(read))
@@ -17,35 +44,70 @@ NoticeWatcher::NoticeWatcher(QObject* pageObject, MessageTarget& page, QString s
 
 NoticeWatcher::~NoticeWatcher()
 {
-    stop();
+    stop(std::chrono::milliseconds::max());
 }
 
-void NoticeWatcher::stop()
+bool NoticeWatcher::stop(std::chrono::milliseconds grace)
 {
     {
         QMutexLocker lock(&m_mutex);
         m_stopping = true;
         m_wake.wakeAll();
     }
-    joinServingEvents(*this);
+    return joinServingEvents(*this, grace);
+}
+
+bool NoticeWatcher::stopping()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stopping;
+}
+
+bool NoticeWatcher::waitForNextRead()
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(m_interval);
+    while (!m_stopping && !deadline.hasExpired())
+        m_wake.wait(&m_mutex, deadline);
+    return !m_stopping;
 }
 
 void NoticeWatcher::run()
 {
-    CShuJuKu db;
-    for (;;) {
-        {
-            QMutexLocker lock(&m_mutex);
-            const QDeadlineTimer deadline(m_interval);
-            while (!m_stopping && !deadline.hasExpired())
-                m_wake.wait(&m_mutex, deadline);
-            if (m_stopping)
-                return;
-        }
-        QString text;
-        if (m_read(db, text) && text != m_shownNotice) {
-            WindowDirectory::sendBlocking(m_pageObject, m_page, WM_NEW_NOTICE, messageParam(text), 0);
-            m_shownNotice = text;
-        }
+    std::unique_ptr<CShuJuKu> db;
+    while (waitForNextRead())
+        readOnce(db);
+}
+
+void NoticeWatcher::readOnce(std::unique_ptr<CShuJuKu>& db)
+{
+    QString text;
+    bool read = false;
+    QStringList said;
+    {
+        HeldBackTexts held;
+        if (!db)
+            db = std::make_unique<CShuJuKu>();
+        read = m_read(*db, text);
+        said = held.texts;
     }
+    if (!read) {
+        db.reset(); // a new connection next time: the server may be back by then
+        if (!m_inOutage && !said.isEmpty())
+            prompt(said.first());
+        m_inOutage = true;
+        return;
+    }
+    m_inOutage = false;
+    if (stopping())
+        return;
+    if (text != m_shownNotice) {
+        WindowDirectory::sendBlocking(this, *this, WM_NEW_NOTICE, messageParam(text), 0);
+        m_shownNotice = text;
+    }
+}
+
+qintptr NoticeWatcher::handleMessage(int id, quintptr first, quintptr second)
+{
+    return stopping() ? 0 : m_page.handleMessage(id, first, second);
 }

@@ -1,10 +1,17 @@
 #include "app/ThreadJoin.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
-void joinServingEvents(QThread& thread)
+bool joinServingEvents(QThread& thread, std::chrono::milliseconds grace)
 {
-    while (!thread.wait(20))
+    const QDeadlineTimer deadline =
+        grace == std::chrono::milliseconds::max() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(grace);
+    while (!thread.wait(20)) {
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents();
+    }
+    return true;
 }

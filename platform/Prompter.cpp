@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -28,11 +29,14 @@ StandardErrorPrompter& standardErrorPrompter()
 }
 
 std::atomic<Prompter*> installed{nullptr};
+thread_local Prompter* installedForThisThread = nullptr;
 
 } // namespace
 
 Prompter& Prompter::current()
 {
+    if (installedForThisThread)
+        return *installedForThisThread;
     Prompter* p = installed.load();
     return p ? *p : standardErrorPrompter();
 }
@@ -40,6 +44,11 @@ Prompter& Prompter::current()
 Prompter* Prompter::install(Prompter* prompter)
 {
     return installed.exchange(prompter);
+}
+
+Prompter* Prompter::installForThisThread(Prompter* prompter)
+{
+    return std::exchange(installedForThisThread, prompter);
 }
 
 bool Prompter::confirmDeletion()

@@ -19,6 +19,10 @@ public:
     // Installs a prompter (nullptr restores standard error); returns the previous one. A
     // program with windows installs its message boxes at start; tests install a recorder.
     static Prompter* install(Prompter* prompter);
+    // Installs a prompter for the calling thread only, ahead of the one for every thread
+    // (nullptr removes it); returns the previous one. A background thread holds back what
+    // it would say until it knows whether to say it.
+    static Prompter* installForThisThread(Prompter* prompter);
 
     // The deletion question every delete asks first.
     static bool confirmDeletion();

@@ -9,7 +9,7 @@ packages=(
   libsodium-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
-  fonts-noto-cjk xvfb x11-apps imagemagick
+  fonts-noto-cjk xvfb jwm xdotool wmctrl x11-apps imagemagick
 )
 
 missing=()

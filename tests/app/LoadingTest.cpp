@@ -5,6 +5,9 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
+#include <QMutex>
+#include <QThread>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -154,15 +157,14 @@ TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
     TestDatabase database(Backend::Sqlite);
     database.makeCurrent();
     NoticePage page;
-    NoticeWatcher watcher(&page, page, QStringLiteral("旧公告"), std::chrono::milliseconds(5),
-                          [&](CShuJuKu&, QString& text) {
-                              const int i = reads++;
-                              text = texts.value(std::min<int>(i, int(texts.size()) - 1));
-                              return true;
-                          });
+    NoticeWatcher watcher(page, QStringLiteral("旧公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
+        const int i = reads++;
+        text = texts.value(std::min<int>(i, int(texts.size()) - 1));
+        return true;
+    });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 8; }));
-    watcher.stop();
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
     EXPECT_TRUE(watcher.isFinished());
     EXPECT_EQ(page.received, QStringList({QStringLiteral("新公告"), QStringLiteral("再次更新")}));
 }
@@ -174,15 +176,77 @@ TEST(NoticeWatcherTest, AFailedReadChangesNothing)
     database.makeCurrent();
     NoticePage page;
     std::atomic<int> reads{0};
-    NoticeWatcher watcher(&page, page, QStringLiteral("公告"), std::chrono::milliseconds(5),
-                          [&](CShuJuKu&, QString& text) {
-                              ++reads;
-                              text = QStringLiteral("读取失败的残留");
-                              return false;
-                          });
+    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
+        ++reads;
+        text = QStringLiteral("读取失败的残留");
+        return false;
+    });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 3; }));
-    watcher.stop();
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
+    EXPECT_TRUE(page.received.isEmpty());
+}
+
+TEST(NoticeWatcherTest, AnOutageIsToldOnceAndTheWatchGoesOnOnANewConnectionWhenTheServerIsBack)
+{
+    RecordingPrompter prompter;
+    TestDatabase database(Backend::Sqlite);
+    database.makeCurrent();
+    NoticePage page;
+    // Down for three reads, up for two, down for two, then up again with a new text.
+    const QList<bool> up = {false, false, false, true, true, false, false, true};
+    std::atomic<int> reads{0};
+    QStringList connections; // the connection each read ran on
+    QMutex guard;
+    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu& db, QString& text) {
+        const int i = reads++;
+        {
+            QMutexLocker lock(&guard);
+            connections << db.connection().connectionName();
+        }
+        if (!up.value(i, true)) {
+            prompt(QStringLiteral("连接数据库失败!\r\n错误信息:server closed the connection"));
+            prompt(QStringLiteral("数据库没有连接:"));
+            return false;
+        }
+        text = i >= 7 ? QStringLiteral("新公告") : QStringLiteral("公告");
+        return true;
+    });
+    watcher.start();
+    EXPECT_TRUE(processEventsUntil([&] { return reads >= 9; }));
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
+
+    EXPECT_EQ(prompter.shown(),
+              QStringList(2, QStringLiteral("连接数据库失败!\r\n错误信息:server closed the connection")));
+    EXPECT_EQ(page.received, QStringList{QStringLiteral("新公告")});
+    QMutexLocker lock(&guard);
+    for (int i : {1, 2, 3, 6, 7}) // every read after a failed one opens a new connection
+        EXPECT_NE(connections[i], connections[i - 1]) << i;
+    EXPECT_EQ(connections[4], connections[3]); // a good connection is kept
+}
+
+TEST(NoticeWatcherTest, AReadStuckOnTheServerDoesNotHoldTheStopAndReachesNoPageAfterIt)
+{
+    RecordingPrompter prompter;
+    TestDatabase database(Backend::Sqlite);
+    database.makeCurrent();
+    NoticePage page;
+    // Shared with the thread, which may outlive this test's frame only in a failing run.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5),
+                          [release, started](CShuJuKu&, QString& text) {
+                              started->store(true);
+                              while (!release->load())
+                                  QThread::msleep(5);
+                              text = QStringLiteral("迟到的公告");
+                              return true;
+                          });
+    watcher.start();
+    ASSERT_TRUE(processEventsUntil([&] { return started->load(); }));
+    EXPECT_FALSE(watcher.stop(std::chrono::milliseconds(100)));
+    release->store(true);
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
     EXPECT_TRUE(page.received.isEmpty());
 }
 

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -74,8 +76,8 @@ TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
 {
     for (int command : {Command::RenWuZhuShou})
         EXPECT_FALSE(window->action(command)->isEnabled()) << command;
-    for (int command : {Command::GeRenZhongXin, Command::YuLanRenWu, Command::ADDRenWu, Command::ADDYuMiao, Command::ADDDianPu,
-                        Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
+    for (int command : {Command::GeRenZhongXin, Command::YuLanRenWu, Command::ADDRenWu, Command::ADDYuMiao,
+                        Command::ADDDianPu, Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
         EXPECT_TRUE(window->action(command)->isEnabled()) << command;
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
 }
@@ -164,6 +166,49 @@ TEST_P(MainWindowTest, ClosingKeepsTheProgramReachable)
     show->trigger();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_P(MainWindowTest, TheProgramOutlivesAMessageBoxClosedWhileTheWindowIsHidden)
+{
+    ASSERT_FALSE(window->isVisible());
+    QTimer::singleShot(0, [] {
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("Quorvane 提示"), QStringLiteral("联系管理员"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        QTimer::singleShot(20, box, &QWidget::close);
+    });
+    QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 7); // ended by "退出" alone, not by the box closing
+}
+
+TEST_P(MainWindowTest, ClosingTheWindowAsksForTheNotificationAreaEachTime)
+{
+    bool tray = true;
+    CTarnwickDlg shown(
+        CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20), [&] { return tray; }});
+    shown.setWindowTitle(QStringLiteral("another window"));
+    shown.show();
+    shown.close();
+    EXPECT_FALSE(shown.isVisible()); // hidden, reachable through the tray icon
+    EXPECT_FALSE(shown.actions().contains(shown.action(Command::Quit)));
+
+    tray = false; // the notification area went away
+    shown.show();
+    shown.close();
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(shown.isMinimized());
+    EXPECT_TRUE(shown.actions().contains(shown.action(Command::Quit))); // ended from its own menu
+}
+
+TEST_P(MainWindowTest, QuittingWhileTheAccountLoadsEndsTheLoadWithoutAWord)
+{
+    window->startLoading();
+    QTimer::singleShot(0, [this] { trigger(Command::Quit); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    window.reset(); // the program object lets the window go once the event loop has ended
+    processEventsFor(200);
+    EXPECT_FALSE(prompter.shown().contains(QStringLiteral("读取完毕")));
 }
 
 QUORVANE_ON_EVERY_BACKEND(MainWindowTest);
