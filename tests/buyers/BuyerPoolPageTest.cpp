@@ -322,6 +322,19 @@ TEST_P(BuyerPoolPageTest, ChangingACreditFrom1XinTo2ZuanMovesTheBuyerBetweenThei
     EXPECT_EQ(data.arrYuTang.first().YuTangId, zhangsan);
 }
 
+TEST_P(BuyerPoolPageTest, AViewedBuyerShowsItsOwnOwnerSoThatAChangeKeepsIt)
+{
+    open();
+    const QString lisiOwner = storedBuyers(QStringLiteral("WeiXinId"))[1];
+    doubleClickRow(page.get(), Page::kList, 1); // lisi, owned by 客服B while the list shows 客服A first
+    EXPECT_EQ(chosen(Form::kOwnerBox), QStringLiteral("客服B"));
+    choose(page.get(), Form::kCreditBox, QStringLiteral("3心"));
+    click(page.get(), Page::kChangeButton);
+    EXPECT_EQ(storedBuyers(QStringLiteral("WeiXinId"))[1], lisiOwner);
+    doubleClickRow(page.get(), Page::kList, 3); // zhaoliu, who has no owner
+    EXPECT_TRUE(chosen(Form::kOwnerBox).isEmpty());
+}
+
 TEST_P(BuyerPoolPageTest, AChangeNeedsAnOpenPanelBothNamesAnOwnerAndAKnownWangWang)
 {
     open();
