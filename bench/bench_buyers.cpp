@@ -8,7 +8,7 @@
 //
 // The account is the generator's default: 100,000 buyers, 50 WeChat accounts, 10 shops
 // and 1,000,000 tasks.
-#include "bench/AccountGenerator.h"
+#include "bench/BenchAccount.h"
 #include "buyers/BuyerCopies.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "catalogue/CatalogueCopies.h"
@@ -34,25 +34,13 @@ namespace {
 // The default account, loaded once into the page's data object, and a main window of
 // the program's size for the page to sit in.
 struct LoadedAccount {
-    QTemporaryDir dir;
+    BenchAccount bench;
     YuLanYuMiaoPageData data;
     QWidget mainWindow;
 
     LoadedAccount()
     {
-        ConnectionSettings settings;
-        settings.driver = QStringLiteral("QSQLITE");
-        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("buyers.db")));
-        const bool exists = QFile::exists(settings.catalog);
-        CShuJuKu db(settings);
-        if (!exists)
-            AccountGenerator(db).generate(QStringLiteral("bench"), AccountScale());
-        QSqlQuery query(db.connection().database());
-        query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
-        query.addBindValue(QStringLiteral("bench"));
-        query.exec();
-        query.next();
-        g_nSortId = query.value(0).toInt();
+        CShuJuKu db(bench.settings);
         db.LoadAll();
         data = {db.arrYuTang, db.arrWeiXin, db.arrDianPu, db.arrRenWu};
         mainWindow.setFixedSize(973, 618);
@@ -189,17 +177,6 @@ public:
     MessageForwarder forwarder;
 };
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // What the buyers themselves take: their texts in UTF-16 and their whole numbers.
 double buyersRawMiB(const YuTangList& buyers)
 {
@@ -224,8 +201,7 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
     ConnectionSettings settings;
     settings.driver = QStringLiteral("QSQLITE");
     settings.catalog = dir.filePath(QStringLiteral("copy.db"));
-    QFile::copy(qEnvironmentVariable("QUORVANE_BENCH_DB", account.dir.filePath(QStringLiteral("buyers.db"))),
-                settings.catalog);
+    QFile::copy(account.bench.settings.catalog, settings.catalog);
     ConnectionSettings::setCurrent(settings);
     int n = 0;
     for (auto _ : state) {
@@ -251,15 +227,15 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
         QApplication::processEvents();
         CYuTang buyer = buyers.yuLan.arrYuTang.first();
         buyer.WangWang = QStringLiteral("first_after_load_%1").arg(++n);
-        const long before = residentKiB();
+        const qint64 before = processMemory("VmRSS");
         state.ResumeTiming();
 
         CShuJuKu().AddYuTang(buyer);
         QApplication::processEvents();
 
         state.PauseTiming();
-        state.counters["rss_before_MiB"] = double(before) / 1024;
-        state.counters["rss_after_MiB"] = double(residentKiB()) / 1024;
+        state.counters["rss_before_MiB"] = double(before) / (1024 * 1024);
+        state.counters["rss_after_MiB"] = double(processMemory("VmRSS")) / (1024 * 1024);
         state.counters["buyers_raw_MiB"] = buyersRawMiB(buyers.yuLan.arrYuTang);
         state.counters["holders"] = 3;
         state.ResumeTiming();

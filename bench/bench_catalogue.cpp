@@ -6,7 +6,7 @@
 //
 // The account is the generator's default: 10 shops, 1,000 items, 10,000 keywords,
 // 100,000 buyers and 1,000,000 tasks.
-#include "bench/AccountGenerator.h"
+#include "bench/BenchAccount.h"
 #include "catalogue/CADDDianPu.h"
 #include "catalogue/CADDDuanYu.h"
 #include "catalogue/CADDGuanJianZi.h"
@@ -25,7 +25,7 @@ namespace {
 
 // The default account, loaded once, and every dialog's copies of it.
 struct LoadedAccount {
-    QTemporaryDir dir;
+    BenchAccount bench;
     DianPuDialogData shops;
     HuoHaoDialogData items;
     GuanJianZiDialogData keywords;
@@ -35,19 +35,7 @@ struct LoadedAccount {
 
     LoadedAccount()
     {
-        ConnectionSettings settings;
-        settings.driver = QStringLiteral("QSQLITE");
-        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("catalogue.db")));
-        const bool exists = QFile::exists(settings.catalog);
-        CShuJuKu db(settings);
-        if (!exists)
-            AccountGenerator(db).generate(QStringLiteral("bench"), AccountScale());
-        QSqlQuery query(db.connection().database());
-        query.prepare(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"));
-        query.addBindValue(QStringLiteral("bench"));
-        query.exec();
-        query.next();
-        g_nSortId = query.value(0).toInt();
+        CShuJuKu db(bench.settings);
         db.LoadAll();
         shops = {db.arrDianPu, db.arrHuoHao};
         items = {db.arrDianPu, db.arrHuoHao, db.arrGuanJianZi};

@@ -6,6 +6,7 @@
 //
 // The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
 #include "bench/AccountGenerator.h"
+#include "bench/BenchAccount.h"
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
@@ -30,27 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 // The generated SQLite database every benchmark of the run reads.
 struct BenchDatabase {
-    QTemporaryDir dir;
-    ConnectionSettings settings;
-    qint32 sortId = 0;
-
-    BenchDatabase()
-    {
-        settings.driver = QStringLiteral("QSQLITE");
-        settings.catalog = qEnvironmentVariable("QUORVANE_BENCH_DB", dir.filePath(QStringLiteral("bench.db")));
-        const bool exists = QFile::exists(settings.catalog);
-        CShuJuKu db(settings);
-        if (!exists) {
-            const int divisor = std::max(1, qEnvironmentVariableIntValue("QUORVANE_BENCH_SCALE"));
-            AccountGenerator generator(db);
-            generator.generate(QStringLiteral("bench"), AccountScale().dividedBy(divisor));
-            generator.generate(QStringLiteral("bench-other"), AccountScale().dividedBy(divisor * 10));
-        }
-        QSqlQuery query(db.connection().database());
-        query.exec(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = 'bench'"));
-        query.next();
-        sortId = query.value(0).toInt();
-    }
+    BenchAccount account;
+    ConnectionSettings& settings = account.settings;
+    qint32 sortId = g_nSortId;
 
     static BenchDatabase& instance()
     {
@@ -152,17 +135,6 @@ qint64 heapInUse()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-qint64 peakResident()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 void LoadAll(benchmark::State& state)
 {
     BenchDatabase& bench = BenchDatabase::instance();
@@ -170,7 +142,7 @@ void LoadAll(benchmark::State& state)
     double seconds = 0;
     qint64 heap = 0;
     qint64 data = 0;
-    const qint64 peakBefore = peakResident();
+    const qint64 peakBefore = processMemory("VmHWM");
     const qint64 heapBefore = heapInUse();
     for (auto _ : state) {
         CShuJuKu db(bench.settings);
@@ -186,7 +158,7 @@ void LoadAll(benchmark::State& state)
     state.counters["data_MB"] = double(data) / 1e6;
     state.counters["heap_MB"] = double(heap) / 1e6;
     state.counters["heap_x_data"] = double(heap) / double(data);
-    state.counters["peak_x_data"] = double(std::max<qint64>(0, peakResident() - peakBefore)) / double(data);
+    state.counters["peak_x_data"] = double(std::max<qint64>(0, processMemory("VmHWM") - peakBefore)) / double(data);
 }
 BENCHMARK(LoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,10 +3,12 @@
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerCodes.h"
 #include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/IdChoice.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -156,6 +158,19 @@ std::optional<CYuTang> BuyerForm::read()
         showTexts(typed);
     const BuyerEntry::Codes codes{m_safety->currentIndex(), m_credit->currentIndex(), m_gender->currentIndex(), *age};
     return BuyerEntry::buyerRecord(typed, codes, m_owner->chosenId().value_or(BuyerCodes::kNoOwner));
+}
+
+bool BuyerForm::enterNew(const YuTangList& buyers)
+{
+    const std::optional<CYuTang> buyer = read();
+    if (!buyer)
+        return false;
+    if (BuyerEntry::isDuplicate(buyers, buyer->WangWang, buyer->WeiXin)) {
+        prompt(BuyerEntry::kDuplicateMessage);
+        return false;
+    }
+    CShuJuKu db;
+    return reportOutcome(db.AddYuTang(*buyer), QString(), QStringLiteral("添加失败"));
 }
 
 void BuyerForm::clear()

@@ -1,10 +1,7 @@
 #include "buyers/CADDYuMiao.h"
 
 #include "buyers/AddressImport.h"
-#include "buyers/BuyerEntry.h"
 #include "buyers/BuyerForm.h"
-#include "platform/Prompter.h"
-#include "store/CShuJuKu.h"
 #include "store/LoadHandOver.h"
 #include "store/Upkeep.h"
 #include "widgets/ControlId.h"
@@ -67,21 +64,7 @@ void CADDYuMiao::refreshChoices()
 
 void CADDYuMiao::enter()
 {
-    const std::optional<CYuTang> buyer = m_form->read();
-    if (!buyer)
-        return;
-    if (BuyerEntry::isDuplicate(m_data.arrYuTang, buyer->WangWang, buyer->WeiXin)) {
-        prompt(BuyerEntry::kDuplicateMessage);
-        return;
-    }
-    int result = CShuJuKu::kFailed;
-    {
-        CShuJuKu db;
-        result = db.AddYuTang(*buyer);
-    }
-    if (result == CShuJuKu::kFailed)
-        prompt(QStringLiteral("添加失败"));
-    else
+    if (m_form->enterNew(m_data.arrYuTang))
         m_form->clear();
 }
 

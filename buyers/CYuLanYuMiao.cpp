@@ -246,15 +246,7 @@ void CYuLanYuMiao::add()
     }
     if (m_form->wangWang().isEmpty() || m_form->weiXin().isEmpty())
         return;
-    const std::optional<CYuTang> buyer = m_form->read();
-    if (!buyer)
-        return;
-    if (BuyerEntry::isDuplicate(m_data.arrYuTang, buyer->WangWang, buyer->WeiXin)) {
-        prompt(BuyerEntry::kDuplicateMessage);
-        return;
-    }
-    CShuJuKu db;
-    if (reportOutcome(db.AddYuTang(*buyer), QString(), QStringLiteral("添加失败")))
+    if (m_form->enterNew(m_data.arrYuTang))
         clearPanel();
 }
 

@@ -1,8 +1,8 @@
 #include "buyers/BuyerForm.h"
 #include "buyers/CADDYuMiao.h"
 #include "store/LoadHandOver.h"
+#include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
-#include "tests/support/OperationsFixture.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QComboBox>
@@ -15,14 +15,8 @@ using F = BuyerForm;
 
 // The add-buyer dialog on an account loaded from a fresh database, attached to a main
 // window that hands it every change message.
-class AddBuyerDialogTest : public OperationsTest {
+class AddBuyerDialogTest : public BuyerTest {
 protected:
-    void SetUp() override
-    {
-        OperationsTest::SetUp();
-        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
-    }
-
     void open()
     {
         LoadHandOver handOver;
@@ -37,12 +31,6 @@ protected:
         prompter.clear();
     }
 
-    qint32 addWeiXin(const QString& name)
-    {
-        EXPECT_EQ(CShuJuKu().AddWeiXin(name), CShuJuKu::kDone);
-        return sql(QStringLiteral("SELECT max(WeiXinId) FROM WeiXin WHERE SortId = ?"), {kOwner}).value(0).toInt();
-    }
-
     void fill(const QString& wangWang, const QString& weiXin)
     {
         type(dialog.get(), F::kWangWangEdit, wangWang);
@@ -51,11 +39,6 @@ protected:
     void enter() { click(dialog.get(), CADDYuMiao::kEnterButton); }
     QString text(int id) const { return control<QLineEdit>(dialog.get(), id)->text(); }
     QString chosen(int id) const { return control<QComboBox>(dialog.get(), id)->currentText(); }
-    QStringList stored(const QString& column) const
-    {
-        return const_cast<AddBuyerDialogTest*>(this)->sql(
-            QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? ORDER BY YuTangId").arg(column), {kOwner});
-    }
 
     ForwardingMainWindow forwarding;
     YuMiaoDialogData data;
@@ -98,13 +81,13 @@ TEST_P(AddBuyerDialogTest, EnteringStoresTheBuyerTellsEveryWindowAndClearsForThe
     enter();
 
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(stored(QStringLiteral("WangWang")), QStringList{QStringLiteral("tb_小王")});
-    EXPECT_EQ(stored(QStringLiteral("XinYu")), QStringList{QStringLiteral("7")});
-    EXPECT_EQ(stored(QStringLiteral("WeiXinId")), QStringList{QString::number(second)});
-    EXPECT_EQ(stored(QStringLiteral("AnQuan")), QStringList{QStringLiteral("3")});
-    EXPECT_EQ(stored(QStringLiteral("XingBie")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(stored(QStringLiteral("NianLing")), QStringList{QStringLiteral("31")});
-    EXPECT_EQ(stored(QStringLiteral("BeiZhu")), QStringList{QStringLiteral("回头客")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang")), QStringList{QStringLiteral("tb_小王")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("XinYu")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WeiXinId")), QStringList{QString::number(second)});
+    EXPECT_EQ(storedBuyers(QStringLiteral("AnQuan")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("XingBie")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("NianLing")), QStringList{QStringLiteral("31")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("BeiZhu")), QStringList{QStringLiteral("回头客")});
     ASSERT_EQ(data.arrYuTang.size(), 1);
     EXPECT_EQ(data.arrYuTang[0].WangWang, QStringLiteral("tb_小王"));
     EXPECT_EQ(forwarding.received(Receiver::YuLanYuMiao), QList<int>{WM_YUTANG_ADD});
@@ -124,7 +107,7 @@ TEST_P(AddBuyerDialogTest, EnteringStoresTheBuyerTellsEveryWindowAndClearsForThe
 
 TEST_P(AddBuyerDialogTest, RefusesAWangWangOrWeChatNumberThatIsAlreadyABuyersWangWang)
 {
-    ASSERT_EQ(CShuJuKu().AddYuTang(buyer(QStringLiteral("tb_alice"))), CShuJuKu::kDone); // WeiXin wx_tb_alice
+    addBuyer(buyer(QStringLiteral("tb_alice"))); // WeiXin wx_tb_alice
     open();
     const struct {
         const char* wangWang;
@@ -161,7 +144,7 @@ TEST_P(AddBuyerDialogTest, TypedTextIsCutAtTheFieldsBoundaryWithAWarning)
     EXPECT_EQ(text(F::kWangWangEdit), QString(48, u'旺'));
     type(dialog.get(), F::kWeiXinEdit, QStringLiteral("wx1"));
     enter();
-    EXPECT_EQ(stored(QStringLiteral("WangWang")), QStringList{QString(48, u'旺')});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang")), QStringList{QString(48, u'旺')});
 }
 
 TEST_P(AddBuyerDialogTest, WithoutAnOwnerOrAWholeAgeTheChoiceIsClear)
@@ -171,11 +154,11 @@ TEST_P(AddBuyerDialogTest, WithoutAnOwnerOrAWholeAgeTheChoiceIsClear)
     type(dialog.get(), F::kAgeEdit, QStringLiteral("二十"));
     enter();
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("年龄必须是整数")});
-    EXPECT_TRUE(stored(QStringLiteral("WangWang")).isEmpty());
+    EXPECT_TRUE(storedBuyers(QStringLiteral("WangWang")).isEmpty());
 
     type(dialog.get(), F::kAgeEdit, QStringLiteral("20"));
     enter();
-    EXPECT_EQ(stored(QStringLiteral("WeiXinId")), QStringList{QStringLiteral("-1")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WeiXinId")), QStringList{QStringLiteral("-1")});
 }
 
 TEST_P(AddBuyerDialogTest, AFailedInsertSaysSoAndKeepsTheEntry)
