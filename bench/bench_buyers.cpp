@@ -194,6 +194,33 @@ double buyersRawMiB(const YuTangList& buyers)
 // loaded list and makes its own copy now: the store call with its whole fan-out on the GUI
 // thread, with each holder open as the operator has it. Reports the resident memory before
 // and after, once every holder has a copy of its own, beside the buyers' raw size.
+// Every window that holds buyers, open on a freshly loaded account.
+struct LoadedHolders {
+    LoadedHolders()
+    {
+        LoadHandOver handOver;
+        buyers.registerWith(handOver);
+        catalogue.registerWith(handOver);
+        {
+            CShuJuKu db;
+            db.LoadAll();
+            handOver.handOver(db);
+        }
+        mainWindow.forwarder.attach(Receiver::YuLanYuMiao, &page);
+        mainWindow.forwarder.attach(Receiver::ADDYuMiao, &dialog);
+        mainWindow.forwarder.attach(Receiver::ADDWeiXin, &weixin);
+        mainWindow.show();
+        QApplication::processEvents();
+    }
+
+    BuyerCopies buyers;
+    CatalogueCopies catalogue;
+    ForwardingWindow mainWindow;
+    CYuLanYuMiao page{buyers.yuLan, &mainWindow};
+    CADDYuMiao dialog{buyers.yuMiao, &mainWindow};
+    CADDWeiXin weixin{catalogue.weiXin, &mainWindow};
+};
+
 void FirstBuyerAddedAfterLoading(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
@@ -203,29 +230,13 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
     settings.catalog = dir.filePath(QStringLiteral("copy.db"));
     QFile::copy(account.bench.settings.catalog, settings.catalog);
     ConnectionSettings::setCurrent(settings);
+    std::unique_ptr<LoadedHolders> holders;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        LoadHandOver handOver;
-        BuyerCopies buyers;
-        CatalogueCopies catalogue;
-        buyers.registerWith(handOver);
-        catalogue.registerWith(handOver);
-        {
-            CShuJuKu db;
-            db.LoadAll();
-            handOver.handOver(db);
-        }
-        ForwardingWindow mainWindow;
-        CYuLanYuMiao page(buyers.yuLan, &mainWindow);
-        CADDYuMiao dialog(buyers.yuMiao, &mainWindow);
-        CADDWeiXin weixin(catalogue.weiXin, &mainWindow);
-        mainWindow.forwarder.attach(Receiver::YuLanYuMiao, &page);
-        mainWindow.forwarder.attach(Receiver::ADDYuMiao, &dialog);
-        mainWindow.forwarder.attach(Receiver::ADDWeiXin, &weixin);
-        mainWindow.show();
-        QApplication::processEvents();
-        CYuTang buyer = buyers.yuLan.arrYuTang.first();
+        holders.reset(); // the last round's windows go untimed
+        holders = std::make_unique<LoadedHolders>();
+        CYuTang buyer = holders->buyers.yuLan.arrYuTang.first();
         buyer.WangWang = QStringLiteral("first_after_load_%1").arg(++n);
         const qint64 before = processMemory("VmRSS");
         state.ResumeTiming();
@@ -236,10 +247,11 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
         state.PauseTiming();
         state.counters["rss_before_MiB"] = double(before) / (1024 * 1024);
         state.counters["rss_after_MiB"] = double(processMemory("VmRSS")) / (1024 * 1024);
-        state.counters["buyers_raw_MiB"] = buyersRawMiB(buyers.yuLan.arrYuTang);
+        state.counters["buyers_raw_MiB"] = buyersRawMiB(holders->buyers.yuLan.arrYuTang);
         state.counters["holders"] = 3;
         state.ResumeTiming();
     }
+    holders.reset();
 }
 BENCHMARK(FirstBuyerAddedAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
