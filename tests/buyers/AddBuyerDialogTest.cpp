@@ -19,11 +19,7 @@ class AddBuyerDialogTest : public BuyerTest {
 protected:
     void open()
     {
-        LoadHandOver handOver;
-        data.registerWith(handOver);
-        CShuJuKu db;
-        db.LoadAll();
-        handOver.handOver(db);
+        load(data);
         dialog = std::make_unique<CADDYuMiao>(data, &forwarding);
         forwarding.attach(Receiver::ADDYuMiao, dialog.get());
         dialog->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LoadHandOver.h"
 #include "tests/support/OperationsFixture.h"
 
 // A buyer window test on the account kOwner, set up through the store's own operations,
@@ -32,6 +33,16 @@ protected:
     {
         EXPECT_EQ(CShuJuKu().AddRenWu(task(shopId, buyerId, 2018, 11, 9)), CShuJuKu::kDone);
         return newestId(QStringLiteral("RenWu"));
+    }
+    // Loads the account into a window's data object as the background loader does.
+    template <typename Data>
+    static void load(Data& data)
+    {
+        LoadHandOver handOver;
+        data.registerWith(handOver);
+        CShuJuKu db;
+        db.LoadAll();
+        handOver.handOver(db);
     }
     // One column of the account's buyers, in the order they were stored.
     QStringList storedBuyers(const QString& column)

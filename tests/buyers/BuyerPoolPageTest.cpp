@@ -68,11 +68,7 @@ protected:
     // makes the page inside the main window and shows it.
     void open()
     {
-        LoadHandOver handOver;
-        data.registerWith(handOver);
-        CShuJuKu db;
-        db.LoadAll();
-        handOver.handOver(db);
+        load(data);
         page = std::make_unique<Page>(data, &forwarding);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::YuLanYuMiao, page.get());
