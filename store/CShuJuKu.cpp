@@ -20,19 +20,11 @@ QString columnList()
 
 // The account's rows of a table, with further conditions, in id order.
 template <typename Record>
-QString selectSql(const QString& condition, const QString& order)
+QString selectSql(const QString& condition)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4 %5")
-        .arg(columnList<Record>(), t.table, condition, t.idColumn, order);
-}
-
-QString conditionOn(const QStringList& columns)
-{
-    QString condition;
-    for (const QString& c : columns)
-        condition += QStringLiteral(" AND %1 = ?").arg(c);
-    return condition;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4")
+        .arg(columnList<Record>(), t.table, condition, t.idColumn);
 }
 
 } // namespace
@@ -59,8 +51,7 @@ template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
-    Statement statement(m_connection, selectSql<Record>(condition, QStringLiteral("ASC")),
-                        QVariantList{g_nSortId} + values);
+    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     if (!statement.exec()) {
         prompt(statement.description());
         return;
@@ -137,35 +128,29 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
     QVariantList values;
     for (const Schema::Column& c : table.columns)
         values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    // The statement itself answers the row it stored: another client storing the same
+    // values at the same moment can never be announced in its place.
     Statement insertion(m_connection,
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                             .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
-                                 QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                 QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                 columnList<Record>()),
                         values);
     if (!insertion.exec()) {
         prompt(reports.showsDescription ? insertion.description() : QString());
-        return 0;
+        return kFailed;
     }
-
-    // Two clients may store the same values at once; the newest row is this one's.
-    QVariantList key{g_nSortId};
-    for (const QString& column : t.naturalKey)
-        key << t.field(column).bind(record);
-    Statement reread(m_connection, selectSql<Record>(conditionOn(t.naturalKey), QStringLiteral("DESC LIMIT 1")), key);
-    if (!reread.exec()) {
-        prompt(reread.description());
-        return -1;
-    }
-    QSqlQuery& query = reread.query();
+    QSqlQuery& query = insertion.query();
     if (!query.next()) {
         if (!reports.notReadBackText.isEmpty())
             prompt(reports.notReadBackText);
-        return -1;
+        return kNotReadBack;
     }
     const Record stored = RecordReader<Record>(query).read(query);
+    // Ends the statement, and with it SQLite's write, before any window hears of the row.
     query.finish();
     announce(reports.message, messageParam(stored), 0, reports.what);
-    return 1;
+    return kDone;
 }
 
 int CShuJuKu::AddDianPu(const QString& name)

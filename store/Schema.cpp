@@ -122,7 +122,7 @@ const Table& table(const QString& name)
 }
 
 // Every owned table is read by its owner; each index starts with SortId so that it serves
-// the owner filter and the natural key that inserts read a new row back by.
+// the owner filter and the lookups of one account's rows by shop, item, name or buyer.
 const std::vector<Index>& indexes()
 {
     static const std::vector<Index> all = {
