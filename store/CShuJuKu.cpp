@@ -214,8 +214,8 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, int message
 }
 
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& key, int message,
-                     quintptr second, const QString& what)
+int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
+                     int message, quintptr second, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -224,13 +224,21 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
         assignments << column + QStringLiteral(" = ?");
         values << t.field(column).bind(now);
     }
-    values << g_nSortId << t.field(key).bind(old);
+    // The row is the one with the old record's id: two rows whose names the database takes
+    // for one (trailing spaces, or a name another client stored twice) are never changed
+    // together. A row chosen by name must also still carry the old name.
+    QString where = QStringLiteral("SortId = ? AND %1 = ?").arg(t.idColumn);
+    values << g_nSortId << t.id(old);
+    if (!nameColumn.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(nameColumn);
+        values << t.field(nameColumn).bind(old);
+    }
     // Receivers change their collections while the message travels, so the records they
     // are told about are copies, never elements of those collections.
     const Record was = old;
-    return change(QStringLiteral("UPDATE %1 SET %2 WHERE SortId = ? AND %3 = ?")
-                      .arg(t.table, assignments.join(QStringLiteral(", ")), key),
-                  values, message, messageParam(was), second, what);
+    return change(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where), values,
+        message, messageParam(was), second, what);
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
@@ -254,14 +262,14 @@ int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
     return update(
         old, next,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
+        QString(), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("GuanJianZiId"), WM_GUANJIANZI_UPDATE,
+    return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), WM_GUANJIANZI_UPDATE,
                   messageParam(now.GuanJianZi.str()), QStringLiteral("修改关键字"));
 }
 
@@ -272,7 +280,7 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QStringLiteral("RenWuId"), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
+                  QString(), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
