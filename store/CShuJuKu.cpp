@@ -7,6 +7,8 @@
 #include "store/Schema.h"
 #include "store/Statement.h"
 
+#include <QSqlError>
+
 namespace {
 
 template <typename Record>
@@ -60,6 +62,12 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     const RecordReader<Record> reader(query);
     while (query.next())
         into.append(reader.read(query));
+    // A walk that a lost connection or an unreadable row ends early would pass half a
+    // table off as the whole of it.
+    if (query.lastError().isValid()) {
+        into.clear();
+        prompt(statement.description());
+    }
 }
 
 int CShuJuKu::LoadAll()

@@ -25,8 +25,8 @@ public:
     DatabaseConnection& connection() { return m_connection; }
 
     // Loaders: each replaces its collection with the account's rows in id order. A query
-    // that fails is reported and leaves its collection empty. LoadAll runs all eight,
-    // shops first, and always returns 0.
+    // that fails, when it is run or while its rows are read, is reported and leaves its
+    // collection empty. LoadAll runs all eight, shops first, and always returns 0.
     int LoadAll();
     void LoadDianPu();
     void LoadYuTang();
