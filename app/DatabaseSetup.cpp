@@ -1,8 +1,7 @@
 #include "app/DatabaseSetup.h"
 
-#include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/Schema.h"
+#include "store/SchemaCheck.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
@@ -41,15 +40,7 @@ std::optional<QString> missingDriverText(const ConnectionSettings& settings)
 bool prepareDatabase(const QString& programVersion)
 {
     CShuJuKu db;
-    if (!db.IsOpen())
-        return false;
-    DatabaseConnection& connection = db.connection();
-    if (const std::optional<QString> error =
-            Schema::ensure(connection.database(), connection.backend(), programVersion)) {
-        prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
-        return false;
-    }
-    return true;
+    return db.IsOpen() && SchemaCheck::run(db.connection(), programVersion);
 }
 
 int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)

@@ -164,11 +164,6 @@ std::optional<QString> ensure(QSqlDatabase& db, Backend backend, const QString& 
 {
     QString error;
     QSqlQuery query(db);
-    if (backend == Backend::Sqlite) {
-        // Lets readers go on while another client writes.
-        if (!run(query, QStringLiteral("PRAGMA journal_mode=WAL"), &error))
-            return error;
-    }
     // "already exists, skipping" is the expected answer on every start after the first.
     if (backend == Backend::Postgres && !run(query, QStringLiteral("SET client_min_messages = warning"), &error))
         return error;

@@ -42,6 +42,21 @@ TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
 }
 
+TEST_F(StartUpTest, ADatabaseThatCannotUseTheWriteAheadLogIsReportedOnceAndUsed)
+{
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.catalog = QStringLiteral(":memory:");
+        ASSERT_TRUE(s.save(settings));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.prepare(), std::nullopt);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("数据库文件无法启用WAL日志模式")));
+    EXPECT_TRUE(prompter.shown()[0].contains(QStringLiteral("memory")));
+}
+
 TEST_F(StartUpTest, SecondCopyIsRefusedAndTheNextStartAfterExitSucceeds)
 {
     {
