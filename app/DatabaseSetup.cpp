@@ -40,7 +40,13 @@ std::optional<QString> missingDriverText(const ConnectionSettings& settings)
 bool prepareDatabase(const QString& programVersion)
 {
     CShuJuKu db;
-    return db.IsOpen() && SchemaCheck::run(db.connection(), programVersion);
+    // The connection failure has been shown; the login reports it again and stays, so the
+    // operator can retry once the server is back.
+    if (!db.IsOpen()) {
+        SchemaCheck::deferToNextConnection(programVersion);
+        return true;
+    }
+    return SchemaCheck::run(db.connection(), programVersion);
 }
 
 int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)

@@ -21,8 +21,9 @@ QString driverPackage(const QString& driver);
 // Nothing when the driver of the settings can be loaded; otherwise the text to show.
 std::optional<QString> missingDriverText(const ConnectionSettings& settings);
 
-// Opens one connection and creates what is missing of the schema. Reports every failure
-// to the user; returns whether the database is ready.
+// Opens one connection and readies the database on it (the tables, the journal). Reports
+// every failure to the user; answers whether start-up goes on: also when the database
+// cannot be reached, which leaves the check to the first connection that opens later.
 bool prepareDatabase(const QString& programVersion);
 
 // "quorvane --configure-database ...": stores connection settings given on the command

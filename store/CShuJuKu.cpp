@@ -5,6 +5,7 @@
 #include "store/ChangeMessages.h"
 #include "store/RecordReader.h"
 #include "store/Schema.h"
+#include "store/SchemaCheck.h"
 #include "store/Statement.h"
 
 #include <QSqlError>
@@ -47,6 +48,8 @@ CShuJuKu::CShuJuKu()
 CShuJuKu::CShuJuKu(const ConnectionSettings& settings)
     : m_connection(settings)
 {
+    if (m_connection.isOpen())
+        SchemaCheck::runIfDeferred(m_connection);
 }
 
 template <typename Record>

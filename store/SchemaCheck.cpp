@@ -5,7 +5,16 @@
 #include "store/Schema.h"
 #include "store/SqliteJournal.h"
 
+#include <QMutex>
 #include <optional>
+#include <utility>
+
+namespace {
+
+QMutex deferredMutex;
+std::optional<QString> deferredVersion;
+
+} // namespace
 
 namespace SchemaCheck {
 
@@ -23,6 +32,23 @@ bool run(DatabaseConnection& connection, const QString& programVersion)
         return false;
     }
     return true;
+}
+
+void deferToNextConnection(const QString& programVersion)
+{
+    QMutexLocker lock(&deferredMutex);
+    deferredVersion = programVersion;
+}
+
+void runIfDeferred(DatabaseConnection& connection)
+{
+    std::optional<QString> version;
+    {
+        QMutexLocker lock(&deferredMutex);
+        version = std::exchange(deferredVersion, std::nullopt);
+    }
+    if (version)
+        run(connection, *version);
 }
 
 } // namespace SchemaCheck

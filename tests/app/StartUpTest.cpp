@@ -42,6 +42,33 @@ TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
 }
 
+TEST_F(StartUpTest, AnUnreachableDatabaseIsReportedAndItsTablesAreMadeByTheFirstConnectionThatOpens)
+{
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
+        ASSERT_TRUE(s.save(settings));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.prepare(), std::nullopt);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));
+
+    // The server is back by the time the operator logs in.
+    prompter.clear();
+    ConnectionSettings reachable;
+    reachable.catalog = databaseFile;
+    ConnectionSettings::setCurrent(reachable);
+    CShuJuKu db;
+    EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Secret1")), CShuJuKu::kNoSuchAccount);
+    QSqlQuery query(db.connection().database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT BanBen FROM GengXin")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
 TEST_F(StartUpTest, ADatabaseThatCannotUseTheWriteAheadLogIsReportedOnceAndUsed)
 {
     {
