@@ -22,19 +22,22 @@ QString driverPackage(const QString& driver)
         return QStringLiteral("libqt6sql6-sqlite");
     if (driver == QLatin1String("QPSQL"))
         return QStringLiteral("libqt6sql6-psql");
-    if (driver == QLatin1String("QODBC"))
-        return QStringLiteral("libqt6sql6-odbc");
     return QString();
 }
 
-std::optional<QString> missingDriverText(const ConnectionSettings& settings)
+std::optional<QString> unusableDriverText(const ConnectionSettings& settings)
 {
     const QString driver = settings.resolved().driver;
+    // The schema, the statements and the error codes the store relies on are those of
+    // SQLite and PostgreSQL; SQL Server through ODBC would fail somewhere along the road.
+    if (settings.backend() == Backend::Other) {
+        return QStringLiteral("不支持数据库驱动 %1:请使用 QSQLITE(本机数据库)或 QPSQL(PostgreSQL 服务器),"
+                              "SQL Server 不受支持")
+            .arg(driver);
+    }
     if (QSqlDatabase::isDriverAvailable(driver))
         return std::nullopt;
-    const QString package = driverPackage(driver);
-    return package.isEmpty() ? QStringLiteral("缺少数据库驱动 %1").arg(driver)
-                             : QStringLiteral("缺少数据库驱动 %1,请安装软件包 %2").arg(driver, package);
+    return QStringLiteral("缺少数据库驱动 %1,请安装软件包 %2").arg(driver, driverPackage(driver));
 }
 
 bool prepareDatabase(const QString& programVersion)
@@ -80,8 +83,8 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
     s.loginName = parser.value(login);
     if (parser.isSet(password))
         s.password = in.readLine();
-    if (const std::optional<QString> missing = missingDriverText(s)) {
-        out << *missing << '\n';
+    if (const std::optional<QString> unusable = unusableDriverText(s)) {
+        out << *unusable << '\n';
         return 1;
     }
     if (!s.save(settings)) {
