@@ -61,7 +61,8 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
                                        QStringLiteral("Store connection settings."));
     const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
                                     QStringLiteral("driver"));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address, host or host:port."),
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Server address: host, host:port or [IPv6 address]:port."),
                                     QStringLiteral("address"));
     const QCommandLineOption catalog(QStringLiteral("catalog"),
                                      QStringLiteral("Database name, or the file of an embedded database."),

@@ -199,6 +199,33 @@ TEST(ConnectionSettingsTest, EmbeddedDatabaseIsTheDefault)
     EXPECT_EQ(ConnectionSettings().backend(), Backend::Sqlite);
 }
 
+TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
+{
+    const struct {
+        QString server;
+        QString host;
+        std::optional<int> port;
+    } cases[] = {
+        {QStringLiteral("db.example.lan"), QStringLiteral("db.example.lan"), std::nullopt},
+        {QStringLiteral("db.example.lan:5433"), QStringLiteral("db.example.lan"), 5433},
+        {QStringLiteral("10.0.0.5:5432"), QStringLiteral("10.0.0.5"), 5432},
+        {QStringLiteral("[::1]:5432"), QStringLiteral("::1"), 5432},
+        {QStringLiteral("[fe80::1%eth0]"), QStringLiteral("fe80::1%eth0"), std::nullopt},
+        {QStringLiteral("::1"), QStringLiteral("::1"), std::nullopt},
+        {QStringLiteral("2001:db8::7"), QStringLiteral("2001:db8::7"), std::nullopt},
+        {QStringLiteral("db.example.lan:pg"), QStringLiteral("db.example.lan:pg"), std::nullopt},
+        {QString(), QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        ConnectionSettings s;
+        s.server = c.server;
+        const ConnectionSettings::ServerAddress address = s.serverAddress();
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+    }
+}
+
 TEST(ConnectionSettingsTest, PasswordIsStoredProtected)
 {
     QTemporaryDir dir;
