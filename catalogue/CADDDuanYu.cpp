@@ -1,5 +1,6 @@
 #include "catalogue/CADDDuanYu.h"
 
+#include "catalogue/NameRules.h"
 #include "catalogue/PhraseRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
@@ -70,14 +71,19 @@ void CADDDuanYu::fillGroups()
     m_groupBox->setCurrentIndex(m_groupBox->count() > 0 ? 0 : -1);
 }
 
+QString CADDDuanYu::typedGroup() const
+{
+    return NameRules::entered(m_groupBox->currentText());
+}
+
 std::optional<CFenZu> CADDDuanYu::groupNamed(const QString& name) const
 {
-    return firstMatching(m_data.arrFenZu, [&name](const CFenZu& group) { return group.FenZu == name; });
+    return firstMatching(m_data.arrFenZu, [&name](const CFenZu& group) { return NameRules::same(group.FenZu, name); });
 }
 
 void CADDDuanYu::groupAction()
 {
-    const QString name = m_groupBox->currentText();
+    const QString name = typedGroup();
     if (m_groupButton->text() == kAddGroup)
         addGroup(name);
     else
@@ -119,7 +125,7 @@ void CADDDuanYu::addPhrase()
     if (m_phrase->toPlainText().isEmpty())
         return;
     const QString text = m_phraseLength->read().text;
-    const std::optional<CFenZu> group = groupNamed(m_groupBox->currentText());
+    const std::optional<CFenZu> group = groupNamed(typedGroup());
     if (!group) {
         prompt(QStringLiteral("请先添加,或者选择需要分类的 分组"));
         return;

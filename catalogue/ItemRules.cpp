@@ -1,5 +1,7 @@
 #include "catalogue/ItemRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,12 @@ namespace {
 QString alreadyThere(const QString& number)
 {
     return QStringLiteral("本店铺下【%1】已存在,请添加新的货号").arg(number);
+}
+
+bool numberTaken(const HuoHaoList& items, qint32 shopId, const QString& number)
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [&](const CHuoHao& i) { return i.DianPuId == shopId && NameRules::same(i.HuoHao, number); });
 }
 
 } // namespace
@@ -43,8 +51,7 @@ std::optional<QString> refuseIncomplete(const Form& form)
 
 std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, const QString& number)
 {
-    if (std::any_of(items.cbegin(), items.cend(),
-                    [&](const CHuoHao& i) { return i.DianPuId == shopId && i.HuoHao == number; }))
+    if (numberTaken(items, shopId, number))
         return alreadyThere(number);
     return std::nullopt;
 }
