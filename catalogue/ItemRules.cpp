@@ -11,10 +11,13 @@ QString alreadyThere(const QString& number)
     return QStringLiteral("本店铺下【%1】已存在,请添加新的货号").arg(number);
 }
 
-bool numberTaken(const HuoHaoList& items, qint32 shopId, const QString& number)
+// Whether an item of the shop, other than the one with the id excepted, has the number.
+bool numberTaken(const HuoHaoList& items, qint32 shopId, const QString& number,
+                 std::optional<qint32> excepted = std::nullopt)
 {
-    return std::any_of(items.cbegin(), items.cend(),
-                       [&](const CHuoHao& i) { return i.DianPuId == shopId && NameRules::same(i.HuoHao, number); });
+    return std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) {
+        return i.DianPuId == shopId && i.HuoHaoId != excepted && NameRules::same(i.HuoHao, number);
+    });
 }
 
 } // namespace
@@ -58,7 +61,9 @@ std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, cons
 
 std::optional<QString> refuseChanging(const HuoHaoList& items, const CHuoHao& now)
 {
-    if (std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i == now; }))
+    // The task dialog finds an item by its number within the shop.
+    if (numberTaken(items, now.DianPuId, now.HuoHao, now.HuoHaoId) ||
+        std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i == now; }))
         return alreadyThere(now.HuoHao);
     return std::nullopt;
 }

@@ -181,11 +181,13 @@ TEST(ItemRulesTest, AnItemNumberIsUniqueWithinItsShopOnly)
     expectAnswer(ItemRules::refuseAdding(items, 1, QStringLiteral("a-100")), nullptr);
 }
 
-TEST(ItemRulesTest, AChangeIsRefusedOnlyWhenEveryValueMatchesAnItemOfTheShop)
+TEST(ItemRulesTest, AChangeIsRefusedForAnotherItemsNumberOfTheShopOrValuesAnItemHolds)
 {
-    HuoHaoList items = {Sample::item(1, QStringLiteral("A-100")), Sample::item(1, QStringLiteral("A-200"))};
+    HuoHaoList items = {Sample::item(1, QStringLiteral("A-100")), Sample::item(1, QStringLiteral("A-200")),
+                        Sample::item(2, QStringLiteral("B-100"))};
     items[0].HuoHaoId = 11;
     items[1].HuoHaoId = 12;
+    items[2].HuoHaoId = 13;
     const auto changed = [&](auto edit) {
         CHuoHao now = items[0];
         edit(now);
@@ -203,6 +205,16 @@ TEST(ItemRulesTest, AChangeIsRefusedOnlyWhenEveryValueMatchesAnItemOfTheShop)
          "本店铺下【A-200】已存在,请添加新的货号"},
         {"another item's number, new title", changed([](CHuoHao& i) {
              i.HuoHao = QStringLiteral("A-200");
+             i.BianTi = QStringLiteral("秋季款");
+         }),
+         "本店铺下【A-200】已存在,请添加新的货号"},
+        {"another item's number with a trailing space, new price", changed([](CHuoHao& i) {
+             i.HuoHao = QStringLiteral("A-200 ");
+             i.BenJin = 99;
+         }),
+         "本店铺下【A-200 】已存在,请添加新的货号"},
+        {"the number of another shop's item", changed([](CHuoHao& i) {
+             i.HuoHao = QStringLiteral("B-100");
              i.BianTi = QStringLiteral("秋季款");
          }),
          nullptr},
