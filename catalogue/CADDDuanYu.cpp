@@ -37,6 +37,9 @@ CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
     m_groupBox->setEditable(true);
     // A name typed into the box becomes a group only through the group button.
     m_groupBox->setInsertPolicy(QComboBox::NoInsert);
+    // A new group's name often begins like an existing one ("vip" beside "vip客户"): what is
+    // typed is taken as typed, never completed into an existing name.
+    m_groupBox->setCompleter(nullptr);
     m_groupBox->setMinimumContentsLength(12);
     auto* addButton = withId(new QPushButton(QStringLiteral("添加短语"), this), kAddButton);
     auto* cancelButton = withId(new QPushButton(QStringLiteral("取消"), this), kCancelButton);
