@@ -54,8 +54,8 @@ std::optional<int> CTarnwickApp::prepare()
 
     QSettings settings(m_settingsFile, QSettings::IniFormat);
     ConnectionSettings::setCurrent(ConnectionSettings::load(settings));
-    if (const std::optional<QString> missing = DatabaseSetup::missingDriverText(ConnectionSettings::current())) {
-        prompt(*missing);
+    if (const std::optional<QString> unusable = DatabaseSetup::unusableDriverText(ConnectionSettings::current())) {
+        prompt(*unusable);
         return 1;
     }
     if (!DatabaseSetup::prepareDatabase(programVersion()))

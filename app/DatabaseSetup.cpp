@@ -1,8 +1,7 @@
 #include "app/DatabaseSetup.h"
 
-#include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/Schema.h"
+#include "store/SchemaCheck.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
@@ -23,33 +22,34 @@ QString driverPackage(const QString& driver)
         return QStringLiteral("libqt6sql6-sqlite");
     if (driver == QLatin1String("QPSQL"))
         return QStringLiteral("libqt6sql6-psql");
-    if (driver == QLatin1String("QODBC"))
-        return QStringLiteral("libqt6sql6-odbc");
     return QString();
 }
 
-std::optional<QString> missingDriverText(const ConnectionSettings& settings)
+std::optional<QString> unusableDriverText(const ConnectionSettings& settings)
 {
     const QString driver = settings.resolved().driver;
+    // The schema, the statements and the error codes the store relies on are those of
+    // SQLite and PostgreSQL; SQL Server through ODBC would fail somewhere along the road.
+    if (settings.backend() == Backend::Other) {
+        return QStringLiteral("不支持数据库驱动 %1:请使用 QSQLITE(本机数据库)或 QPSQL(PostgreSQL 服务器),"
+                              "SQL Server 不受支持")
+            .arg(driver);
+    }
     if (QSqlDatabase::isDriverAvailable(driver))
         return std::nullopt;
-    const QString package = driverPackage(driver);
-    return package.isEmpty() ? QStringLiteral("缺少数据库驱动 %1").arg(driver)
-                             : QStringLiteral("缺少数据库驱动 %1,请安装软件包 %2").arg(driver, package);
+    return QStringLiteral("缺少数据库驱动 %1,请安装软件包 %2").arg(driver, driverPackage(driver));
 }
 
 bool prepareDatabase(const QString& programVersion)
 {
     CShuJuKu db;
-    if (!db.IsOpen())
-        return false;
-    DatabaseConnection& connection = db.connection();
-    if (const std::optional<QString> error =
-            Schema::ensure(connection.database(), connection.backend(), programVersion)) {
-        prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
-        return false;
+    // The connection failure has been shown; the login reports it again and stays, so the
+    // operator can retry once the server is back.
+    if (!db.IsOpen()) {
+        SchemaCheck::deferToNextConnection(programVersion);
+        return true;
     }
-    return true;
+    return SchemaCheck::run(db.connection(), programVersion);
 }
 
 int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)
@@ -61,7 +61,8 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
                                        QStringLiteral("Store connection settings."));
     const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
                                     QStringLiteral("driver"));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address, host or host:port."),
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Server address: host, host:port or [IPv6 address]:port."),
                                     QStringLiteral("address"));
     const QCommandLineOption catalog(QStringLiteral("catalog"),
                                      QStringLiteral("Database name, or the file of an embedded database."),
@@ -83,8 +84,8 @@ int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTex
     s.loginName = parser.value(login);
     if (parser.isSet(password))
         s.password = in.readLine();
-    if (const std::optional<QString> missing = missingDriverText(s)) {
-        out << *missing << '\n';
+    if (const std::optional<QString> unusable = unusableDriverText(s)) {
+        out << *unusable << '\n';
         return 1;
     }
     if (!s.save(settings)) {

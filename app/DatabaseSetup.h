@@ -15,14 +15,17 @@ namespace DatabaseSetup {
 // Where the connection settings live: Quorvane.ini in the user's configuration folder.
 QString settingsPath();
 
-// The Debian package that brings a driver, for the message that it is missing.
+// The Debian package that brings SQLite's or PostgreSQL's driver, for the message that it is missing.
 QString driverPackage(const QString& driver);
 
-// Nothing when the driver of the settings can be loaded; otherwise the text to show.
-std::optional<QString> missingDriverText(const ConnectionSettings& settings);
+// Nothing when the program can work with the driver of the settings; otherwise the text to
+// show: any driver but SQLite's and PostgreSQL's is refused, a missing one is named with
+// the package that brings it.
+std::optional<QString> unusableDriverText(const ConnectionSettings& settings);
 
-// Opens one connection and creates what is missing of the schema. Reports every failure
-// to the user; returns whether the database is ready.
+// Opens one connection and readies the database on it (the tables, the journal). Reports
+// every failure to the user; answers whether start-up goes on: also when the database
+// cannot be reached, which leaves the check to the first connection that opens later.
 bool prepareDatabase(const QString& programVersion);
 
 // "quorvane --configure-database ...": stores connection settings given on the command

@@ -1,5 +1,6 @@
 #include "catalogue/CADDDianPu.h"
 
+#include "catalogue/NameRules.h"
 #include "catalogue/ShopRules.h"
 #include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
@@ -46,7 +47,7 @@ CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
 
 void CADDDianPu::add()
 {
-    const QString name = m_nameLength->read().text;
+    const QString name = NameRules::entered(m_nameLength->read().text);
     if (const auto refusal = ShopRules::refuseAdding(m_data.arrDianPu, name)) {
         prompt(*refusal);
         return;
@@ -58,7 +59,7 @@ void CADDDianPu::add()
 
 void CADDDianPu::rename()
 {
-    if (m_name->text().isEmpty()) {
+    if (NameRules::entered(m_name->text()).isEmpty()) {
         prompt(QStringLiteral("请填写要更改为的内容"));
         return;
     }
@@ -67,15 +68,16 @@ void CADDDianPu::rename()
         prompt(QStringLiteral("请双击选中需要更改的店铺"));
         return;
     }
-    const LengthGuard::Reading name = m_nameLength->read();
-    if (name.wasCut)
+    const LengthGuard::Reading typed = m_nameLength->read();
+    if (typed.wasCut)
         return;
-    if (const auto refusal = ShopRules::refuseRenaming(m_data.arrDianPu, shop->DianPuId, name.text)) {
+    const QString name = NameRules::entered(typed.text);
+    if (const auto refusal = ShopRules::refuseRenaming(m_data.arrDianPu, shop->DianPuId, name)) {
         prompt(*refusal);
         return;
     }
     CShuJuKu db;
-    if (reportOutcome(db.UpdateDianPu(*shop, name.text), QStringLiteral("修改成功"),
+    if (reportOutcome(db.UpdateDianPu(*shop, name), QStringLiteral("修改成功"),
                       QStringLiteral("修改店铺出错请联系管理员")))
         m_name->clear();
 }

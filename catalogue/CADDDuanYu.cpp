@@ -1,5 +1,6 @@
 #include "catalogue/CADDDuanYu.h"
 
+#include "catalogue/NameRules.h"
 #include "catalogue/PhraseRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
@@ -36,6 +37,9 @@ CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
     m_groupBox->setEditable(true);
     // A name typed into the box becomes a group only through the group button.
     m_groupBox->setInsertPolicy(QComboBox::NoInsert);
+    // A new group's name often begins like an existing one ("vip" beside "vip客户"): what is
+    // typed is taken as typed, never completed into an existing name.
+    m_groupBox->setCompleter(nullptr);
     m_groupBox->setMinimumContentsLength(12);
     auto* addButton = withId(new QPushButton(QStringLiteral("添加短语"), this), kAddButton);
     auto* cancelButton = withId(new QPushButton(QStringLiteral("取消"), this), kCancelButton);
@@ -70,14 +74,19 @@ void CADDDuanYu::fillGroups()
     m_groupBox->setCurrentIndex(m_groupBox->count() > 0 ? 0 : -1);
 }
 
+QString CADDDuanYu::typedGroup() const
+{
+    return NameRules::entered(m_groupBox->currentText());
+}
+
 std::optional<CFenZu> CADDDuanYu::groupNamed(const QString& name) const
 {
-    return firstMatching(m_data.arrFenZu, [&name](const CFenZu& group) { return group.FenZu == name; });
+    return firstMatching(m_data.arrFenZu, [&name](const CFenZu& group) { return NameRules::same(group.FenZu, name); });
 }
 
 void CADDDuanYu::groupAction()
 {
-    const QString name = m_groupBox->currentText();
+    const QString name = typedGroup();
     if (m_groupButton->text() == kAddGroup)
         addGroup(name);
     else
@@ -119,7 +128,7 @@ void CADDDuanYu::addPhrase()
     if (m_phrase->toPlainText().isEmpty())
         return;
     const QString text = m_phraseLength->read().text;
-    const std::optional<CFenZu> group = groupNamed(m_groupBox->currentText());
+    const std::optional<CFenZu> group = groupNamed(typedGroup());
     if (!group) {
         prompt(QStringLiteral("请先添加,或者选择需要分类的 分组"));
         return;

@@ -49,7 +49,9 @@ private:
     void addGroup(const QString& name);
     void deleteGroup(const QString& name);
     void addPhrase();
-    // The group whose name the group box shows.
+    // The group box's text as a group name.
+    QString typedGroup() const;
+    // The group of that name.
     std::optional<CFenZu> groupNamed(const QString& name) const;
 
     DuanYuDialogData& m_data;

@@ -1,6 +1,7 @@
 #include "catalogue/CADDGuanJianZi.h"
 
 #include "catalogue/KeywordRules.h"
+#include "catalogue/NameRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
@@ -92,11 +93,11 @@ void CADDGuanJianZi::showSelectedKeyword()
 
 void CADDGuanJianZi::add()
 {
-    if (m_keyword->text().isEmpty()) {
+    if (NameRules::entered(m_keyword->text()).isEmpty()) {
         prompt(QStringLiteral("请填写需要添加的关键字"));
         return;
     }
-    const QString text = m_keywordLength->read(QStringLiteral("关键字不要超过字节上限")).text;
+    const QString text = NameRules::entered(m_keywordLength->read(QStringLiteral("关键字不要超过字节上限")).text);
     if (!m_shops->chosenId()) {
         prompt(QStringLiteral("请先选择店铺"));
         return;
@@ -120,11 +121,11 @@ void CADDGuanJianZi::add()
 
 void CADDGuanJianZi::change()
 {
-    if (m_keyword->text().isEmpty()) {
+    if (NameRules::entered(m_keyword->text()).isEmpty()) {
         prompt(QStringLiteral("请填写要更改为的内容"));
         return;
     }
-    const QString text = m_keywordLength->read().text;
+    const QString text = NameRules::entered(m_keywordLength->read().text);
     const std::optional<CGuanJianZi> old = selected(m_data.arrGuanJianZi, &CGuanJianZi::GuanJianZiId);
     if (!old) {
         prompt(QStringLiteral("请选中需要修改的关键字"));

@@ -1,5 +1,6 @@
 #include "catalogue/CADDHuoHao.h"
 
+#include "catalogue/NameRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
@@ -114,12 +115,13 @@ void CADDHuoHao::showSelectedItem()
 
 std::optional<ItemRules::Form> CADDHuoHao::readForm() const
 {
-    const ItemRules::Form typed{m_number->text(), m_title->text(), m_link->text(), m_price->text().toInt()};
+    const ItemRules::Form typed{NameRules::entered(m_number->text()), m_title->text(), m_link->text(),
+                                m_price->text().toInt()};
     if (const auto refusal = ItemRules::refuseIncomplete(typed)) {
         prompt(*refusal);
         return std::nullopt;
     }
-    return ItemRules::Form{m_numberLength->read(QStringLiteral("货号不要超过字节")).text,
+    return ItemRules::Form{NameRules::entered(m_numberLength->read(QStringLiteral("货号不要超过字节")).text),
                            m_titleLength->read(QStringLiteral("标题不要超过字节")).text,
                            m_linkLength->read(QStringLiteral("不要超过字节")).text, typed.BenJin};
 }

@@ -1,5 +1,6 @@
 #include "catalogue/CADDWeiXin.h"
 
+#include "catalogue/NameRules.h"
 #include "catalogue/WeiXinRules.h"
 #include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
@@ -46,26 +47,27 @@ CADDWeiXin::CADDWeiXin(WeiXinDialogData& data, QWidget* parent)
 
 void CADDWeiXin::add()
 {
-    if (m_name->text().isEmpty()) {
+    if (NameRules::entered(m_name->text()).isEmpty()) {
         prompt(QStringLiteral("请填写要添加的微信名称"));
         return;
     }
-    const LengthGuard::Reading name = m_nameLength->read(QStringLiteral("不要超过字节上限"));
-    if (name.wasCut)
+    const LengthGuard::Reading typed = m_nameLength->read(QStringLiteral("不要超过字节上限"));
+    if (typed.wasCut)
         return;
-    if (const auto refusal = WeiXinRules::refuseName(m_data.arrWeiXin, name.text)) {
+    const QString name = NameRules::entered(typed.text);
+    if (const auto refusal = WeiXinRules::refuseName(m_data.arrWeiXin, name)) {
         prompt(*refusal);
         return;
     }
     // The new account's row arrives with its change message; success says nothing more.
     CShuJuKu db;
-    if (reportOutcome(db.AddWeiXin(name.text), QString(), QStringLiteral("添加失败")))
+    if (reportOutcome(db.AddWeiXin(name), QString(), QStringLiteral("添加失败")))
         m_name->clear();
 }
 
 void CADDWeiXin::rename()
 {
-    if (m_name->text().isEmpty()) {
+    if (NameRules::entered(m_name->text()).isEmpty()) {
         prompt(QStringLiteral("请填写要更改为的内容"));
         return;
     }
@@ -75,7 +77,7 @@ void CADDWeiXin::rename()
         return;
     }
     CGuiShuWeiXin now = *old;
-    now.WeiXin = m_nameLength->read().text;
+    now.WeiXin = NameRules::entered(m_nameLength->read().text);
     if (const auto refusal = WeiXinRules::refuseName(m_data.arrWeiXin, now.WeiXin)) {
         prompt(*refusal);
         return;

@@ -1,5 +1,7 @@
 #include "catalogue/ItemRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,15 @@ namespace {
 QString alreadyThere(const QString& number)
 {
     return QStringLiteral("本店铺下【%1】已存在,请添加新的货号").arg(number);
+}
+
+// Whether an item of the shop, other than the one with the id excepted, has the number.
+bool numberTaken(const HuoHaoList& items, qint32 shopId, const QString& number,
+                 std::optional<qint32> excepted = std::nullopt)
+{
+    return std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) {
+        return i.DianPuId == shopId && i.HuoHaoId != excepted && NameRules::same(i.HuoHao, number);
+    });
 }
 
 } // namespace
@@ -43,15 +54,16 @@ std::optional<QString> refuseIncomplete(const Form& form)
 
 std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, const QString& number)
 {
-    if (std::any_of(items.cbegin(), items.cend(),
-                    [&](const CHuoHao& i) { return i.DianPuId == shopId && i.HuoHao == number; }))
+    if (numberTaken(items, shopId, number))
         return alreadyThere(number);
     return std::nullopt;
 }
 
 std::optional<QString> refuseChanging(const HuoHaoList& items, const CHuoHao& now)
 {
-    if (std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i == now; }))
+    // The task dialog finds an item by its number within the shop.
+    if (numberTaken(items, now.DianPuId, now.HuoHao, now.HuoHaoId) ||
+        std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i == now; }))
         return alreadyThere(now.HuoHao);
     return std::nullopt;
 }

@@ -24,7 +24,8 @@ struct Form {
 std::optional<QString> refuseIncomplete(const Form& form);
 // An item number the shop already has.
 std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, const QString& number);
-// New values that an item of the shop already holds, all of them; unchanged values too.
+// Another item's number of the shop, or new values that an item of the shop already holds,
+// all of them (unchanged values too).
 std::optional<QString> refuseChanging(const HuoHaoList& items, const CHuoHao& now);
 // An item that still has keywords.
 std::optional<QString> refuseDeleting(const GuanJianZiList& keywords, const CHuoHao& item);

@@ -1,5 +1,7 @@
 #include "catalogue/KeywordRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace KeywordRules {
@@ -11,8 +13,9 @@ LengthRule keywordLength()
 
 std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemId, const QString& keyword)
 {
-    if (std::any_of(keywords.cbegin(), keywords.cend(),
-                    [&](const CGuanJianZi& k) { return k.HuoHaoId == itemId && k.GuanJianZi == keyword; }))
+    if (std::any_of(keywords.cbegin(), keywords.cend(), [&](const CGuanJianZi& k) {
+            return k.HuoHaoId == itemId && NameRules::same(k.GuanJianZi, keyword);
+        }))
         return QStringLiteral("该货号下【%1】已存在,请添加新的关键字").arg(keyword);
     return std::nullopt;
 }

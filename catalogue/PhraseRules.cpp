@@ -1,5 +1,7 @@
 #include "catalogue/PhraseRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace PhraseRules {
@@ -16,7 +18,7 @@ LengthRule groupLength()
 
 std::optional<QString> refuseGroupName(const FenZuList& groups, const QString& name)
 {
-    if (std::any_of(groups.cbegin(), groups.cend(), [&](const CFenZu& g) { return g.FenZu == name; }))
+    if (std::any_of(groups.cbegin(), groups.cend(), [&](const CFenZu& g) { return NameRules::same(g.FenZu, name); }))
         return QStringLiteral("添加的分组已经存在，请重新输入");
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "catalogue/ShopRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 bool nameTaken(const DianPuList& shops, const QString& name, qint32 exceptId)
 {
     return std::any_of(shops.cbegin(), shops.cend(),
-                       [&](const CDianPu& s) { return s.DianPu == name && s.DianPuId != exceptId; });
+                       [&](const CDianPu& s) { return NameRules::same(s.DianPu, name) && s.DianPuId != exceptId; });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "catalogue/WeiXinRules.h"
 
+#include "catalogue/NameRules.h"
+
 #include <algorithm>
 
 namespace WeiXinRules {
@@ -11,7 +13,8 @@ LengthRule nameLength()
 
 std::optional<QString> refuseName(const WeiXinList& accounts, const QString& name)
 {
-    if (std::any_of(accounts.cbegin(), accounts.cend(), [&](const CGuiShuWeiXin& a) { return a.WeiXin == name; }))
+    if (std::any_of(accounts.cbegin(), accounts.cend(),
+                    [&](const CGuiShuWeiXin& a) { return NameRules::same(a.WeiXin, name); }))
         return QStringLiteral("添加的微信号已经存在");
     return std::nullopt;
 }

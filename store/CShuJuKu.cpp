@@ -5,7 +5,10 @@
 #include "store/ChangeMessages.h"
 #include "store/RecordReader.h"
 #include "store/Schema.h"
+#include "store/SchemaCheck.h"
 #include "store/Statement.h"
+
+#include <QSqlError>
 
 namespace {
 
@@ -20,19 +23,11 @@ QString columnList()
 
 // The account's rows of a table, with further conditions, in id order.
 template <typename Record>
-QString selectSql(const QString& condition, const QString& order)
+QString selectSql(const QString& condition)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4 %5")
-        .arg(columnList<Record>(), t.table, condition, t.idColumn, order);
-}
-
-QString conditionOn(const QStringList& columns)
-{
-    QString condition;
-    for (const QString& c : columns)
-        condition += QStringLiteral(" AND %1 = ?").arg(c);
-    return condition;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4")
+        .arg(columnList<Record>(), t.table, condition, t.idColumn);
 }
 
 } // namespace
@@ -53,14 +48,15 @@ CShuJuKu::CShuJuKu()
 CShuJuKu::CShuJuKu(const ConnectionSettings& settings)
     : m_connection(settings)
 {
+    if (m_connection.isOpen())
+        SchemaCheck::runIfDeferred(m_connection);
 }
 
 template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
-    Statement statement(m_connection, selectSql<Record>(condition, QStringLiteral("ASC")),
-                        QVariantList{g_nSortId} + values);
+    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     if (!statement.exec()) {
         prompt(statement.description());
         return;
@@ -69,6 +65,12 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     const RecordReader<Record> reader(query);
     while (query.next())
         into.append(reader.read(query));
+    // A walk that a lost connection or an unreadable row ends early would pass half a
+    // table off as the whole of it.
+    if (query.lastError().isValid()) {
+        into.clear();
+        prompt(statement.description());
+    }
 }
 
 int CShuJuKu::LoadAll()
@@ -137,35 +139,29 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
     QVariantList values;
     for (const Schema::Column& c : table.columns)
         values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    // The statement itself answers the row it stored: another client storing the same
+    // values at the same moment can never be announced in its place.
     Statement insertion(m_connection,
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                             .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
-                                 QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                 QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                 columnList<Record>()),
                         values);
     if (!insertion.exec()) {
         prompt(reports.showsDescription ? insertion.description() : QString());
-        return 0;
+        return kFailed;
     }
-
-    // Two clients may store the same values at once; the newest row is this one's.
-    QVariantList key{g_nSortId};
-    for (const QString& column : t.naturalKey)
-        key << t.field(column).bind(record);
-    Statement reread(m_connection, selectSql<Record>(conditionOn(t.naturalKey), QStringLiteral("DESC LIMIT 1")), key);
-    if (!reread.exec()) {
-        prompt(reread.description());
-        return -1;
-    }
-    QSqlQuery& query = reread.query();
+    QSqlQuery& query = insertion.query();
     if (!query.next()) {
         if (!reports.notReadBackText.isEmpty())
             prompt(reports.notReadBackText);
-        return -1;
+        return kNotReadBack;
     }
     const Record stored = RecordReader<Record>(query).read(query);
+    // Ends the statement, and with it SQLite's write, before any window hears of the row.
     query.finish();
     announce(reports.message, messageParam(stored), 0, reports.what);
-    return 1;
+    return kDone;
 }
 
 int CShuJuKu::AddDianPu(const QString& name)
@@ -229,8 +225,8 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, int message
 }
 
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& key, int message,
-                     quintptr second, const QString& what)
+int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
+                     int message, quintptr second, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -239,13 +235,21 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
         assignments << column + QStringLiteral(" = ?");
         values << t.field(column).bind(now);
     }
-    values << g_nSortId << t.field(key).bind(old);
+    // The row is the one with the old record's id: two rows whose names the database takes
+    // for one (trailing spaces, or a name another client stored twice) are never changed
+    // together. A row chosen by name must also still carry the old name.
+    QString where = QStringLiteral("SortId = ? AND %1 = ?").arg(t.idColumn);
+    values << g_nSortId << t.id(old);
+    if (!nameColumn.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(nameColumn);
+        values << t.field(nameColumn).bind(old);
+    }
     // Receivers change their collections while the message travels, so the records they
     // are told about are copies, never elements of those collections.
     const Record was = old;
-    return change(QStringLiteral("UPDATE %1 SET %2 WHERE SortId = ? AND %3 = ?")
-                      .arg(t.table, assignments.join(QStringLiteral(", ")), key),
-                  values, message, messageParam(was), second, what);
+    return change(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where), values,
+        message, messageParam(was), second, what);
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
@@ -269,14 +273,14 @@ int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
     return update(
         old, next,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QStringLiteral("HuoHaoId"), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
+        QString(), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("GuanJianZiId"), WM_GUANJIANZI_UPDATE,
+    return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), WM_GUANJIANZI_UPDATE,
                   messageParam(now.GuanJianZi.str()), QStringLiteral("修改关键字"));
 }
 
@@ -287,7 +291,7 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QStringLiteral("RenWuId"), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
+                  QString(), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)

@@ -25,8 +25,8 @@ public:
     DatabaseConnection& connection() { return m_connection; }
 
     // Loaders: each replaces its collection with the account's rows in id order. A query
-    // that fails is reported and leaves its collection empty. LoadAll runs all eight,
-    // shops first, and always returns 0.
+    // that fails, when it is run or while its rows are read, is reported and leaves its
+    // collection empty. LoadAll runs all eight, shops first, and always returns 0.
     int LoadAll();
     void LoadDianPu();
     void LoadYuTang();
@@ -54,7 +54,8 @@ public:
     int AddYuTang(const CYuTang& buyer);
 
     // Updates and deletes: kDone when the statement ran (and the change was announced),
-    // kFailed when it did not.
+    // kFailed when it did not. Each touches at most the one row of the account that has the
+    // old record's id.
     int UpdateDianPu(const CDianPu& old, const QString& newName);
     int UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
     int UpdateHuoHao(const CHuoHao& old, const CHuoHao& now);
@@ -122,8 +123,9 @@ private:
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
     template <typename Record>
     int insert(const Record& record, const InsertReports& reports);
+    // Changes columns of the account's row with old's id (and, given a name column, old's name).
     template <typename Record>
-    int update(const Record& old, const Record& now, const QStringList& columns, const QString& key, int message,
+    int update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn, int message,
                quintptr second, const QString& what);
     template <typename Record>
     int remove(const Record& record, int message, const QString& what);

@@ -51,9 +51,8 @@ bool isUniqueViolation(const QSqlError& error, Backend backend)
         return error.nativeErrorCode() == QLatin1String("23505");
     case Backend::Sqlite:
         return error.nativeErrorCode() == QLatin1String("2067"); // SQLITE_CONSTRAINT_UNIQUE
-    case Backend::Other:
-        // SQL Server through ODBC: duplicate key in a unique index or constraint.
-        return error.nativeErrorCode() == QLatin1String("2601") || error.nativeErrorCode() == QLatin1String("2627");
+    case Backend::Other:                                         // refused at configuration and at start-up
+        break;
     }
     return false;
 }

@@ -28,6 +28,28 @@ Backend ConnectionSettings::backend() const
     return Backend::Other;
 }
 
+ConnectionSettings::ServerAddress ConnectionSettings::serverAddress() const
+{
+    QString host = server;
+    QString port; // empty, or a colon and what should be the port
+    if (server.startsWith(u'[') && server.contains(u']')) {
+        const qsizetype close = server.indexOf(u']');
+        host = server.mid(1, close - 1);
+        port = server.mid(close + 1);
+    } else if (server.count(u':') == 1) { // with more colons it is a bare IPv6 address
+        const qsizetype colon = server.indexOf(u':');
+        host = server.left(colon);
+        port = server.mid(colon);
+    }
+    if (port.isEmpty())
+        return {host, std::nullopt};
+    bool isPort = false;
+    const int number = port.startsWith(u':') ? port.mid(1).toInt(&isPort) : 0;
+    if (!isPort) // no port after all: the address is taken as it was typed
+        return {server, std::nullopt};
+    return {host, number};
+}
+
 ConnectionSettings ConnectionSettings::resolved() const
 {
     ConnectionSettings r = *this;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QSettings;
 
@@ -18,6 +19,14 @@ struct ConnectionSettings {
     QString password;
 
     Backend backend() const;
+
+    struct ServerAddress {
+        QString host;
+        std::optional<int> port;
+    };
+    // The server address as host and port: "host", "host:port", an IPv6 address in
+    // brackets with or without ":port" ("[::1]:5432"), or a bare IPv6 address ("::1").
+    ServerAddress serverAddress() const;
     // The settings with the embedded defaults filled in where nothing is configured.
     ConnectionSettings resolved() const;
 

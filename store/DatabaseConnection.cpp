@@ -25,19 +25,6 @@ QString describe(const QSqlError& error)
     return text;
 }
 
-void applyServerAddress(QSqlDatabase& db, const QString& server)
-{
-    const qsizetype colon = server.lastIndexOf(u':');
-    bool isPort = false;
-    const int port = colon > 0 ? server.mid(colon + 1).toInt(&isPort) : 0;
-    if (isPort) {
-        db.setHostName(server.left(colon));
-        db.setPort(port);
-    } else {
-        db.setHostName(server);
-    }
-}
-
 } // namespace
 
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
@@ -73,7 +60,10 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
         // Other clients may hold the write lock for a moment; wait rather than fail.
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
-        applyServerAddress(m_db, settings.server);
+        const ConnectionSettings::ServerAddress address = settings.serverAddress();
+        m_db.setHostName(address.host);
+        if (address.port)
+            m_db.setPort(*address.port);
         m_db.setUserName(settings.loginName);
         m_db.setPassword(settings.password);
         if (m_backend == Backend::Postgres)

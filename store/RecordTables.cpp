@@ -6,7 +6,7 @@ template <>
 const RecordTable<CDianPu>& recordTable()
 {
     static const RecordTable<CDianPu> t{
-        "DianPu", "DianPuId", {field<&CDianPu::DianPu>("DianPu"), field<&CDianPu::DianPuId>("DianPuId")}, {"DianPu"}};
+        "DianPu", "DianPuId", {field<&CDianPu::DianPu>("DianPu"), field<&CDianPu::DianPuId>("DianPuId")}};
     return t;
 }
 
@@ -21,8 +21,7 @@ const RecordTable<CYuTang>& recordTable()
          field<&CYuTang::WeiXinId>("WeiXinId"), field<&CYuTang::XingMing>("XingMing"),
          field<&CYuTang::XingBie>("XingBie"), field<&CYuTang::ShouJi>("ShouJi"), field<&CYuTang::NianLing>("NianLing"),
          field<&CYuTang::Sheng>("Sheng"), field<&CYuTang::Shi>("Shi"), field<&CYuTang::Qu>("Qu"),
-         field<&CYuTang::XiangXi>("XiangXi"), field<&CYuTang::BeiZhu>("BeiZhu")},
-        {"WangWang", "WeiXin"}};
+         field<&CYuTang::XiangXi>("XiangXi"), field<&CYuTang::BeiZhu>("BeiZhu")}};
     return t;
 }
 
@@ -33,8 +32,7 @@ const RecordTable<CHuoHao>& recordTable()
                                         "HuoHaoId",
                                         {field<&CHuoHao::DianPuId>("DianPuId"), field<&CHuoHao::HuoHao>("HuoHao"),
                                          field<&CHuoHao::BianTi>("BianTi"), field<&CHuoHao::LianJie>("LianJie"),
-                                         field<&CHuoHao::BenJin>("BenJin"), field<&CHuoHao::HuoHaoId>("HuoHaoId")},
-                                        {"HuoHao", "DianPuId"}};
+                                         field<&CHuoHao::BenJin>("BenJin"), field<&CHuoHao::HuoHaoId>("HuoHaoId")}};
     return t;
 }
 
@@ -45,8 +43,7 @@ const RecordTable<CGuanJianZi>& recordTable()
                                             "GuanJianZiId",
                                             {field<&CGuanJianZi::HuoHaoId>("HuoHaoId"),
                                              field<&CGuanJianZi::GuanJianZi>("GuanJianZi"),
-                                             field<&CGuanJianZi::GuanJianZiId>("GuanJianZiId")},
-                                            {"GuanJianZi", "HuoHaoId"}};
+                                             field<&CGuanJianZi::GuanJianZiId>("GuanJianZiId")}};
     return t;
 }
 
@@ -60,8 +57,7 @@ const RecordTable<CRenWu>& recordTable()
          field<&CRenWu::YuMiaoId>("YuMiaoId"), field<&CRenWu::GuanJianZiId>("GuanJianZiId"),
          field<&CRenWu::LeiXing>("LeiXing"), field<&CRenWu::BenJin>("BenJin"), field<&CRenWu::YongJin>("YongJin"),
          field<&CRenWu::Nian>("Nian"), field<&CRenWu::Yue>("Yue"), field<&CRenWu::Ri>("Ri"),
-         field<&CRenWu::RenWuId>("RenWuId")},
-        {"DianPuId", "HuoHaoId", "GuanJianZiId", "YuMiaoId", "Nian", "Yue", "Ri"}};
+         field<&CRenWu::RenWuId>("RenWuId")}};
     return t;
 }
 
@@ -69,21 +65,17 @@ template <>
 const RecordTable<CGuiShuWeiXin>& recordTable()
 {
     static const RecordTable<CGuiShuWeiXin> t{
-        "WeiXin",
-        "WeiXinId",
-        {field<&CGuiShuWeiXin::WeiXin>("WeiXin"), field<&CGuiShuWeiXin::WeiXinId>("WeiXinId")},
-        {"WeiXin"}};
+        "WeiXin", "WeiXinId", {field<&CGuiShuWeiXin::WeiXin>("WeiXin"), field<&CGuiShuWeiXin::WeiXinId>("WeiXinId")}};
     return t;
 }
 
 template <>
 const RecordTable<CDuanYu>& recordTable()
 {
-    static const RecordTable<CDuanYu> t{
-        "DuanYu",
-        "DuanYuId",
-        {field<&CDuanYu::DuanYu>("DuanYu"), field<&CDuanYu::FenZuId>("FenZuId"), field<&CDuanYu::DuanYuId>("DuanYuId")},
-        {"FenZuId", "DuanYu"}};
+    static const RecordTable<CDuanYu> t{"DuanYu",
+                                        "DuanYuId",
+                                        {field<&CDuanYu::DuanYu>("DuanYu"), field<&CDuanYu::FenZuId>("FenZuId"),
+                                         field<&CDuanYu::DuanYuId>("DuanYuId")}};
     return t;
 }
 
@@ -91,6 +83,6 @@ template <>
 const RecordTable<CFenZu>& recordTable()
 {
     static const RecordTable<CFenZu> t{
-        "FenZu", "FenZuId", {field<&CFenZu::FenZu>("FenZu"), field<&CFenZu::FenZuId>("FenZuId")}, {"FenZu"}};
+        "FenZu", "FenZuId", {field<&CFenZu::FenZu>("FenZu"), field<&CFenZu::FenZuId>("FenZuId")}};
     return t;
 }

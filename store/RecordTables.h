@@ -10,7 +10,7 @@
 #include <vector>
 
 // How each record class maps onto its table: the column of each field, how a field is
-// bound and read, the id column and the natural key that a new row is read back by.
+// bound and read, and the id column.
 template <typename Record>
 struct FieldMap {
     QString column;
@@ -23,7 +23,6 @@ struct RecordTable {
     QString table;
     QString idColumn;
     std::vector<FieldMap<Record>> fields; // every column but SortId, the id among them
-    QStringList naturalKey;               // besides SortId
 
     const FieldMap<Record>& field(const QString& column) const;
     qint32 id(const Record& record) const;

@@ -2,6 +2,7 @@
 
 #include "store/SqlText.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,6 +39,90 @@ QString idDdl(const QString& name, Backend backend)
 bool run(QSqlQuery& query, const QString& statement, QString* error)
 {
     if (query.exec(statement))
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
+QString indexName(const Index& index)
+{
+    return index.table + u'_' + index.columns.join(u'_');
+}
+
+// A table or an index, and the statement that creates it.
+struct Creatable {
+    QString name;
+    QString statement;
+};
+
+std::vector<Creatable> creatables(Backend backend)
+{
+    std::vector<Creatable> all;
+    for (const Table& t : tables()) {
+        QStringList parts;
+        if (!t.idColumn.isEmpty())
+            parts << idDdl(t.idColumn, backend);
+        for (const Column& c : t.columns)
+            parts << columnDdl(c, backend);
+        all.push_back({t.name, QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")))});
+    }
+    for (const Index& i : indexes()) {
+        all.push_back({indexName(i), QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(i), i.table,
+                                              i.columns.join(QStringLiteral(", ")))});
+    }
+    return all;
+}
+
+// The tables and indexes the connection sees, by their names in lower case: PostgreSQL
+// keeps unquoted names so, and SQLite matches names without regard to case.
+bool existingNames(QSqlQuery& query, Backend backend, QSet<QString>* names, QString* error)
+{
+    const QString sql = backend == Backend::Postgres
+                            ? QStringLiteral("SELECT lower(relname) FROM pg_catalog.pg_class WHERE relkind IN ('r', "
+                                             "'p', 'i') AND pg_catalog.pg_table_is_visible(oid)")
+                            : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'index')");
+    if (!run(query, sql, error))
+        return false;
+    names->clear();
+    while (query.next())
+        names->insert(query.value(0).toString());
+    return true;
+}
+
+// What a database lacks of the schema: only this is ever created.
+struct Missing {
+    QStringList statements;  // creating the missing tables, then the missing indexes
+    bool versionRow = false; // the version table holds no row
+
+    bool isEmpty() const { return statements.isEmpty() && !versionRow; }
+};
+
+bool findMissing(QSqlQuery& query, Backend backend, Missing* missing, QString* error)
+{
+    QSet<QString> names;
+    if (!existingNames(query, backend, &names, error))
+        return false;
+    missing->statements.clear();
+    for (const Creatable& c : creatables(backend)) {
+        if (!names.contains(c.name.toLower()))
+            missing->statements << c.statement;
+    }
+    if (!names.contains(QStringLiteral("gengxin"))) {
+        missing->versionRow = true;
+        return true;
+    }
+    if (!run(query, QStringLiteral("SELECT 1 FROM GengXin LIMIT 1"), error))
+        return false;
+    missing->versionRow = !query.next();
+    return true;
+}
+
+bool lockSchema(QSqlQuery& query, QString* error)
+{
+    query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+    query.addBindValue(kSchemaLockKey);
+    if (query.exec())
         return true;
     *error = query.lastError().text();
     return false;
@@ -122,7 +207,7 @@ const Table& table(const QString& name)
 }
 
 // Every owned table is read by its owner; each index starts with SortId so that it serves
-// the owner filter and the natural key that inserts read a new row back by.
+// the owner filter and the lookups of one account's rows by shop, item, name or buyer.
 const std::vector<Index>& indexes()
 {
     static const std::vector<Index> all = {
@@ -140,56 +225,30 @@ const std::vector<Index>& indexes()
     return all;
 }
 
-QStringList createStatements(Backend backend)
-{
-    QStringList statements;
-    for (const Table& t : tables()) {
-        QStringList parts;
-        if (!t.idColumn.isEmpty())
-            parts << idDdl(t.idColumn, backend);
-        for (const Column& c : t.columns)
-            parts << columnDdl(c, backend);
-        statements
-            << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
-    }
-    for (const Index& i : indexes()) {
-        statements << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2_%3 ON %2 (%4)")
-                          .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.table, i.columns.join(u'_'),
-                               i.columns.join(QStringLiteral(", ")));
-    }
-    return statements;
-}
-
 std::optional<QString> ensure(QSqlDatabase& db, Backend backend, const QString& programVersion)
 {
     QString error;
     QSqlQuery query(db);
-    if (backend == Backend::Sqlite) {
-        // Lets readers go on while another client writes.
-        if (!run(query, QStringLiteral("PRAGMA journal_mode=WAL"), &error))
-            return error;
-    }
-    // "already exists, skipping" is the expected answer on every start after the first.
-    if (backend == Backend::Postgres && !run(query, QStringLiteral("SET client_min_messages = warning"), &error))
+    Missing missing;
+    // The usual start finds everything in place and writes nothing: a login that may only
+    // read and write rows starts as well as the owner of the tables.
+    if (!findMissing(query, backend, &missing, &error))
         return error;
+    if (missing.isEmpty())
+        return std::nullopt;
+
+    // Other clients may be creating the same at this moment: look again under a lock.
     if (!run(query, backend == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), &error))
         return error;
-    bool ok = true;
-    if (backend == Backend::Postgres) {
-        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
-        query.addBindValue(kSchemaLockKey);
-        ok = query.exec();
-        if (!ok)
-            error = query.lastError().text();
-    }
-    for (const QString& statement : createStatements(backend)) {
+    bool ok = backend != Backend::Postgres || lockSchema(query, &error);
+    ok = ok && findMissing(query, backend, &missing, &error);
+    for (const QString& statement : std::as_const(missing.statements)) {
         if (!ok)
             break;
         ok = run(query, statement, &error);
     }
-    if (ok) {
-        query.prepare(
-            QStringLiteral("INSERT INTO GengXin (BanBen, DiZhi) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM GengXin)"));
+    if (ok && missing.versionRow) {
+        query.prepare(QStringLiteral("INSERT INTO GengXin (BanBen, DiZhi) VALUES (?, ?)"));
         query.addBindValue(sqlText(programVersion));
         query.addBindValue(sqlText(QString()));
         ok = query.exec();

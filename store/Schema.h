@@ -39,12 +39,11 @@ const std::vector<Table>& tables();
 const Table& table(const QString& name);
 const std::vector<Index>& indexes();
 
-// The statements that create every table and index that does not exist yet.
-QStringList createStatements(Backend backend);
-
-// Creates what is missing and gives an empty version table the program's version, so
-// that a first start on an empty database works. Safe to run from several clients at
-// once. Returns the driver's error text on failure, nothing on success.
+// Looks the tables and indexes up and creates only those that are missing, and gives an
+// empty version table the program's version, so that a first start on an empty database
+// works. When nothing is missing it only reads, so a login with row rights alone passes.
+// Safe to run from several clients at once. Returns the driver's error text on failure,
+// nothing on success.
 std::optional<QString> ensure(QSqlDatabase& db, Backend backend, const QString& programVersion);
 
 } // namespace Schema

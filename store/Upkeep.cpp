@@ -120,12 +120,23 @@ void addTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task)
 
 void replaceTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& old, const CRenWu& now)
 {
-    RenWuList* list = tasksOfShop(shops, tasks, old.DianPuId);
-    if (!list)
+    RenWuList* from = tasksOfShop(shops, tasks, old.DianPuId);
+    const qsizetype at = from ? indexOfTask(*from, old.RenWuId) : -1;
+    if (from && at < 0)
+        return; // this copy does not hold the task
+    CRenWu changed = from ? (*from)[at] : old;
+    changed.merge(now);
+    RenWuList* to = tasksOfShop(shops, tasks, changed.DianPuId);
+    if (from && to == from) {
+        (*from)[at] = changed;
         return;
-    const qsizetype at = indexOfTask(*list, old.RenWuId);
-    if (at >= 0)
-        (*list)[at].merge(now);
+    }
+    // A task whose shop changed belongs to the other shop's collection; a later delete
+    // looks for it there.
+    if (from)
+        from->removeAt(at);
+    if (to)
+        to->append(changed);
 }
 
 void removeTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task)

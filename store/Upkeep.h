@@ -30,7 +30,8 @@ qsizetype removeGroup(FenZuList& groups, const CFenZu& group);
 qsizetype removePhrase(DuanYuList& phrases, const CDuanYu& phrase);
 
 // Tasks are kept per shop position: the k-th collection holds the tasks of the k-th shop.
-// A task of a shop that has no position is not kept.
+// A task of a shop that has no position is not kept. A changed task whose shop changed
+// moves to the end of its new shop's collection.
 void addTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task);
 void replaceTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& old, const CRenWu& now);
 void removeTask(const DianPuList& shops, RenWuLists& tasks, const CRenWu& task);

@@ -2,9 +2,9 @@
 
 #include "platform/Prompter.h"
 #include "platform/WindowDirectory.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QThread>
 #include <QWidget>
 
@@ -21,15 +21,15 @@ public:
 
     void inform(const QString& title, const QString& text) override
     {
-        onGuiThread([&] { QMessageBox::information(nullptr, title, text); });
+        onGuiThread([&] { messageBox(QMessageBox::Information, title, text, QMessageBox::Ok)->exec(); });
     }
 
     bool confirm(const QString& title, const QString& text) override
     {
         bool yes = false;
         onGuiThread([&] {
-            yes = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-                  QMessageBox::Yes;
+            yes = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                      ->exec() == QMessageBox::Yes;
         });
         return yes;
     }

@@ -42,6 +42,48 @@ TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
 }
 
+TEST_F(StartUpTest, AnUnreachableDatabaseIsReportedAndItsTablesAreMadeByTheFirstConnectionThatOpens)
+{
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
+        ASSERT_TRUE(s.save(settings));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.prepare(), std::nullopt);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));
+
+    // The server is back by the time the operator logs in.
+    prompter.clear();
+    ConnectionSettings reachable;
+    reachable.catalog = databaseFile;
+    ConnectionSettings::setCurrent(reachable);
+    CShuJuKu db;
+    EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Secret1")), CShuJuKu::kNoSuchAccount);
+    QSqlQuery query(db.connection().database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT BanBen FROM GengXin")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(StartUpTest, ADatabaseThatCannotUseTheWriteAheadLogIsReportedOnceAndUsed)
+{
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        ConnectionSettings s;
+        s.catalog = QStringLiteral(":memory:");
+        ASSERT_TRUE(s.save(settings));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.prepare(), std::nullopt);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("数据库文件无法启用WAL日志模式")));
+    EXPECT_TRUE(prompter.shown()[0].contains(QStringLiteral("memory")));
+}
+
 TEST_F(StartUpTest, SecondCopyIsRefusedAndTheNextStartAfterExitSucceeds)
 {
     {
@@ -57,18 +99,42 @@ TEST_F(StartUpTest, SecondCopyIsRefusedAndTheNextStartAfterExitSucceeds)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_F(StartUpTest, MissingDriverNamesThePackageAndStops)
+TEST_F(StartUpTest, ADriverOtherThanSqliteOrPostgresIsRefusedAndStops)
 {
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        ConnectionSettings s;
-        s.driver = QStringLiteral("QODBC_NOT_HERE");
-        ASSERT_TRUE(s.save(settings));
+    for (const QString& driver : {QStringLiteral("QODBC"), QStringLiteral("QODBC_NOT_HERE")}) {
+        SCOPED_TRACE(driver.toStdString());
+        prompter.clear();
+        {
+            QSettings settings(settingsFile, QSettings::IniFormat);
+            ConnectionSettings s;
+            s.driver = driver;
+            ASSERT_TRUE(s.save(settings));
+        }
+        CTarnwickApp program(dir.path(), settingsFile);
+        EXPECT_EQ(program.prepare(), 1);
+        EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("不支持数据库驱动 %1:请使用 QSQLITE(本机数据库)或 QPSQL("
+                                                               "PostgreSQL 服务器),SQL Server 不受支持")
+                                                    .arg(driver)});
     }
-    CTarnwickApp program(dir.path(), settingsFile);
-    EXPECT_EQ(program.prepare(), 1);
-    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("缺少数据库驱动 QODBC_NOT_HERE")});
     EXPECT_EQ(DatabaseSetup::driverPackage(QStringLiteral("QPSQL")), QStringLiteral("libqt6sql6-psql"));
+}
+
+TEST_F(StartUpTest, ConfiguringSqlServerIsRefusedAndStoresNothing)
+{
+    QString input = QStringLiteral("pw\n");
+    QString output;
+    QTextStream in(&input);
+    QTextStream out(&output);
+    const QString file = dir.filePath(QStringLiteral("configured.ini"));
+    QSettings settings(file, QSettings::IniFormat);
+    const QStringList args = {QStringLiteral("quorvane"),        QStringLiteral("--configure-database"),
+                              QStringLiteral("--driver"),        QStringLiteral("QODBC"),
+                              QStringLiteral("--server"),        QStringLiteral("sqlserver.lan"),
+                              QStringLiteral("--catalog"),       QStringLiteral("shop"),
+                              QStringLiteral("--password-stdin")};
+    EXPECT_EQ(DatabaseSetup::configureFromCommandLine(args, in, out, settings), 1);
+    EXPECT_TRUE(output.contains(QStringLiteral("SQL Server 不受支持"))) << output.toStdString();
+    EXPECT_TRUE(settings.childGroups().isEmpty());
 }
 
 TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)

@@ -207,6 +207,21 @@ TEST_P(ItemDialogTest, ChangingAnItemNeedsARowAndNewValues)
     EXPECT_EQ(mainWindow.received(R::ADDRenWu), QList<int>{WM_HUOHAO_UPDATE});
 }
 
+TEST_P(ItemDialogTest, AnItemCannotTakeTheNumberOfAnotherItemOfItsShop)
+{
+    load();
+    open();
+    doubleClickRow(dialog(), CADDHuoHao::kList, 1);
+    type(dialog(), CADDHuoHao::kNumberEdit, QStringLiteral("A-200"));
+    type(dialog(), CADDHuoHao::kPriceEdit, QStringLiteral("99"));
+    prompter.clear();
+    click(dialog(), CADDHuoHao::kChangeButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("本店铺下【A-200】已存在,请添加新的货号")});
+    EXPECT_EQ(storedNumbers(shopA), (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
+    EXPECT_EQ(form().first(), QStringLiteral("A-200"));
+    EXPECT_TRUE(mainWindow.received(R::ADDRenWu).isEmpty());
+}
+
 TEST_P(ItemDialogTest, AnItemWithAKeywordAddedAfterLoadingCannotBeDeletedAnotherCan)
 {
     load();

@@ -93,6 +93,22 @@ TEST_P(PhraseDialogTest, AGroupNameIsRefusedWhenTakenAndCutAtItsBoundaryWithoutB
     EXPECT_EQ(storedGroups().last(), QString(29, u'组'));
 }
 
+TEST_P(PhraseDialogTest, TypingTheStartOfAGroupNameIsNotCompletedIntoThatGroup)
+{
+    addGroup(QStringLiteral("vip客户"));
+    load();
+    open();
+    // A box completes what is typed only while it has the keyboard focus, as when a user types.
+    dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog()));
+    control<QComboBox>(dialog(), CADDDuanYu::kGroupBox)->setFocus();
+    type(dialog(), CADDDuanYu::kGroupBox, QStringLiteral("vip"));
+    EXPECT_EQ(groupText(), QStringLiteral("vip"));
+    click(dialog(), CADDDuanYu::kGroupButton);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(storedGroups(), (QStringList{QStringLiteral("vip客户"), QStringLiteral("vip")}));
+}
+
 TEST_P(PhraseDialogTest, AGroupHoldingAPhraseAddedAfterLoadingCannotBeDeletedAnEmptyOneCan)
 {
     const qint32 before = addGroup(QStringLiteral("售前"));

@@ -1,10 +1,12 @@
 #include "catalogue/ItemRules.h"
 #include "catalogue/KeywordRules.h"
+#include "catalogue/NameRules.h"
 #include "catalogue/PhraseRules.h"
 #include "catalogue/ShopRules.h"
 #include "catalogue/WeiXinRules.h"
 #include "tests/support/SampleRecords.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,83 @@ DianPuList shops(int count)
     return list;
 }
 
+TEST(NameRulesTest, ANameIsEnteredWithoutTrailingBlanksAndComparedAsTheDatabaseDoes)
+{
+    const struct {
+        QString typed;
+        QString entered;
+    } entries[] = {
+        {QStringLiteral("店铺2"), QStringLiteral("店铺2")},
+        {QStringLiteral("店铺2 "), QStringLiteral("店铺2")},
+        {QStringLiteral("店铺2\n"), QStringLiteral("店铺2")},
+        {QStringLiteral("店铺2\r\n"), QStringLiteral("店铺2")},
+        {QStringLiteral("店铺2\t "), QStringLiteral("店铺2")},
+        {QStringLiteral("店铺2\u3000"), QStringLiteral("店铺2")},
+        {QStringLiteral(" 店铺 2"), QStringLiteral(" 店铺 2")},
+        {QStringLiteral(" \t"), QString()},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.typed.toStdString());
+        EXPECT_EQ(NameRules::entered(e.typed), e.entered);
+    }
+    const struct {
+        QString a;
+        QString b;
+        bool same;
+    } comparisons[] = {
+        {QStringLiteral("店铺2"), QStringLiteral("店铺2  "), true},
+        {QStringLiteral("店铺2 "), QStringLiteral("店铺2"), true},
+        {QStringLiteral("店铺2"), QStringLiteral(" 店铺2"), false},
+        {QStringLiteral("店铺2"), QStringLiteral("店铺2\t"), false},
+        {QStringLiteral("Shop"), QStringLiteral("shop"), false},
+        {QString(), QStringLiteral("   "), true},
+    };
+    for (const auto& c : comparisons) {
+        SCOPED_TRACE(c.a.toStdString() + "|" + c.b.toStdString());
+        EXPECT_EQ(NameRules::same(c.a, c.b), c.same);
+        EXPECT_EQ(NameRules::same(c.b, c.a), c.same);
+    }
+}
+
+TEST(NameRulesTest, EveryCatalogueNameIsTakenWhenItDiffersFromAnExistingOneInTrailingSpacesOnly)
+{
+    CDianPu storedShop = shop(1, QStringLiteral("店铺2 "));
+    CGuiShuWeiXin account;
+    account.WeiXinId = 3;
+    account.WeiXin = QStringLiteral("客服小美");
+    CHuoHao item = Sample::item(1, QStringLiteral("A-100 "));
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = 5;
+    keyword.GuanJianZi = QStringLiteral("连衣裙 夏");
+    CFenZu group;
+    group.FenZu = QStringLiteral("售后");
+    const struct {
+        const char* what;
+        std::function<Answer()> check;
+        const char* answer;
+    } cases[] = {
+        {"shop", [&] { return ShopRules::refuseAdding({storedShop}, QStringLiteral("店铺2")); }, "店铺已经存在"},
+        {"shop renamed",
+         [&] {
+             return ShopRules::refuseRenaming({storedShop, shop(2, QStringLiteral("店铺3"))}, 2,
+                                              QStringLiteral("店铺2"));
+         },
+         "店铺已经存在"},
+        {"WeChat account", [&] { return WeiXinRules::refuseName({account}, QStringLiteral("客服小美  ")); },
+         "添加的微信号已经存在"},
+        {"item number", [&] { return ItemRules::refuseAdding({item}, 1, QStringLiteral("A-100")); },
+         "本店铺下【A-100】已存在,请添加新的货号"},
+        {"keyword", [&] { return KeywordRules::refuseAdding({keyword}, 5, QStringLiteral("连衣裙 夏 ")); },
+         "该货号下【连衣裙 夏 】已存在,请添加新的关键字"},
+        {"phrase group", [&] { return PhraseRules::refuseGroupName({group}, QStringLiteral("售后 ")); },
+         "添加的分组已经存在，请重新输入"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectAnswer(c.check(), c.answer);
+    }
+}
+
 TEST(ShopRulesTest, AddingIsRefusedForAnEmptyNameAnEleventhShopAndATakenName)
 {
     const struct {
@@ -49,7 +128,7 @@ TEST(ShopRulesTest, AddingIsRefusedForAnEmptyNameAnEleventhShopAndATakenName)
         {10, QStringLiteral("店铺1"), "限制10个店铺,有特殊需要请联系管理员"}, // the limit comes before the duplicate
         {11, QStringLiteral("新店"), "限制10个店铺,有特殊需要请联系管理员"},
         {3, QStringLiteral("店铺2"), "店铺已经存在"},
-        {3, QStringLiteral("店铺2 "), nullptr},
+        {3, QStringLiteral("店铺2 "), "店铺已经存在"}, // the database ignores trailing spaces
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shopsHeld);
@@ -102,11 +181,13 @@ TEST(ItemRulesTest, AnItemNumberIsUniqueWithinItsShopOnly)
     expectAnswer(ItemRules::refuseAdding(items, 1, QStringLiteral("a-100")), nullptr);
 }
 
-TEST(ItemRulesTest, AChangeIsRefusedOnlyWhenEveryValueMatchesAnItemOfTheShop)
+TEST(ItemRulesTest, AChangeIsRefusedForAnotherItemsNumberOfTheShopOrValuesAnItemHolds)
 {
-    HuoHaoList items = {Sample::item(1, QStringLiteral("A-100")), Sample::item(1, QStringLiteral("A-200"))};
+    HuoHaoList items = {Sample::item(1, QStringLiteral("A-100")), Sample::item(1, QStringLiteral("A-200")),
+                        Sample::item(2, QStringLiteral("B-100"))};
     items[0].HuoHaoId = 11;
     items[1].HuoHaoId = 12;
+    items[2].HuoHaoId = 13;
     const auto changed = [&](auto edit) {
         CHuoHao now = items[0];
         edit(now);
@@ -124,6 +205,16 @@ TEST(ItemRulesTest, AChangeIsRefusedOnlyWhenEveryValueMatchesAnItemOfTheShop)
          "本店铺下【A-200】已存在,请添加新的货号"},
         {"another item's number, new title", changed([](CHuoHao& i) {
              i.HuoHao = QStringLiteral("A-200");
+             i.BianTi = QStringLiteral("秋季款");
+         }),
+         "本店铺下【A-200】已存在,请添加新的货号"},
+        {"another item's number with a trailing space, new price", changed([](CHuoHao& i) {
+             i.HuoHao = QStringLiteral("A-200 ");
+             i.BenJin = 99;
+         }),
+         "本店铺下【A-200 】已存在,请添加新的货号"},
+        {"the number of another shop's item", changed([](CHuoHao& i) {
+             i.HuoHao = QStringLiteral("B-100");
              i.BianTi = QStringLiteral("秋季款");
          }),
          nullptr},

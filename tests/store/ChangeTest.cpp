@@ -56,6 +56,43 @@ TEST_P(ChangeTest, ChangingABuyerTouchesOnlyThisAccountsBuyerOfThatName)
               QStringList{QStringLiteral("张三")});
 }
 
+TEST_P(ChangeTest, AnUpdateChosenByNameChangesOnlyItsOwnRowOfTwoThatCompareEqual)
+{
+    // Rows whose names the database takes for one: a trailing space, or a buyer that
+    // another client stored twice.
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺2")), 1);
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺2 ")), 1);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号 ")), 1);
+    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
+    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
+
+    EXPECT_EQ(db.UpdateDianPu(mainWindow.first<CDianPu>(1), QStringLiteral("新店")), 1);
+    CGuiShuWeiXin weixin = mainWindow.first<CGuiShuWeiXin>(3);
+    weixin.WeiXin = QStringLiteral("大号");
+    EXPECT_EQ(db.UpdateWeiXin(mainWindow.first<CGuiShuWeiXin>(3), weixin), 1);
+    CYuTang changed = mainWindow.first<CYuTang>(5);
+    changed.XingMing = QStringLiteral("王五");
+    EXPECT_EQ(db.UpdateYuTang(mainWindow.first<CYuTang>(5), changed), 1);
+
+    const struct {
+        QString select;
+        QStringList rows;
+    } cases[] = {
+        {QStringLiteral("SELECT DianPu FROM DianPu ORDER BY DianPuId"),
+         {QStringLiteral("店铺2"), QStringLiteral("新店")}},
+        {QStringLiteral("SELECT WeiXin FROM WeiXin ORDER BY WeiXinId"),
+         {QStringLiteral("小号"), QStringLiteral("大号")}},
+        {QStringLiteral("SELECT XingMing FROM YuTang ORDER BY YuTangId"),
+         {QStringLiteral("张三"), QStringLiteral("王五")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select.toStdString());
+        EXPECT_EQ(sql(c.select), c.rows);
+    }
+}
+
 TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
 {
     CShuJuKu db;

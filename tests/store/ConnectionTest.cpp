@@ -1,10 +1,13 @@
 #include "store/CShuJuKu.h"
+#include "store/SqliteJournal.h"
 #include "tests/support/BackendTest.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <future>
 
 namespace {
 
@@ -40,6 +43,51 @@ TEST_P(ConnectionTest, TwoLiveObjectsUseTwoConnections)
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.value(0).toInt(), 0);
     ASSERT_TRUE(begin.exec(QStringLiteral("ROLLBACK")));
+}
+
+TEST_P(ConnectionTest, AWriteWaitsForAnotherConnectionsOpenTransactionAndThenSucceeds)
+{
+    database.createSchema();
+    CShuJuKu first(database.settings());
+    QSqlQuery query(first.connection().database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (1, '旗舰店')")));
+    ASSERT_TRUE(query.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE DianPu SET DianPu = '第一'")));
+
+    std::future<QString> second = std::async(std::launch::async, [settings = database.settings()] {
+        CShuJuKu db(settings);
+        QSqlQuery update(db.connection().database());
+        return update.exec(QStringLiteral("UPDATE DianPu SET DianPu = '第二'")) ? QString() : update.lastError().text();
+    });
+    // The bound only says how long to watch: the second write may not end before the first
+    // transaction does, however long that takes.
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    ASSERT_TRUE(query.exec(QStringLiteral("COMMIT")));
+    EXPECT_EQ(second.get(), QString());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT DianPu FROM DianPu")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("第二"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(ConnectionTest, AReadInProgressDoesNotHoldUpAnotherConnectionsWrite)
+{
+    database.createSchema();
+    CShuJuKu reader(database.settings());
+    CShuJuKu writer(database.settings());
+    QSqlQuery write(writer.connection().database());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO FenZu (SortId, FenZu) VALUES (1, '售后')")));
+
+    QSqlQuery read(reader.connection().database());
+    read.setForwardOnly(true);
+    ASSERT_TRUE(read.exec(QStringLiteral("SELECT FenZu FROM FenZu")));
+    ASSERT_TRUE(read.next());
+    EXPECT_TRUE(write.exec(QStringLiteral("INSERT INTO FenZu (SortId, FenZu) VALUES (1, '售前')")))
+        << write.lastError().text().toStdString();
+    // The reader goes on with what it started to read.
+    EXPECT_TRUE(read.next());
+    EXPECT_FALSE(read.next());
 }
 
 TEST_P(ConnectionTest, FailureIsShownOnceAndEveryStatementThenFails)
@@ -101,12 +149,81 @@ TEST(ConnectionFailureTest, CorruptDatabaseFileIsReportedAndLeftAlone)
     EXPECT_EQ(f.readAll(), garbage);
 }
 
+TEST(SqliteJournalTest, TheWriteAheadLogIsUsedOrWhyNotIsSaid)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quorvane.db"));
+    {
+        ConnectionSettings s;
+        s.catalog = file;
+        CShuJuKu db(s);
+        QSqlQuery query(db.connection().database());
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+    }
+    ASSERT_TRUE(QFile::copy(file, file + QStringLiteral("-other")));
+    const struct {
+        const char* what;
+        QString catalog;
+        QString options;
+        bool used;
+    } cases[] = {
+        {"a file", file, QString(), true},
+        {"a database in memory", QStringLiteral(":memory:"), QString(), false},
+        {"a file open for reading only", file + QStringLiteral("-other"), QStringLiteral("QSQLITE_OPEN_READONLY"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("journal-test");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(c.catalog);
+            db.setConnectOptions(c.options);
+            ASSERT_TRUE(db.open());
+            const std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db);
+            EXPECT_EQ(!warning, c.used);
+            if (warning) {
+                EXPECT_TRUE(warning->startsWith(QStringLiteral("数据库文件无法启用WAL日志模式")))
+                    << warning->toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
 TEST(ConnectionSettingsTest, EmbeddedDatabaseIsTheDefault)
 {
     const ConnectionSettings none = ConnectionSettings().resolved();
     EXPECT_EQ(none.driver, QStringLiteral("QSQLITE"));
     EXPECT_TRUE(none.catalog.endsWith(QStringLiteral("/quorvane.db")));
     EXPECT_EQ(ConnectionSettings().backend(), Backend::Sqlite);
+}
+
+TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
+{
+    const struct {
+        QString server;
+        QString host;
+        std::optional<int> port;
+    } cases[] = {
+        {QStringLiteral("db.example.lan"), QStringLiteral("db.example.lan"), std::nullopt},
+        {QStringLiteral("db.example.lan:5433"), QStringLiteral("db.example.lan"), 5433},
+        {QStringLiteral("10.0.0.5:5432"), QStringLiteral("10.0.0.5"), 5432},
+        {QStringLiteral("[::1]:5432"), QStringLiteral("::1"), 5432},
+        {QStringLiteral("[fe80::1%eth0]"), QStringLiteral("fe80::1%eth0"), std::nullopt},
+        {QStringLiteral("::1"), QStringLiteral("::1"), std::nullopt},
+        {QStringLiteral("2001:db8::7"), QStringLiteral("2001:db8::7"), std::nullopt},
+        {QStringLiteral("db.example.lan:pg"), QStringLiteral("db.example.lan:pg"), std::nullopt},
+        {QString(), QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        ConnectionSettings s;
+        s.server = c.server;
+        const ConnectionSettings::ServerAddress address = s.serverAddress();
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+    }
 }
 
 TEST(ConnectionSettingsTest, PasswordIsStoredProtected)

@@ -1,6 +1,9 @@
 #include "tests/support/OperationsFixture.h"
 
+#include <QDeadlineTimer>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -160,21 +163,122 @@ TEST_P(InsertTest, ReReadTakesTheNewestRowOfEqualKeys)
     EXPECT_GT(second.RenWuId, first.RenWuId);
 }
 
-TEST_P(InsertTest, RowThatVanishesBeforeItIsReadBackIsReportedAndNotAnnounced)
+TEST_P(InsertTest, AnInsertThatStoresNoRowIsReportedAndNotAnnounced)
 {
-    // Another client deleting the row at once is simulated by a trigger.
+    // A trigger that drops the row lets the statement succeed without answering a row.
     if (GetParam() == Backend::Postgres) {
-        sql(QStringLiteral("CREATE FUNCTION vanish() RETURNS trigger AS $$ BEGIN DELETE FROM FenZu WHERE FenZuId = "
-                           "NEW.FenZuId; RETURN NULL; END $$ LANGUAGE plpgsql"));
-        sql(QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON FenZu FOR EACH ROW EXECUTE FUNCTION vanish()"));
+        sql(QStringLiteral("CREATE FUNCTION drop_row() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
+                           "LANGUAGE plpgsql"));
+        sql(QStringLiteral("CREATE TRIGGER drop_row BEFORE INSERT ON FenZu FOR EACH ROW EXECUTE FUNCTION drop_row()"));
     } else {
-        sql(QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON FenZu BEGIN DELETE FROM FenZu WHERE FenZuId = "
-                           "NEW.FenZuId; END"));
+        sql(QStringLiteral("CREATE TRIGGER drop_row BEFORE INSERT ON FenZu BEGIN SELECT RAISE(IGNORE); END"));
     }
     CShuJuKu db;
     EXPECT_EQ(db.AddFenZu(QStringLiteral("售后")), -1);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("添加成功：重新获取分组失败")});
     EXPECT_TRUE(mainWindow.entries().empty());
+}
+
+TEST_P(InsertTest, ARowOfTheSameValuesStoredAtTheSameMomentIsNotAnnouncedInPlaceOfTheNewOne)
+{
+    // Another client's row of the same group name, stored by a trigger within the insert,
+    // gets the higher id.
+    if (GetParam() == Backend::Postgres) {
+        sql(QStringLiteral("CREATE FUNCTION twin() RETURNS trigger AS $$ BEGIN IF pg_trigger_depth() = 1 THEN "
+                           "INSERT INTO FenZu (SortId, FenZu) VALUES (NEW.SortId, NEW.FenZu); END IF; RETURN NULL; "
+                           "END $$ LANGUAGE plpgsql"));
+        sql(QStringLiteral("CREATE TRIGGER twin AFTER INSERT ON FenZu FOR EACH ROW EXECUTE FUNCTION twin()"));
+    } else {
+        sql(QStringLiteral("CREATE TRIGGER twin AFTER INSERT ON FenZu BEGIN INSERT INTO FenZu (SortId, FenZu) "
+                           "VALUES (NEW.SortId, NEW.FenZu); END"));
+    }
+    CShuJuKu db;
+    ASSERT_EQ(db.AddFenZu(QStringLiteral("售后")), 1);
+    const QStringList ids = sql(QStringLiteral("SELECT FenZuId FROM FenZu ORDER BY FenZuId"));
+    ASSERT_EQ(ids.size(), 2);
+    ASSERT_EQ(mainWindow.entries().size(), 1u);
+    EXPECT_EQ(mainWindow.first<CFenZu>().FenZuId, ids[0].toInt());
+}
+
+// Stores a phrase on a connection of its own while the test's insert of the same phrase
+// waits for the phrase's group, which this client holds locked.
+class OtherClient {
+public:
+    OtherClient(const ConnectionSettings& settings, qint32 group, const CDuanYu& phrase)
+        : m_thread([=, this] { run(settings, group, phrase); })
+    {
+        m_holdsGroup.get_future().wait();
+    }
+    ~OtherClient() { finish(); }
+
+    // Waits for the other client to end; answers the id of the row it stored, or -1.
+    qint32 finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_storedId;
+    }
+
+private:
+    void run(const ConnectionSettings& settings, qint32 group, const CDuanYu& phrase)
+    {
+        CShuJuKu db(settings);
+        QSqlQuery query(db.connection().database());
+        query.exec(QStringLiteral("BEGIN"));
+        query.prepare(QStringLiteral("SELECT FenZuId FROM FenZu WHERE FenZuId = ? FOR UPDATE"));
+        query.addBindValue(group);
+        query.exec();
+        m_holdsGroup.set_value();
+        // The deadline only keeps a broken test from hanging; the insert waits on the lock.
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && !anotherSessionWaitsForALock(query)) {
+        }
+        query.prepare(
+            QStringLiteral("INSERT INTO DuanYu (SortId, FenZuId, DuanYu) VALUES (?, ?, ?) RETURNING DuanYuId"));
+        query.addBindValue(g_nSortId);
+        query.addBindValue(group);
+        query.addBindValue(phrase.DuanYu.str());
+        if (query.exec() && query.next())
+            m_storedId = query.value(0).toInt();
+        query.exec(QStringLiteral("COMMIT"));
+    }
+
+    static bool anotherSessionWaitsForALock(QSqlQuery& query)
+    {
+        query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                  "pid <> pg_backend_pid() AND wait_event_type = 'Lock'"));
+        return query.next() && query.value(0).toInt() > 0;
+    }
+
+    std::promise<void> m_holdsGroup;
+    qint32 m_storedId = -1;
+    std::thread m_thread;
+};
+
+TEST_P(InsertTest, AnotherClientStoringTheSameRowMeanwhileIsNeverAnnouncedInItsPlace)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "SQLite runs one write at a time: no client can write while an insert waits";
+    // A phrase must name a stored group, so the insert waits while the other client holds
+    // the group; that client's row of the same phrase gets the higher id.
+    sql(QStringLiteral("ALTER TABLE DuanYu ADD FOREIGN KEY (FenZuId) REFERENCES FenZu (FenZuId)"));
+    CShuJuKu db;
+    ASSERT_EQ(db.AddFenZu(QStringLiteral("售后")), 1);
+    CDuanYu phrase;
+    phrase.FenZuId = mainWindow.first<CFenZu>().FenZuId;
+    phrase.DuanYu = QStringLiteral("亲,在吗?");
+    mainWindow.clear();
+
+    OtherClient other(database.settings(), phrase.FenZuId, phrase);
+    ASSERT_EQ(db.AddDuanYu(phrase), 1);
+    const qint32 theirs = other.finish();
+    const QStringList ids = sql(QStringLiteral("SELECT DuanYuId FROM DuanYu ORDER BY DuanYuId"));
+    ASSERT_EQ(ids.size(), 2);
+    ASSERT_EQ(theirs, ids[1].toInt());
+    ASSERT_EQ(mainWindow.entries().size(), 1u);
+    EXPECT_EQ(mainWindow.first<CDuanYu>().DuanYuId, ids[0].toInt());
+    EXPECT_EQ(mainWindow.first<CDuanYu>().DuanYu, phrase.DuanYu);
 }
 
 TEST_P(InsertTest, OverlongTextIsCutBeforeItIsWritten)

@@ -120,6 +120,29 @@ TEST_P(LoaderTest, FailedQueryIsReportedAndTheOtherLoadersStillRun)
     EXPECT_EQ(db.arrDianPu.size(), 1);
 }
 
+TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTableHandedOver)
+{
+    addShops(3);
+    // The shops become a view whose third row fails only when it is read: the rows come in
+    // id order without a sort, so SQLite has handed out the first two by then. (The
+    // PostgreSQL driver fetches all rows with the statement, which then fails as a whole.)
+    sql(QStringLiteral("ALTER TABLE DianPu RENAME TO DianPuRows"));
+    if (GetParam() == Backend::Postgres) {
+        sql(QStringLiteral("CREATE VIEW DianPu AS SELECT DianPuId, SortId, CASE WHEN DianPuId < 3 THEN DianPu ELSE "
+                           "(DianPu || 1 / (DianPuId - DianPuId))::bpchar END AS DianPu FROM (SELECT * FROM "
+                           "DianPuRows ORDER BY DianPuId OFFSET 0) AS ordered"));
+    } else {
+        sql(QStringLiteral("DROP INDEX DianPu_SortId_DianPu"));
+        sql(QStringLiteral("CREATE VIEW DianPu AS SELECT DianPuId, SortId, CASE WHEN DianPuId < 3 THEN DianPu ELSE "
+                           "json('not json') END AS DianPu FROM DianPuRows"));
+    }
+    CShuJuKu db;
+    db.LoadAll();
+    EXPECT_TRUE(db.arrDianPu.isEmpty());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_FALSE(prompter.shown()[0].isEmpty());
+}
+
 TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
 {
     CShuJuKu db;

@@ -38,6 +38,47 @@ TEST_P(SchemaTest, CreatingTwiceChangesNothing)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
+TEST_P(SchemaTest, CheckingTwiceADatabaseInUseLosesNothingAndKeepsItsVersion)
+{
+    {
+        CShuJuKu db(database.settings());
+        run(db, QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"), {1, QStringLiteral("旗舰店")});
+        run(db, QStringLiteral("INSERT INTO FenZu (SortId, FenZu) VALUES (?, ?)"), {1, QStringLiteral("售后")});
+        run(db, QStringLiteral("UPDATE GengXin SET BanBen = ?, DiZhi = ?"),
+            {QStringLiteral("2019.01.01.01"), QStringLiteral("https://example.com/new")});
+    }
+    database.createSchema();
+    database.createSchema();
+    CShuJuKu db(database.settings());
+    EXPECT_EQ(run(db, QStringLiteral("SELECT BanBen || ' ' || DiZhi FROM GengXin")),
+              QStringList{QStringLiteral("2019.01.01.01 https://example.com/new")});
+    EXPECT_EQ(run(db, QStringLiteral("SELECT DianPu FROM DianPu")), QStringList{QStringLiteral("旗舰店")});
+    EXPECT_EQ(run(db, QStringLiteral("SELECT FenZu FROM FenZu")), QStringList{QStringLiteral("售后")});
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(SchemaTest, OnlyWhatIsMissingIsCreated)
+{
+    const QString indexCount =
+        GetParam() == Backend::Postgres
+            ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = lower(?)")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    {
+        CShuJuKu db(database.settings());
+        run(db, QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"), {1, QStringLiteral("旗舰店")});
+        QSqlQuery query(db.connection().database());
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP TABLE FenZu")));
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP INDEX DianPu_SortId_DianPu")));
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM GengXin")));
+    }
+    database.createSchema();
+    CShuJuKu db(database.settings());
+    EXPECT_EQ(run(db, QStringLiteral("SELECT count(*) FROM FenZu")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(run(db, indexCount, {QStringLiteral("DianPu_SortId_DianPu")}), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(run(db, QStringLiteral("SELECT DianPu FROM DianPu")), QStringList{QStringLiteral("旗舰店")});
+    EXPECT_EQ(run(db, QStringLiteral("SELECT BanBen FROM GengXin")), QStringList{QStringLiteral("2018.11.09.03")});
+}
+
 TEST_P(SchemaTest, EveryTableHasItsColumnsInOrder)
 {
     CShuJuKu db(database.settings());

@@ -2,6 +2,7 @@
 
 #include "tests/support/SampleRecords.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +194,48 @@ TEST(UpkeepTest, TasksGoToTheirShopsPositionAndFollowTheirChanges)
     EXPECT_EQ(tasks[2][0].RenWuId, 2);
     Upkeep::removeTask(shops, tasks, taskOf(103, 2)); // the task is not in that shop's collection
     EXPECT_EQ(tasks[2].size(), 1);
+}
+
+TEST(UpkeepTest, ATaskWhoseShopChangesMovesToTheEndOfItsNewShopsCollection)
+{
+    DianPuList shops;
+    for (int i = 0; i < 11; ++i)
+        shops << shop(100 + i, QStringLiteral("店%1").arg(i));
+    const struct {
+        const char* what;
+        qint32 oldShop;
+        qint32 newShop;
+        std::vector<std::pair<size_t, QList<qint32>>> after; // task ids of the collections that hold any
+    } cases[] = {
+        {"within its shop", 102, 102, {{2, {1, 2}}, {5, {3}}}},
+        {"to another shop", 102, 105, {{2, {2}}, {5, {3, 1}}}},
+        {"to the eleventh shop, which has no position", 102, 110, {{2, {2}}, {5, {3}}}},
+        {"from the eleventh shop", 110, 105, {{2, {1, 2}}, {5, {3, 9}}}},
+        {"to an unknown shop", 102, 999, {{2, {2}}, {5, {3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenWuLists tasks;
+        tasks[2] << taskOf(102, 1) << taskOf(102, 2);
+        tasks[5] << taskOf(105, 3);
+        const CRenWu old = c.oldShop == 102 ? tasks[2][0] : taskOf(c.oldShop, 9);
+        CRenWu now = old;
+        now.DianPuId = c.newShop;
+        now.BenJin = 777;
+        Upkeep::replaceTask(shops, tasks, old, now);
+        for (size_t k = 0; k < tasks.size(); ++k) {
+            QList<qint32> ids;
+            for (const CRenWu& t : tasks[k]) {
+                ids << t.RenWuId;
+                EXPECT_EQ(t.DianPuId, shops[qsizetype(k)].DianPuId) << k;
+                if (t.RenWuId == old.RenWuId)
+                    EXPECT_EQ(t.BenJin, 777);
+            }
+            const auto expected =
+                std::find_if(c.after.begin(), c.after.end(), [k](const auto& held) { return held.first == k; });
+            EXPECT_EQ(ids, expected == c.after.end() ? QList<qint32>{} : expected->second) << k;
+        }
+    }
 }
 
 TEST(UpkeepTest, ClosingAShopPositionMovesTheLaterCollectionsUp)

@@ -2,6 +2,7 @@
 
 #include "store/CShuJuKu.h"
 #include "store/Schema.h"
+#include "store/SqliteJournal.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -97,6 +98,11 @@ void TestDatabase::createSchema() const
 {
     CShuJuKu db(m_settings);
     ASSERT_TRUE(db.IsOpen());
+    // Test databases are kept the way start-up keeps a real one.
+    if (m_backend == Backend::Sqlite) {
+        const std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db.connection().database());
+        ASSERT_FALSE(warning) << warning->toStdString();
+    }
     const std::optional<QString> error =
         Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03"));
     ASSERT_FALSE(error) << error->toStdString();

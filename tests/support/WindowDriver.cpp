@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -14,7 +15,10 @@ void click(const QWidget* window, int id)
     control<QAbstractButton>(window, id)->click();
 }
 
-void type(const QWidget* window, int id, const QString& text)
+namespace {
+
+// The control with the id, emptied, as the widget that takes keys.
+QWidget* emptied(const QWidget* window, int id)
 {
     QWidget* edit = control<QWidget>(window, id);
     if (auto* line = qobject_cast<QLineEdit*>(edit))
@@ -25,7 +29,21 @@ void type(const QWidget* window, int id, const QString& text)
         combo->clearEditText();
         edit = combo->lineEdit();
     }
-    typeInto(edit, text);
+    return edit;
+}
+
+} // namespace
+
+void type(const QWidget* window, int id, const QString& text)
+{
+    typeInto(emptied(window, id), text);
+}
+
+void paste(const QWidget* window, int id, const QString& text)
+{
+    QWidget* edit = emptied(window, id);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(edit, QKeySequence::Paste);
 }
 
 void typeInto(QWidget* edit, const QString& text)

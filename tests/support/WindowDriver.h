@@ -33,6 +33,9 @@ Control* control(const QWidget* window, int id)
 void click(const QWidget* window, int id);
 // Empties an edit (a line, a text box or an editable combo) and types the text key by key.
 void type(const QWidget* window, int id, const QString& text);
+// Empties an edit (a line, a text box or an editable combo) and pastes the text into it
+// from the clipboard, line breaks and tabs included.
+void paste(const QWidget* window, int id, const QString& text);
 // Types into a control the way a keyboard does: ASCII from the keys, every other character
 // committed by an input method, one at a time.
 void typeInto(QWidget* edit, const QString& text);

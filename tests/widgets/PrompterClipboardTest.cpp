@@ -1,5 +1,6 @@
 #include "tests/support/RecordingPrompter.h"
 #include "widgets/Clipboard.h"
+#include "widgets/MessageBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,22 @@ TEST(PrompterTest, ReachesTheInstalledPrompterFromAnotherThread)
     thread->wait();
     delete thread;
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取完毕")});
+}
+
+TEST(MessageBoxTest, ShowsItsTextAsPlainTextNeverAsRichText)
+{
+    const QString texts[] = {
+        QStringLiteral("ERROR: relation \"<dianpu>\" does not exist"),
+        QStringLiteral("<b>店铺</b> & <i>旺旺</i>"),
+        QStringLiteral("连接数据库失败!\r\n错误信息:<html>"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const std::unique_ptr<QMessageBox> box =
+            messageBox(QMessageBox::Information, QStringLiteral("Quorvane 提示"), text, QMessageBox::Ok);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), text);
+    }
 }
 
 TEST(ClipboardTest, PlacesUnicodeText)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class DatabaseConnection;
+
+// Start-up makes sure the database is ready: the write-ahead log on SQLite, and the tables.
+// When the database cannot be reached then, start-up goes on to the login all the same,
+// and the first connection of the process that opens afterwards makes sure instead.
+namespace SchemaCheck {
+
+// Readies the database on an open connection and reports to the user what went wrong;
+// answers whether the tables are there.
+bool run(DatabaseConnection& connection, const QString& programVersion);
+
+// Leaves the check to the next connection that opens, on whichever thread.
+void deferToNextConnection(const QString& programVersion);
+
+// Runs a check left to this connection, once for the process. Every connection that
+// opened calls it.
+void runIfDeferred(DatabaseConnection& connection);
+
+} // namespace SchemaCheck
