@@ -228,8 +228,9 @@ TEST(UpkeepTest, ATaskWhoseShopChangesMovesToTheEndOfItsNewShopsCollection)
             for (const CRenWu& t : tasks[k]) {
                 ids << t.RenWuId;
                 EXPECT_EQ(t.DianPuId, shops[qsizetype(k)].DianPuId) << k;
-                if (t.RenWuId == old.RenWuId)
+                if (t.RenWuId == old.RenWuId) {
                     EXPECT_EQ(t.BenJin, 777);
+                }
             }
             const auto expected =
                 std::find_if(c.after.begin(), c.after.end(), [k](const auto& held) { return held.first == k; });
