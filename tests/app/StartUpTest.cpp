@@ -14,11 +14,18 @@ namespace {
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { store(withCatalog(databaseFile)); }
+
+    static ConnectionSettings withCatalog(const QString& catalog)
+    {
+        ConnectionSettings s;
+        s.catalog = catalog;
+        return s;
+    }
+    // Makes s the program's connection settings.
+    void store(const ConnectionSettings& s)
     {
         QSettings settings(settingsFile, QSettings::IniFormat);
-        ConnectionSettings s;
-        s.catalog = databaseFile;
         ASSERT_TRUE(s.save(settings));
     }
 
@@ -44,12 +51,7 @@ TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
 
 TEST_F(StartUpTest, AnUnreachableDatabaseIsReportedAndItsTablesAreMadeByTheFirstConnectionThatOpens)
 {
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        ConnectionSettings s;
-        s.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
-        ASSERT_TRUE(s.save(settings));
-    }
+    store(withCatalog(QStringLiteral("/proc/no/such/folder/quorvane.db")));
     CTarnwickApp program(dir.path(), settingsFile);
     EXPECT_EQ(program.prepare(), std::nullopt);
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -71,12 +73,7 @@ TEST_F(StartUpTest, AnUnreachableDatabaseIsReportedAndItsTablesAreMadeByTheFirst
 
 TEST_F(StartUpTest, ADatabaseThatCannotUseTheWriteAheadLogIsReportedOnceAndUsed)
 {
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        ConnectionSettings s;
-        s.catalog = QStringLiteral(":memory:");
-        ASSERT_TRUE(s.save(settings));
-    }
+    store(withCatalog(QStringLiteral(":memory:")));
     CTarnwickApp program(dir.path(), settingsFile);
     EXPECT_EQ(program.prepare(), std::nullopt);
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -104,12 +101,9 @@ TEST_F(StartUpTest, ADriverOtherThanSqliteOrPostgresIsRefusedAndStops)
     for (const QString& driver : {QStringLiteral("QODBC"), QStringLiteral("QODBC_NOT_HERE")}) {
         SCOPED_TRACE(driver.toStdString());
         prompter.clear();
-        {
-            QSettings settings(settingsFile, QSettings::IniFormat);
-            ConnectionSettings s;
-            s.driver = driver;
-            ASSERT_TRUE(s.save(settings));
-        }
+        ConnectionSettings s;
+        s.driver = driver;
+        store(s);
         CTarnwickApp program(dir.path(), settingsFile);
         EXPECT_EQ(program.prepare(), 1);
         EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("不支持数据库驱动 %1:请使用 QSQLITE(本机数据库)或 QPSQL("
