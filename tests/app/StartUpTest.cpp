@@ -29,6 +29,17 @@ protected:
         ASSERT_TRUE(s.save(settings));
     }
 
+    // Runs "quorvane --configure-database <options> --password-stdin" with the password
+    // typed on standard input; answers its exit code and leaves what it printed in output.
+    static int configure(const QStringList& options, QString input, QSettings& settings, QString& output)
+    {
+        QTextStream in(&input);
+        QTextStream out(&output);
+        const QStringList args = QStringList{QStringLiteral("quorvane"), QStringLiteral("--configure-database")} +
+                                 options + QStringList{QStringLiteral("--password-stdin")};
+        return DatabaseSetup::configureFromCommandLine(args, in, out, settings);
+    }
+
     RecordingPrompter prompter;
     QTemporaryDir dir;
     QString settingsFile = dir.filePath(QStringLiteral("Quorvane.ini"));
@@ -115,37 +126,26 @@ TEST_F(StartUpTest, ADriverOtherThanSqliteOrPostgresIsRefusedAndStops)
 
 TEST_F(StartUpTest, ConfiguringSqlServerIsRefusedAndStoresNothing)
 {
-    QString input = QStringLiteral("pw\n");
+    QSettings settings(dir.filePath(QStringLiteral("configured.ini")), QSettings::IniFormat);
     QString output;
-    QTextStream in(&input);
-    QTextStream out(&output);
-    const QString file = dir.filePath(QStringLiteral("configured.ini"));
-    QSettings settings(file, QSettings::IniFormat);
-    const QStringList args = {QStringLiteral("quorvane"),        QStringLiteral("--configure-database"),
-                              QStringLiteral("--driver"),        QStringLiteral("QODBC"),
-                              QStringLiteral("--server"),        QStringLiteral("sqlserver.lan"),
-                              QStringLiteral("--catalog"),       QStringLiteral("shop"),
-                              QStringLiteral("--password-stdin")};
-    EXPECT_EQ(DatabaseSetup::configureFromCommandLine(args, in, out, settings), 1);
+    EXPECT_EQ(configure({QStringLiteral("--driver"), QStringLiteral("QODBC"), QStringLiteral("--server"),
+                         QStringLiteral("sqlserver.lan"), QStringLiteral("--catalog"), QStringLiteral("shop")},
+                        QStringLiteral("pw\n"), settings, output),
+              1);
     EXPECT_TRUE(output.contains(QStringLiteral("SQL Server 不受支持"))) << output.toStdString();
     EXPECT_TRUE(settings.childGroups().isEmpty());
 }
 
 TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)
 {
-    QString input = QStringLiteral("pw-密码\n");
+    QSettings settings(dir.filePath(QStringLiteral("configured.ini")), QSettings::IniFormat);
     QString output;
-    QTextStream in(&input);
-    QTextStream out(&output);
-    const QString file = dir.filePath(QStringLiteral("configured.ini"));
-    QSettings settings(file, QSettings::IniFormat);
-    const QStringList args = {QStringLiteral("quorvane"),        QStringLiteral("--configure-database"),
-                              QStringLiteral("--driver"),        QStringLiteral("QPSQL"),
-                              QStringLiteral("--server"),        QStringLiteral("10.0.0.5:5432"),
-                              QStringLiteral("--catalog"),       QStringLiteral("shop"),
-                              QStringLiteral("--login"),         QStringLiteral("op"),
-                              QStringLiteral("--password-stdin")};
-    EXPECT_EQ(DatabaseSetup::configureFromCommandLine(args, in, out, settings), 0) << output.toStdString();
+    EXPECT_EQ(configure({QStringLiteral("--driver"), QStringLiteral("QPSQL"), QStringLiteral("--server"),
+                         QStringLiteral("10.0.0.5:5432"), QStringLiteral("--catalog"), QStringLiteral("shop"),
+                         QStringLiteral("--login"), QStringLiteral("op")},
+                        QStringLiteral("pw-密码\n"), settings, output),
+              0)
+        << output.toStdString();
     const ConnectionSettings loaded = ConnectionSettings::load(settings);
     EXPECT_EQ(loaded.server, QStringLiteral("10.0.0.5:5432"));
     EXPECT_EQ(loaded.catalog, QStringLiteral("shop"));
