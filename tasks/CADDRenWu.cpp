@@ -5,6 +5,7 @@
 #include "store/LoadHandOver.h"
 #include "store/RecordLookup.h"
 #include "store/Upkeep.h"
+#include "tasks/SuggestionModel.h"
 #include "tasks/TaskRules.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
@@ -60,6 +61,7 @@ void RenWuDialogData::registerWith(LoadHandOver& handOver, Receiver window)
 CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_buyerTexts(data.arrYuTang)
     , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
     , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
     , m_shopBox(withId(new QComboBox(this), kShopBox))
@@ -74,7 +76,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     , m_day(withId(new QDateEdit(QDate::currentDate(), this), kDayEdit))
     , m_coverable(new QStackedWidget(this))
     , m_covered(new QWidget(this))
-    , m_suggestionRows(new RowTableModel({QStringLiteral("旺旺"), QStringLiteral("微信")}, this))
+    , m_suggestionRows(new SuggestionModel(this))
     , m_suggestions(withId(new ReportView(m_suggestionRows, {{100}, {100}}, this), kSuggestionList))
     , m_taskRows(new RowTableModel({QStringLiteral("任务编号"), QStringLiteral("旺旺"), QStringLiteral("微信"),
                                     QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("关键字"),
@@ -158,19 +160,14 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
 void CADDRenWu::lookUpBuyer()
 {
     const QString text = m_wangWang->text();
-    m_suggestionRows->setRows({});
     m_taskRows->setRows({});
-    if (TaskRules::classify(m_data.arrYuTang, text) != TaskRules::BuyerMatch::Partial) {
+    if (TaskRules::classify(m_data.arrYuTang, m_buyerTexts, text) != TaskRules::BuyerMatch::Partial) {
+        m_suggestionRows->clear();
         showSuggestions(false);
         return;
     }
-    QList<RowTableModel::Row> rows;
-    for (const qsizetype at : TaskRules::suggestions(m_data.arrYuTang, text)) {
-        const CYuTang& buyer = m_data.arrYuTang[at];
-        rows.append({buyer.YuTangId, {buyer.WangWang, buyer.WeiXin}});
-    }
-    showSuggestions(!rows.isEmpty());
-    m_suggestionRows->setRows(std::move(rows));
+    m_suggestionRows->show(m_data.arrYuTang, m_buyerTexts.allContaining(text));
+    showSuggestions(m_suggestionRows->rowCount() > 0);
 }
 
 void CADDRenWu::showSuggestions(bool shown)
@@ -183,10 +180,10 @@ void CADDRenWu::chooseSuggestion()
     const int row = m_suggestions->firstSelectedRow();
     if (row < 0)
         return;
-    const QString wangWang = m_suggestionRows->text(row, 0);
-    const QString weiXin = m_suggestionRows->text(row, 1);
+    const QString wangWang = m_suggestionRows->wangWang(row);
+    const QString weiXin = m_suggestionRows->weiXin(row);
     showSuggestions(false);
-    m_suggestionRows->setRows({});
+    m_suggestionRows->clear();
     m_wangWang->setText(wangWang);
     m_weiXin->setText(weiXin);
     fillTaskList();
@@ -312,7 +309,7 @@ void CADDRenWu::takeForm(CRenWu& task) const
 void CADDRenWu::add()
 {
     const QString wangWang = m_wangWang->text();
-    if (TaskRules::classify(m_data.arrYuTang, wangWang) == TaskRules::BuyerMatch::None) {
+    if (TaskRules::classify(m_data.arrYuTang, m_buyerTexts, wangWang) == TaskRules::BuyerMatch::None) {
         prompt(QStringLiteral("请填写正确的旺旺或者微信"));
         return;
     }
@@ -392,16 +389,19 @@ void CADDRenWu::remove()
 void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
 {
     m_data.arrYuTang.append(buyer);
+    m_buyerTexts.appended();
 }
 
 void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
 {
-    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+    if (Upkeep::replaceBuyer(m_data.arrYuTang, old, now) >= 0)
+        m_buyerTexts.changed();
 }
 
 void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
 {
-    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+    if (Upkeep::removeBuyer(m_data.arrYuTang, buyer) >= 0)
+        m_buyerTexts.changed();
 }
 
 void CADDRenWu::onDianPuAdded(const CDianPu& shop)

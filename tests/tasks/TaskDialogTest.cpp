@@ -141,8 +141,8 @@ protected:
         return rows(QStringLiteral("SELECT DianPuId, HuoHaoId, GuanJianZiId, YuMiaoId, LeiXing, BenJin, YongJin, Nian, "
                                    "Yue, Ri FROM RenWu WHERE SortId = ? ORDER BY RenWuId"));
     }
-    static QString taskRow(qint32 shop, qint32 item, qint32 keyword, qint32 buyer, int type, int principal, int commission,
-                        const QDate& day)
+    static QString taskRow(qint32 shop, qint32 item, qint32 keyword, qint32 buyer, int type, int principal,
+                           int commission, const QDate& day)
     {
         return QStringList{QString::number(shop),       QString::number(item),       QString::number(keyword),
                            QString::number(buyer),      QString::number(type),       QString::number(principal),
