@@ -7,6 +7,7 @@
 //
 //   QUORVANE_BENCH_DB=/tmp/bench.db bench_tasks   reuses (or first creates) that database
 #include "bench/BenchAccount.h"
+#include "buyers/BuyerSearchIndex.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/LoadHandOver.h"
@@ -161,10 +162,12 @@ void AddChecks(benchmark::State& state)
     CRenWu task = repeatedTask(account);
     task.Nian = 2030;
     const TaskRules::Choice choice{task.DianPuId, task.HuoHaoId, task.GuanJianZiId};
-    const BuyerTextIndex index(data.arrYuTang); // kept by the dialog from its creation
+    // Both kept by the dialog from its creation.
+    const BuyerTextIndex index(data.arrYuTang);
+    const BuyerSearchIndex names(data.arrYuTang);
     for (auto _ : state) {
         benchmark::DoNotOptimize(TaskRules::classify(data.arrYuTang, index, wangWang));
-        benchmark::DoNotOptimize(TaskRules::firstWithWangWang(data.arrYuTang, wangWang));
+        benchmark::DoNotOptimize(names.findWangWang(wangWang));
         benchmark::DoNotOptimize(TaskRules::resolve(data.arrDianPu, data.arrHuoHao, data.arrGuanJianZi, choice));
         benchmark::DoNotOptimize(TaskRules::doneThatDay(data.arrDianPu, data.arrRenWu, task));
     }

@@ -91,3 +91,14 @@ QList<qsizetype> BuyerTextIndex::allContaining(const QString& text) const
     });
     return found;
 }
+
+qsizetype BuyerTextIndex::lastWithWangWang(const QString& wangWang) const
+{
+    qsizetype last = -1;
+    search(wangWang, [&](qsizetype buyer) {
+        if (m_buyers[buyer].WangWang == wangWang)
+            last = buyer;
+        return true;
+    });
+    return last;
+}

@@ -22,6 +22,8 @@ public:
     qsizetype firstContaining(const QString& text) const;
     // The positions of every buyer containing text, in collection order.
     QList<qsizetype> allContaining(const QString& text) const;
+    // The position of the last buyer whose WangWang is exactly wangWang, or -1.
+    qsizetype lastWithWangWang(const QString& wangWang) const;
 
 private:
     void layOut() const;

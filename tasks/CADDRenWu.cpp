@@ -62,6 +62,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
     , m_buyerTexts(data.arrYuTang)
+    , m_buyerNames(data.arrYuTang)
     , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
     , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
     , m_shopBox(withId(new QComboBox(this), kShopBox))
@@ -236,7 +237,7 @@ const RenWuList* CADDRenWu::chosenShopTasks() const
 
 std::optional<CYuTang> CADDRenWu::enteredBuyer() const
 {
-    const qsizetype at = TaskRules::lastWithWangWang(m_data.arrYuTang, m_wangWang->text());
+    const qsizetype at = m_buyerTexts.lastWithWangWang(m_wangWang->text());
     return at >= 0 ? std::optional<CYuTang>(m_data.arrYuTang[at]) : std::nullopt;
 }
 
@@ -313,7 +314,7 @@ void CADDRenWu::add()
         prompt(QStringLiteral("请填写正确的旺旺或者微信"));
         return;
     }
-    const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
+    const qsizetype buyer = m_buyerNames.findWangWang(wangWang);
     if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
         prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
         return;
@@ -390,18 +391,25 @@ void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
 {
     m_data.arrYuTang.append(buyer);
     m_buyerTexts.appended();
+    m_buyerNames.append(buyer);
 }
 
 void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
 {
-    if (Upkeep::replaceBuyer(m_data.arrYuTang, old, now) >= 0)
-        m_buyerTexts.changed();
+    const qsizetype at = Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+    if (at < 0)
+        return;
+    m_buyerTexts.changed();
+    m_buyerNames.rewrite(at, m_data.arrYuTang[at]);
 }
 
 void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
 {
-    if (Upkeep::removeBuyer(m_data.arrYuTang, buyer) >= 0)
-        m_buyerTexts.changed();
+    const qsizetype at = Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+    if (at < 0)
+        return;
+    m_buyerTexts.changed();
+    m_buyerNames.remove(at);
 }
 
 void CADDRenWu::onDianPuAdded(const CDianPu& shop)

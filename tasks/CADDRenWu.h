@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buyers/BuyerSearchIndex.h"
 #include "store/ChangeMessages.h"
 #include "store/MessageForwarder.h"
 #include "store/Records.h"
@@ -104,6 +105,7 @@ private:
 
     RenWuDialogData& m_data;
     BuyerTextIndex m_buyerTexts;
+    BuyerSearchIndex m_buyerNames; // the first buyer of a WangWang, for the add
     QLineEdit* m_wangWang;
     QLineEdit* m_weiXin;
     QComboBox* m_shopBox;

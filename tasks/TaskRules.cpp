@@ -13,20 +13,6 @@ BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const
     return buyer.WangWang == text || buyer.WeiXin == text ? BuyerMatch::Exact : BuyerMatch::Partial;
 }
 
-qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang)
-{
-    return firstWhere(buyers, [&](const CYuTang& b) { return b.WangWang == wangWang; });
-}
-
-qsizetype lastWithWangWang(const YuTangList& buyers, const QString& wangWang)
-{
-    for (qsizetype i = buyers.size() - 1; i >= 0; --i) {
-        if (buyers[i].WangWang == wangWang)
-            return i;
-    }
-    return -1;
-}
-
 QString dayText(const CRenWu& task)
 {
     return QStringLiteral("%1年%2月%3日").arg(task.Nian).arg(task.Yue).arg(task.Ri);

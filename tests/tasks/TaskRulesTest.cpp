@@ -86,14 +86,15 @@ TEST(BuyerTextIndexTest, FollowsItsCopyAsItGrowsAndChanges)
     EXPECT_EQ(index.allContaining(QStringLiteral("lili")), QList<qsizetype>{});
 }
 
-TEST(TaskRulesTest, AWangWangIsFoundWholeFromEitherEnd)
+TEST(BuyerTextIndexTest, TheLastBuyerOfAWangWangIsFoundWhole)
 {
     YuTangList buyers = kBuyers;
     buyers.append(buyer(4, QStringLiteral("lili"), QStringLiteral("wx_lili2")));
-    EXPECT_EQ(TaskRules::firstWithWangWang(buyers, QStringLiteral("lili")), 1);
-    EXPECT_EQ(TaskRules::lastWithWangWang(buyers, QStringLiteral("lili")), 3);
-    EXPECT_EQ(TaskRules::firstWithWangWang(buyers, QStringLiteral("wx_lili")), -1); // WeChat numbers do not count
-    EXPECT_EQ(TaskRules::lastWithWangWang(buyers, QStringLiteral("lil")), -1);
+    const BuyerTextIndex index(buyers);
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("lili")), 3);
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("wx_lili")), -1); // WeChat numbers do not count
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("lil")), -1);
+    EXPECT_EQ(index.lastWithWangWang(QString()), -1);
 }
 
 TEST(TaskRulesTest, ADayReadsAsItsNumbersWhetherOrNotItIsACalendarDay)
