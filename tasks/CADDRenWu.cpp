@@ -102,23 +102,22 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     auto* deleteButton = withId(new QPushButton(QStringLiteral("删除任务"), this), kDeleteButton);
     addButton->setDefault(true);
 
-    // The item, keyword and money fields give way to the suggestions while there are some.
+    // The item, keyword and money fields give way to the suggestions while there are some;
+    // the suggestions take no more room than the fields.
     auto* covered = new QGridLayout(m_covered);
     covered->setContentsMargins(0, 0, 0, 0);
     covered->addWidget(label(QStringLiteral("商品简称"), this), 0, 0);
     covered->addWidget(m_itemBox, 0, 1);
-    covered->addWidget(label(QStringLiteral("关键字"), this), 0, 2);
-    covered->addWidget(m_keywordBox, 0, 3);
-    covered->addWidget(label(QStringLiteral("本金"), this), 1, 0);
-    covered->addWidget(m_principal, 1, 1);
-    covered->addWidget(label(QStringLiteral("赏金:"), this), 1, 2);
-    covered->addWidget(m_commission, 1, 3);
-    covered->setRowStretch(2, 1);
+    covered->addWidget(label(QStringLiteral("关键字"), this), 1, 0);
+    covered->addWidget(m_keywordBox, 1, 1);
+    covered->addWidget(label(QStringLiteral("本金"), this), 2, 0);
+    covered->addWidget(m_principal, 2, 1);
+    covered->addWidget(label(QStringLiteral("赏金:"), this), 3, 0);
+    covered->addWidget(m_commission, 3, 1);
     covered->setColumnStretch(1, 1);
-    covered->setColumnStretch(3, 1);
     m_coverable->addWidget(m_covered);
     m_coverable->addWidget(m_suggestions);
-    m_suggestions->setMaximumHeight(160);
+    m_suggestions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     auto* form = new QGridLayout;
     form->addWidget(label(QStringLiteral("旺旺名"), this), 0, 0);
@@ -129,9 +128,9 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     form->addWidget(m_shopBox, 1, 1);
     form->addWidget(label(QStringLiteral("任务类型"), this), 1, 2);
     form->addWidget(m_typeBox, 1, 3);
-    form->addWidget(m_coverable, 2, 0, 1, 4);
-    form->addWidget(label(QStringLiteral("任务时间"), this), 3, 0);
-    form->addWidget(m_day, 3, 1);
+    form->addWidget(m_coverable, 2, 0, 1, 2);
+    form->addWidget(label(QStringLiteral("任务时间"), this), 2, 2, Qt::AlignTop);
+    form->addWidget(m_day, 2, 3, Qt::AlignTop);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
