@@ -30,9 +30,9 @@
 namespace {
 
 const QString kTooLong = QStringLiteral("不要超过字节");
-// The shop a message names cannot be placed: the dialog has no chosen shop.
+// An item or task arrived while no shop is chosen.
 const QString kNoShop = QStringLiteral("取得店铺ID失败");
-constexpr int kShopColumn = 3;
+constexpr int kShopColumn = 3; // of the task list
 
 // A whole amount of money; nine digits at most, so every amount typed fits.
 QLineEdit* amountEdit(int id, QWidget* parent)
@@ -40,11 +40,6 @@ QLineEdit* amountEdit(int id, QWidget* parent)
     auto* edit = withId(new QLineEdit(QStringLiteral("0"), parent), id);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
     return edit;
-}
-
-QLabel* label(const QString& text, QWidget* parent)
-{
-    return new QLabel(text, parent);
 }
 
 } // namespace
@@ -106,13 +101,13 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     // the suggestions take no more room than the fields.
     auto* covered = new QGridLayout(m_covered);
     covered->setContentsMargins(0, 0, 0, 0);
-    covered->addWidget(label(QStringLiteral("商品简称"), this), 0, 0);
+    covered->addWidget(new QLabel(QStringLiteral("商品简称"), this), 0, 0);
     covered->addWidget(m_itemBox, 0, 1);
-    covered->addWidget(label(QStringLiteral("关键字"), this), 1, 0);
+    covered->addWidget(new QLabel(QStringLiteral("关键字"), this), 1, 0);
     covered->addWidget(m_keywordBox, 1, 1);
-    covered->addWidget(label(QStringLiteral("本金"), this), 2, 0);
+    covered->addWidget(new QLabel(QStringLiteral("本金"), this), 2, 0);
     covered->addWidget(m_principal, 2, 1);
-    covered->addWidget(label(QStringLiteral("赏金:"), this), 3, 0);
+    covered->addWidget(new QLabel(QStringLiteral("赏金:"), this), 3, 0);
     covered->addWidget(m_commission, 3, 1);
     covered->setColumnStretch(1, 1);
     m_coverable->addWidget(m_covered);
@@ -120,16 +115,16 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     m_suggestions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     auto* form = new QGridLayout;
-    form->addWidget(label(QStringLiteral("旺旺名"), this), 0, 0);
+    form->addWidget(new QLabel(QStringLiteral("旺旺名"), this), 0, 0);
     form->addWidget(m_wangWang, 0, 1);
-    form->addWidget(label(QStringLiteral("微信"), this), 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("微信"), this), 0, 2);
     form->addWidget(m_weiXin, 0, 3);
-    form->addWidget(label(QStringLiteral("任务店铺"), this), 1, 0);
+    form->addWidget(new QLabel(QStringLiteral("任务店铺"), this), 1, 0);
     form->addWidget(m_shopBox, 1, 1);
-    form->addWidget(label(QStringLiteral("任务类型"), this), 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("任务类型"), this), 1, 2);
     form->addWidget(m_typeBox, 1, 3);
     form->addWidget(m_coverable, 2, 0, 1, 2);
-    form->addWidget(label(QStringLiteral("任务时间"), this), 2, 2, Qt::AlignTop);
+    form->addWidget(new QLabel(QStringLiteral("任务时间"), this), 2, 2, Qt::AlignTop);
     form->addWidget(m_day, 2, 3, Qt::AlignTop);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
@@ -137,7 +132,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     auto* taskPanel = new QWidget(this);
     auto* taskLayout = new QVBoxLayout(taskPanel);
     taskLayout->setContentsMargins(0, 0, 0, 0);
-    taskLayout->addWidget(label(QStringLiteral("该店铺任务预览"), this));
+    taskLayout->addWidget(new QLabel(QStringLiteral("该店铺任务预览"), this));
     taskLayout->addWidget(m_tasks, 1);
     layOutDialog(this, form, {addButton, changeButton, deleteButton}, taskPanel);
 
