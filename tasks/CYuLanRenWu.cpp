@@ -119,7 +119,9 @@ CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
 QDateEdit* CYuLanRenWu::datePicker(int id)
 {
     auto* picker = withId(new QDateEdit(this), id);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The program's own language decides, so that the year shows whole ("2018/11/9") on a
+    // desktop whose short format has two-digit years.
+    picker->setDisplayFormat(QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat));
     picker->setCalendarPopup(true);
     return picker;
 }

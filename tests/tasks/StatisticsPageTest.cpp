@@ -205,8 +205,10 @@ TEST_P(StatisticsPageTest, OpensOnTodayWithARowForEveryShopAndTheCatalogueTree)
 {
     open();
 
-    for (int id : {Page::kStartDate, Page::kEndDate})
+    for (int id : {Page::kStartDate, Page::kEndDate}) {
         EXPECT_EQ(control<QDateEdit>(page.get(), id)->date(), QDate::currentDate());
+        EXPECT_TRUE(control<QDateEdit>(page.get(), id)->displayFormat().contains(QStringLiteral("yyyy")));
+    }
     EXPECT_EQ(titles(), kShopSums);
     for (int c = 0; c < kShopSums.size(); ++c)
         EXPECT_GE(list()->columnWidth(c), 100) << c;
