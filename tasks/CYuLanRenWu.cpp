@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kTreeWidth = 200;
+// Less leaves the axes no room for their labels.
+constexpr int kChartHeight = 220;
 
 QString chooseCsvFile(QWidget* parent)
 {
@@ -86,13 +88,15 @@ CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
     actions->addStretch();
     actions->addWidget(exportButton);
 
-    // The list comes first; the chart below it takes what room the operator leaves it.
+    // The list comes first; the chart below it shares the height, and the operator can
+    // move the border between them.
     auto* results = new QSplitter(Qt::Vertical, this);
     results->addWidget(m_list);
     results->addWidget(m_chart);
-    results->setStretchFactor(0, 3);
-    results->setStretchFactor(1, 2);
+    results->setStretchFactor(0, 1);
+    results->setStretchFactor(1, 1);
     results->setChildrenCollapsible(false);
+    m_chart->setMinimumHeight(kChartHeight);
 
     auto* side = new QVBoxLayout;
     side->addLayout(actions);
@@ -132,7 +136,7 @@ void CYuLanRenWu::recompute()
     m_rows->show(TaskReport::compute(m_data, scope(), m_view, range));
     QList<ReportView::Column> widths;
     for (const TaskReport::Column& column : m_rows->report().columns())
-        widths.append(ReportView::Column{column.width});
+        widths.append({column.width, column.sample});
     m_list->fitColumns(widths);
     m_chart->showReport(m_rows->report());
 }

@@ -10,6 +10,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,12 +21,20 @@ qreal pointOf(QDate day)
     return qreal(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
 }
 
+// An axis from 0 for whole numbers: about five steps of 1, 2 or 5 times a power of ten, so
+// that no label falls between two whole numbers.
 QValueAxis* countAxis(qreal highest)
 {
+    qreal step = 1;
+    const qreal next[] = {2, 2.5, 2};
+    for (int i = 0; highest > 5 * step; ++i)
+        step *= next[i % 3];
     auto* axis = new QValueAxis;
     axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setRange(0, std::max<qreal>(highest, 1));
-    axis->applyNiceNumbers();
+    axis->setRange(0, std::max<qreal>(std::ceil(highest / step), 1) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
     return axis;
 }
 
@@ -37,6 +46,9 @@ TaskChart::TaskChart(QWidget* parent)
     setRenderHint(QPainter::Antialiasing);
     chart()->setAnimationOptions(QChart::NoAnimation);
     chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    chart()->setBackgroundRoundness(0);
+    // Beside the plot, so that the plot keeps the height.
+    chart()->legend()->setAlignment(Qt::AlignRight);
 }
 
 void TaskChart::showReport(const TaskReport& report)
@@ -58,7 +70,6 @@ void TaskChart::clearChart()
         c->removeAxis(axis);
         delete axis;
     }
-    c->setTitle({});
 }
 
 void TaskChart::showSpend(const QList<StatisticsRow>& rows)
@@ -78,8 +89,6 @@ void TaskChart::showSpend(const QList<StatisticsRow>& rows)
     series->append(yongJin);
 
     QChart* c = chart();
-    c->setTitle(QStringLiteral("共计支出"));
-    c->legend()->setVisible(true);
     c->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
@@ -90,8 +99,11 @@ void TaskChart::showSpend(const QList<StatisticsRow>& rows)
     series->attachAxis(money);
 }
 
+// No days, no axes: a date axis without dates would show the start of the epoch.
 void TaskChart::showTasksPerDay(const QList<DayCount>& days)
 {
+    if (days.isEmpty())
+        return;
     QList<QPointF> points;
     points.reserve(days.size());
     qreal highest = 0;
@@ -100,21 +112,17 @@ void TaskChart::showTasksPerDay(const QList<DayCount>& days)
         highest = std::max(highest, qreal(d.tasks));
     }
     auto* series = new QLineSeries;
-    series->setName(QStringLiteral("任务数量"));
+    series->setName(QStringLiteral("每日任务数量"));
     series->replace(points);
 
     QChart* c = chart();
-    c->setTitle(QStringLiteral("每日任务数量"));
-    c->legend()->setVisible(false);
     c->addSeries(series);
     auto* time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("yyyy-MM-dd"));
-    if (!days.isEmpty()) {
-        // Half a day on either side, so that a single day is a range too.
-        constexpr qreal kHalfDay = 12 * 3600 * 1000;
-        time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.first().x() - kHalfDay)),
-                       QDateTime::fromMSecsSinceEpoch(qint64(points.last().x() + kHalfDay)));
-    }
+    // Half a day on either side, so that a single day is a range too.
+    constexpr qreal kHalfDay = 12 * 3600 * 1000;
+    time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.first().x() - kHalfDay)),
+                   QDateTime::fromMSecsSinceEpoch(qint64(points.last().x() + kHalfDay)));
     c->addAxis(time, Qt::AlignBottom);
     series->attachAxis(time);
     QValueAxis* count = countAxis(highest);

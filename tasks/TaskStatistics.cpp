@@ -156,11 +156,12 @@ QList<TaskReport::Column> TaskReport::columnsOf(ReportScope::Level level, TaskVi
         }
     }
     const auto task = [](QList<Column> first, int width) {
-        return first << QList<Column>{{QStringLiteral("旺旺名"), width, Field::WangWang},
-                                      {QStringLiteral("微信"), width, Field::WeiXin},
-                                      {QStringLiteral("任务时间"), width, Field::Date},
-                                      {QStringLiteral("本金"), width, Field::BenJin},
-                                      {QStringLiteral("佣金"), width, Field::YongJin}};
+        return first << QList<Column>{
+                   {QStringLiteral("旺旺名"), width, Field::WangWang},
+                   {QStringLiteral("微信"), width, Field::WeiXin},
+                   {QStringLiteral("任务时间"), width, Field::Date, QStringLiteral("2018年12月31日")},
+                   {QStringLiteral("本金"), width, Field::BenJin},
+                   {QStringLiteral("佣金"), width, Field::YongJin}};
     };
     switch (level) {
     case Level::AllShops:

@@ -114,6 +114,9 @@ public:
         QString title;
         int width;
         Field field;
+        // As wide a text as the column shows, where that is known: the column is made at
+        // least as wide.
+        QString sample = {};
     };
 
     // The columns of a scope in a view, with their widths.

@@ -239,6 +239,11 @@ TEST_P(StatisticsPageTest, ARangeOfDaysIsSummedPerShopOrListedTaskByTaskWithItsC
     // The 9th and 10th, down to none on the 11th and the 29th, one on the 30th.
     EXPECT_EQ(lineHeights(), (QList<qreal>{1, 1, 0, 0, 1}));
 
+    setRange(QDate(2018, 12, 2), QDate(2018, 12, 2));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(chart()->series().isEmpty());
+    EXPECT_TRUE(chart()->axes().isEmpty());
+
     setRange(QDate(2018, 12, 1), QDate(2018, 12, 1));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(lineHeights(), QList<qreal>{1});
