@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <type_traits>
 
 void YuLanRenWuPageData::registerWith(LoadHandOver& handOver)
 {
