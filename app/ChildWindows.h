@@ -3,6 +3,7 @@
 #include "buyers/BuyerCopies.h"
 #include "catalogue/CatalogueCopies.h"
 #include "tasks/CADDRenWu.h"
+#include "tasks/TaskStatistics.h"
 
 class CTarnwickDlg;
 
@@ -17,4 +18,5 @@ private:
     CatalogueCopies m_catalogue;
     BuyerCopies m_buyers;
     RenWuDialogData m_renWu;
+    YuLanRenWuPageData m_statistics;
 };
