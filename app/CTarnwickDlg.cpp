@@ -189,8 +189,8 @@ QString CTarnwickDlg::missedChangesTitle()
 
 QString CTarnwickDlg::missedChangesText()
 {
-    return QStringLiteral("与数据库的连接中断过,其他客户端在此期间的修改没有同步到本机,显示的数据可能已经过时。"
-                          "是否重新读取账号数据?");
+    return QStringLiteral("其他客户端的修改有一部分没有同步到本机(与数据库的连接中断过,或修改的内容过长),"
+                          "显示的数据可能已经过时。是否重新读取账号数据?");
 }
 
 void CTarnwickDlg::offerReload()
