@@ -16,6 +16,7 @@ void BackgroundLoader::run()
         db.LoadAll();
         if (m_cancelled.load())
             return;
+        m_loadedAsOf = db.loadedAsOf;
         m_handOver.handOver(db);
     }
     if (m_cancelled.load())

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/LoadMoment.h"
+
 #include <QThread>
 #include <atomic>
+#include <optional>
 
 class LoadHandOver;
 
@@ -21,6 +24,9 @@ public:
     // are about to go. Call on the GUI thread.
     void cancel() { m_cancelled.store(true); }
 
+    // The moment the account was read as of; read it once the state is Loaded.
+    const std::optional<LoadMoment>& loadedAsOf() const { return m_loadedAsOf; }
+
 signals:
     // Emitted on the loader thread once the state is Loaded.
     void loaded();
@@ -32,4 +38,5 @@ private:
     const LoadHandOver& m_handOver;
     std::atomic<LoadState>& m_loadState;
     std::atomic<bool> m_cancelled{false};
+    std::optional<LoadMoment> m_loadedAsOf;
 };

@@ -15,6 +15,7 @@
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
+#include "store/PeerChange.h"
 #include "widgets/HostedPage.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <utility>
 
 CTarnwickDlg::CTarnwickDlg(Options options)
     : m_options(std::move(options))
@@ -59,21 +61,37 @@ CTarnwickDlg::~CTarnwickDlg()
         delete child.window;
 }
 
-void CTarnwickDlg::stopThreads()
+namespace {
+
+// A thread stuck on a slow or vanished server is left behind rather than holding the exit
+// or a reload: once told to stop it touches nothing of this window, and it is never deleted.
+constexpr std::chrono::seconds kGrace{3};
+
+template <typename Thread>
+void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
 {
-    // A thread stuck on a slow or vanished server is left behind rather than holding the
-    // exit: once told to stop it touches nothing of this window, and it is never deleted.
-    constexpr std::chrono::seconds kGrace{3};
-    if (m_noticeWatcher && !m_noticeWatcher->stop(kGrace)) {
-        m_noticeWatcher.release();
+    if (!ended) {
+        thread.release();
         ++threadsLeft;
     }
+}
+
+} // namespace
+
+void CTarnwickDlg::stopThreads()
+{
+    if (m_noticeWatcher)
+        leaveBehindUnless(m_noticeWatcher->stop(kGrace), m_noticeWatcher);
+    if (m_changeListener)
+        leaveBehindUnless(m_changeListener->stop(kGrace), m_changeListener);
+    stopLoader();
+}
+
+void CTarnwickDlg::stopLoader()
+{
     if (m_loader) {
         m_loader->cancel();
-        if (!joinServingEvents(*m_loader, kGrace)) {
-            m_loader.release();
-            ++threadsLeft;
-        }
+        leaveBehindUnless(joinServingEvents(*m_loader, kGrace), m_loader);
     }
 }
 
@@ -98,6 +116,9 @@ bool CTarnwickDlg::OnInitDialog()
     m_pages->addWidget(m_personalCentre);
     m_pages->setCurrentWidget(m_personalCentre);
 
+    // Listening starts before loading, so that a change made while the account loads is
+    // heard rather than lost between the loader's read and the first window.
+    startFollowingOtherClients();
     startLoading();
     m_noticeWatcher = std::make_unique<NoticeWatcher>(*m_personalCentre, m_personalCentre->notice(),
                                                       m_options.noticeInterval, [](CShuJuKu& watcherDb, QString& text) {
@@ -122,11 +143,84 @@ void CTarnwickDlg::startLoading()
         [this] {
             if (m_quitting)
                 return;
+            deliverKeptChanges();
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
         Qt::QueuedConnection);
     m_loader->start();
+}
+
+void CTarnwickDlg::startFollowingOtherClients()
+{
+    const ConnectionSettings& settings = ConnectionSettings::current();
+    if (settings.backend() != Backend::Postgres)
+        return;
+    m_changeListener = std::make_unique<ChangeListener>(
+        settings, g_nSortId, PeerChange::thisClient(), [this](const PeerChange::Received& c) { takeChange(c); },
+        [this] { offerReload(); }, m_options.changeCheckInterval);
+    m_changeListener->start();
+}
+
+void CTarnwickDlg::takeChange(const PeerChange::Received& change)
+{
+    // While the account loads, nobody can tell yet whether the load sees the change.
+    if (loadState() == LoadState::Loading) {
+        m_keptChanges.push_back(change);
+        return;
+    }
+    change.deliver(*this);
+}
+
+void CTarnwickDlg::deliverKeptChanges()
+{
+    const std::optional<LoadMoment> loadedAsOf = m_loader->loadedAsOf();
+    const std::vector<PeerChange::Received> kept = std::exchange(m_keptChanges, {});
+    for (const PeerChange::Received& change : kept) {
+        if (!loadedAsOf || !change.xid || !loadedAsOf->includes(*change.xid))
+            change.deliver(*this);
+    }
+}
+
+QString CTarnwickDlg::missedChangesTitle()
+{
+    return QStringLiteral("数据同步");
+}
+
+QString CTarnwickDlg::missedChangesText()
+{
+    return QStringLiteral("其他客户端的修改有一部分没有同步到本机(与数据库的连接中断过,或修改的内容过长),"
+                          "显示的数据可能已经过时。是否重新读取账号数据?");
+}
+
+void CTarnwickDlg::offerReload()
+{
+    // One question for one stretch of missed changes, however often it is noticed while
+    // the question is open.
+    if (m_quitting || m_offeringReload)
+        return;
+    m_offeringReload = true;
+    const bool reload = Prompter::current().confirm(missedChangesTitle(), missedChangesText());
+    m_offeringReload = false;
+    if (reload && !m_quitting)
+        reloadAccount();
+}
+
+void CTarnwickDlg::reloadAccount()
+{
+    stopLoader();
+    // The windows read their copies, which the loader is about to replace: they go first,
+    // and the next command after loading makes them again.
+    for (ChildWindow& child : m_children) {
+        m_forwarder.attach(child.receiver, nullptr);
+        delete child.window;
+        child.window = nullptr;
+    }
+    m_nPage = Page::GeRenZhongXin;
+    if (m_personalCentre)
+        m_pages->setCurrentWidget(m_personalCentre);
+    m_nLoadState.store(LoadState::Loading, std::memory_order_release);
+    startLoading();
 }
 
 void CTarnwickDlg::buildMenuBar()
@@ -234,17 +328,21 @@ bool CTarnwickDlg::childWindowsReady()
         prompt(QStringLiteral("加载中,请稍后"));
         return false;
     }
-    if (state == LoadState::Loaded) {
-        for (ChildWindow& child : m_children) {
-            child.window = child.create(child.page ? static_cast<QWidget*>(m_pages) : this);
-            if (child.page)
-                m_pages->addWidget(child.window);
-            if (auto* target = dynamic_cast<MessageTarget*>(child.window))
-                m_forwarder.attach(child.receiver, target);
-        }
-        m_nLoadState.store(LoadState::WindowsCreated, std::memory_order_release);
-    }
+    if (state == LoadState::Loaded)
+        createChildWindows();
     return true;
+}
+
+void CTarnwickDlg::createChildWindows()
+{
+    for (ChildWindow& child : m_children) {
+        child.window = child.create(child.page ? static_cast<QWidget*>(m_pages) : this);
+        if (child.page)
+            m_pages->addWidget(child.window);
+        if (auto* target = dynamic_cast<MessageTarget*>(child.window))
+            m_forwarder.attach(child.receiver, target);
+    }
+    m_nLoadState.store(LoadState::WindowsCreated, std::memory_order_release);
 }
 
 void CTarnwickDlg::switchPage(int page)
@@ -286,6 +384,10 @@ QWidget* CTarnwickDlg::visiblePage() const
 
 qintptr CTarnwickDlg::handleMessage(int id, quintptr first, quintptr second)
 {
+    // Another client's change may come after loading, before any command made the windows:
+    // they are made now, from the loaded copies, so that those copies follow it.
+    if (loadState() == LoadState::Loaded)
+        createChildWindows();
     return m_forwarder.forward(id, first, second);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BackgroundLoader.h"
+#include "app/ChangeListener.h"
 #include "app/NoticeWatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileFile.h"
@@ -32,6 +33,8 @@ public:
         QString configPath = ProfileFile::defaultPath();
         std::chrono::milliseconds noticeInterval{10000};
         std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+        // How often the listener for other clients' changes checks its connection.
+        std::chrono::milliseconds changeCheckInterval{5000};
     };
 
     // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
@@ -49,6 +52,17 @@ public:
 
     // Starts the loader thread; the menu commands answer "加载中,请稍后" until it is done.
     void startLoading();
+    // On a shared PostgreSQL server, starts following the changes of the account's other
+    // clients; the embedded database has no other clients.
+    void startFollowingOtherClients();
+    // Loads the account again: the windows go, and are made again from the new copies on
+    // the first command after loading.
+    void reloadAccount();
+    const ChangeListener* changeListener() const { return m_changeListener.get(); }
+
+    // What the operator is asked when other clients' changes may have been missed.
+    static QString missedChangesTitle();
+    static QString missedChangesText();
 
     // Registers a maintenance dialog or a page: its command is enabled from then on, and the
     // window is created with the others, in registration order, on the first command after
@@ -94,14 +108,22 @@ private:
     void switchPage(int page);
     void openDialog(int command);
     bool childWindowsReady();
+    void createChildWindows();
+    void offerReload();
+    // Delivers another client's change, or keeps it while the account loads.
+    void takeChange(const PeerChange::Received& change);
+    // Delivers what was kept while loading and the load did not see.
+    void deliverKeptChanges();
     void showInterface();
     void hideInterface();
     void quit();
     void stopThreads();
+    void stopLoader();
 
     Options m_options;
     std::atomic<LoadState> m_nLoadState{LoadState::Loading};
     bool m_quitting = false;
+    bool m_offeringReload = false;
     int m_nPage = 0;
     LoadHandOver m_handOver;
     MessageForwarder m_forwarder;
@@ -112,5 +134,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<BackgroundLoader> m_loader;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
+    std::unique_ptr<ChangeListener> m_changeListener;
+    std::vector<PeerChange::Received> m_keptChanges;
     std::unique_ptr<ChildWindows> m_childWindows;
 };

@@ -1,37 +1,11 @@
 #include "app/NoticeWatcher.h"
 
+#include "app/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
 #include "platform/Prompter.h"
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
-
-namespace {
-
-// Keeps what a read would tell the operator, for the watcher to decide whether to tell it.
-class HeldBackTexts final : public Prompter {
-public:
-    HeldBackTexts()
-        : m_previous(Prompter::installForThisThread(this))
-    {
-    }
-    ~HeldBackTexts() override { Prompter::installForThisThread(m_previous); }
-
-    void inform(const QString& text) override { texts << text; }
-    void inform(const QString&, const QString& text) override { texts << text; }
-    bool confirm(const QString&, const QString& text) override
-    {
-        texts << text;
-        return false;
-    }
-
-    QStringList texts;
-
-private:
-    Prompter* m_previous;
-};
-
-} // namespace
 
 NoticeWatcher::NoticeWatcher(MessageTarget& page, QString shownNotice, std::chrono::milliseconds interval,
                              ReadNotice read)

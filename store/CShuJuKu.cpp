@@ -3,12 +3,15 @@
 #include "platform/Prompter.h"
 #include "platform/WindowDirectory.h"
 #include "store/ChangeMessages.h"
+#include "store/PeerChange.h"
+#include "store/PublishedChange.h"
 #include "store/RecordReader.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/Statement.h"
 
 #include <QSqlError>
+#include <utility>
 
 namespace {
 
@@ -56,9 +59,20 @@ template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
+    // Within one moment a failed query would end the transaction for every later loader:
+    // each loader gets a savepoint to fall back to.
+    QSqlQuery savepoint(m_connection.database());
+    if (m_oneMoment)
+        savepoint.exec(QStringLiteral("SAVEPOINT load"));
+    const auto fail = [&](const QString& description) {
+        into.clear();
+        if (m_oneMoment)
+            savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT load"));
+        prompt(description);
+    };
     Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     if (!statement.exec()) {
-        prompt(statement.description());
+        fail(statement.description());
         return;
     }
     QSqlQuery& query = statement.query();
@@ -68,13 +82,19 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     // A walk that a lost connection or an unreadable row ends early would pass half a
     // table off as the whole of it.
     if (query.lastError().isValid()) {
-        into.clear();
-        prompt(statement.description());
+        fail(statement.description());
+        return;
     }
+    if (m_oneMoment)
+        savepoint.exec(QStringLiteral("RELEASE SAVEPOINT load"));
 }
 
 int CShuJuKu::LoadAll()
 {
+    // On a shared server the tables are read as of one moment, so that the copies fit
+    // together and a change another client publishes meanwhile can be told from one the
+    // load saw.
+    m_oneMoment = beginLoadMoment();
     LoadDianPu();
     LoadYuTang();
     LoadHuoHao();
@@ -83,7 +103,26 @@ int CShuJuKu::LoadAll()
     LoadWeiXin();
     LoadDuanYu();
     LoadFenZu();
+    if (std::exchange(m_oneMoment, false))
+        m_connection.database().commit();
     return 0;
+}
+
+bool CShuJuKu::beginLoadMoment()
+{
+    loadedAsOf.reset();
+    QSqlDatabase& db = m_connection.database();
+    if (m_connection.backend() != Backend::Postgres || !m_connection.isOpen() || !db.transaction())
+        return false;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"))) {
+        db.rollback();
+        return false;
+    }
+    // The snapshot is taken by the transaction's first query, which is this one.
+    if (query.exec(QStringLiteral("SELECT CAST(txid_current_snapshot() AS text)")) && query.next())
+        loadedAsOf = LoadMoment::parse(query.value(0).toString());
+    return true;
 }
 
 void CShuJuKu::LoadDianPu()
@@ -147,12 +186,18 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
                                  QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                                  columnList<Record>()),
                         values);
+    PublishedChange publication(m_connection); // see change()
     if (!insertion.exec()) {
         prompt(reports.showsDescription ? insertion.description() : QString());
         return kFailed;
     }
     QSqlQuery& query = insertion.query();
     if (!query.next()) {
+        query.finish();
+        if (!publication.commit({})) {
+            prompt(publication.description());
+            return kFailed;
+        }
         if (!reports.notReadBackText.isEmpty())
             prompt(reports.notReadBackText);
         return kNotReadBack;
@@ -160,6 +205,10 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
     const Record stored = RecordReader<Record>(query).read(query);
     // Ends the statement, and with it SQLite's write, before any window hears of the row.
     query.finish();
+    if (!publication.commit(PeerChange::encode(reports.message, stored))) {
+        prompt(reports.showsDescription ? publication.description() : QString());
+        return kFailed;
+    }
     announce(reports.message, messageParam(stored), 0, reports.what);
     return kDone;
 }
@@ -212,12 +261,19 @@ int CShuJuKu::AddYuTang(const CYuTang& buyer)
                   {WM_YUTANG_ADD, QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
 }
 
-int CShuJuKu::change(const QString& sql, const QVariantList& values, int message, quintptr first, quintptr second,
-                     const QString& what)
+int CShuJuKu::change(const QString& sql, const QVariantList& values, const QByteArray& publication, int message,
+                     quintptr first, quintptr second, const QString& what)
 {
     Statement statement(m_connection, sql, values);
+    // Made after the statement, so it ends first: a failed statement is let go of after the
+    // rollback, not inside the aborted transaction.
+    PublishedChange published(m_connection);
     if (!statement.exec()) {
         prompt(statement.description());
+        return 0;
+    }
+    if (!published.commit(publication)) {
+        prompt(published.description());
         return 0;
     }
     announce(message, first, second, what);
@@ -226,7 +282,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, int message
 
 template <typename Record>
 int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
-                     int message, quintptr second, const QString& what)
+                     int message, quintptr second, const QByteArray& publication, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -249,7 +305,7 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
     const Record was = old;
     return change(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where), values,
-        message, messageParam(was), second, what);
+        publication, message, messageParam(was), second, what);
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
@@ -257,14 +313,15 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
     CDianPu now = old;
     now.DianPu = newName;
     return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("DianPu"), WM_DIANPU_UPDATE,
-                  messageParam(now.DianPu.str()), QStringLiteral("修改店铺"));
+                  messageParam(now.DianPu.str()), PeerChange::encode(WM_DIANPU_UPDATE, old, now.DianPu.str()),
+                  QStringLiteral("修改店铺"));
 }
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
     const CGuiShuWeiXin next = now;
     return update(old, next, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), WM_WEIXIN_UPDATE, messageParam(next),
-                  QStringLiteral("修改微信"));
+                  PeerChange::encode(WM_WEIXIN_UPDATE, old, &next), QStringLiteral("修改微信"));
 }
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
@@ -273,7 +330,8 @@ int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
     return update(
         old, next,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QString(), WM_HUOHAO_UPDATE, messageParam(next), QStringLiteral("修改货号"));
+        QString(), WM_HUOHAO_UPDATE, messageParam(next), PeerChange::encode(WM_HUOHAO_UPDATE, old, &next),
+        QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
@@ -281,7 +339,8 @@ int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
     return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), WM_GUANJIANZI_UPDATE,
-                  messageParam(now.GuanJianZi.str()), QStringLiteral("修改关键字"));
+                  messageParam(now.GuanJianZi.str()),
+                  PeerChange::encode(WM_GUANJIANZI_UPDATE, old, now.GuanJianZi.str()), QStringLiteral("修改关键字"));
 }
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
@@ -291,7 +350,8 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QString(), WM_RENWU_UPDATE, messageParam(next), QStringLiteral("修改任务"));
+                  QString(), WM_RENWU_UPDATE, messageParam(next), PeerChange::encode(WM_RENWU_UPDATE, old, &next),
+                  QStringLiteral("修改任务"));
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
@@ -302,7 +362,8 @@ int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
                    QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
                    QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
                    QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(next), QStringLiteral("修改鱼苗"));
+                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(next),
+                  PeerChange::encode(WM_YUTANG_UPDATE, old, &next), QStringLiteral("修改鱼苗"));
 }
 
 template <typename Record>
@@ -311,7 +372,8 @@ int CShuJuKu::remove(const Record& record, int message, const QString& what)
     const RecordTable<Record>& t = recordTable<Record>();
     const Record deleted = record; // see update(): never an element a receiver may remove
     return change(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND SortId = ?").arg(t.table, t.idColumn),
-                  {t.id(deleted), g_nSortId}, message, messageParam(deleted), 0, what);
+                  {t.id(deleted), g_nSortId}, PeerChange::encode(message, deleted), message, messageParam(deleted), 0,
+                  what);
 }
 
 int CShuJuKu::DeleteDianPu(const CDianPu& shop)

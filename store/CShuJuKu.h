@@ -1,9 +1,12 @@
 #pragma once
 
 #include "store/DatabaseConnection.h"
+#include "store/LoadMoment.h"
 #include "store/Records.h"
 
+#include <QByteArray>
 #include <QVariantList>
+#include <optional>
 
 // The logged-in account's id: the owner value SortId of every row this client reads or
 // writes. Written once by the login before any background thread starts.
@@ -13,7 +16,8 @@ inline qint32 g_nSortId = 0;
 // is made and closed when it goes, used on the thread that made it; every SQL operation
 // of the program is a member of it. Every statement binds its values and is confined to
 // the rows of the logged-in account. Every change that succeeds is announced to the main
-// window with exactly one change message; a change that fails announces nothing.
+// window with exactly one change message, and on PostgreSQL published to the account's
+// other clients in the same transaction; a change that fails announces nothing.
 class CShuJuKu {
 public:
     CShuJuKu();
@@ -26,7 +30,8 @@ public:
 
     // Loaders: each replaces its collection with the account's rows in id order. A query
     // that fails, when it is run or while its rows are read, is reported and leaves its
-    // collection empty. LoadAll runs all eight, shops first, and always returns 0.
+    // collection empty. LoadAll runs all eight, shops first, and always returns 0; on
+    // PostgreSQL it reads them all as of one moment, which it keeps in loadedAsOf.
     int LoadAll();
     void LoadDianPu();
     void LoadYuTang();
@@ -100,6 +105,9 @@ public:
     // szNotice keeps its text and the answer is 0.
     int QueryNotices();
 
+    // The moment LoadAll read the account as of; nothing on SQLite, or when the server
+    // did not say.
+    std::optional<LoadMoment> loadedAsOf;
     // What the loaders fill; a shop's position in arrDianPu is its shop position.
     YuTangList arrYuTang;
     DianPuList arrDianPu;
@@ -119,6 +127,8 @@ public:
 private:
     struct InsertReports;
 
+    // Starts the read-only transaction of one moment; false when there is none.
+    bool beginLoadMoment();
     template <typename Record>
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
     template <typename Record>
@@ -126,15 +136,17 @@ private:
     // Changes columns of the account's row with old's id (and, given a name column, old's name).
     template <typename Record>
     int update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn, int message,
-               quintptr second, const QString& what);
+               quintptr second, const QByteArray& publication, const QString& what);
     template <typename Record>
     int remove(const Record& record, int message, const QString& what);
 
-    // Runs a statement that changes rows; on success announces the change.
-    int change(const QString& sql, const QVariantList& values, int message, quintptr first, quintptr second,
-               const QString& what);
+    // Runs a statement that changes rows and publishes the change to the account's other
+    // clients in the same transaction; on success announces it to this client's windows.
+    int change(const QString& sql, const QVariantList& values, const QByteArray& publication, int message,
+               quintptr first, quintptr second, const QString& what);
     // Sends a change message to the main window, or says that it was not found.
     static void announce(int message, quintptr first, quintptr second, const QString& what);
 
     DatabaseConnection m_connection;
+    bool m_oneMoment = false; // LoadAll is reading within one transaction
 };

@@ -63,10 +63,8 @@ void LoadHandOver::handOver(const CShuJuKu& db) const
 {
     give(m_weixin, orderOfWeiXin(), db.arrWeiXin);
     give(m_yutang, orderOfYuTang(), db.arrYuTang);
-    if (m_statistics) {
-        for (const CYuTang& buyer : db.arrYuTang)
-            m_statistics->count(buyer, db.arrWeiXin);
-    }
+    if (m_statistics)
+        *m_statistics = BuyerStatistics::of(db.arrYuTang, db.arrWeiXin);
     give(m_huohao, orderOfHuoHao(), db.arrHuoHao);
     give(m_dianpu, orderOfDianPu(), db.arrDianPu);
     give(m_fenzu, orderOfPhrases(), db.arrFenZu);
@@ -77,7 +75,8 @@ void LoadHandOver::handOver(const CShuJuKu& db) const
         const auto it = m_renwu.find(window);
         if (it == m_renwu.end())
             continue;
-        for (qsizetype s = 0; s < shops; ++s)
-            (*it->second)[size_t(s)] = db.arrRenWu[size_t(s)];
+        // A load again replaces every position: one whose shop is gone is left empty.
+        for (qsizetype s = 0; s < kShopPositions; ++s)
+            (*it->second)[size_t(s)] = s < shops ? db.arrRenWu[size_t(s)] : RenWuList();
     }
 }

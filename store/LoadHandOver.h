@@ -27,8 +27,9 @@ public:
     void receiveRenWu(Receiver window, RenWuLists* collections) { m_renwu[window] = collections; }
     void receiveBuyerStatistics(BuyerStatistics* statistics) { m_statistics = statistics; }
 
-    // Hands over what db has loaded. Runs on the loader thread before any registered
-    // window exists; only tasks of the first ten shop positions exist in db.
+    // Hands over what db has loaded, replacing whatever the collections held. Runs on the
+    // loader thread while no registered window exists; only tasks of the first ten shop
+    // positions exist in db.
     void handOver(const CShuJuKu& db) const;
 
     // The windows that receive each kind, in the order they receive it: the order in which

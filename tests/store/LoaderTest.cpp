@@ -1,3 +1,4 @@
+#include "store/LoadHandOver.h"
 #include "store/RecordReader.h"
 #include "store/Statement.h"
 #include "tests/support/OperationsFixture.h"
@@ -163,5 +164,28 @@ TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
 }
 
 QUORVANE_ON_EVERY_BACKEND(LoaderTest);
+
+TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPositionAndCountsTheBuyersAfresh)
+{
+    RecordingPrompter prompter;
+    TestDatabase database(Backend::Sqlite);
+    database.makeCurrent();
+    CShuJuKu db; // nothing is read: the collections are set by hand
+    db.arrDianPu = DianPuList(3);
+    db.arrRenWu[2] = {Sample::task(3, 1, 2024, 1, 1)};
+    db.arrYuTang = {Sample::buyer(QStringLiteral("买家甲"))};
+    RenWuLists tasks;
+    BuyerStatistics statistics;
+    LoadHandOver handOver;
+    handOver.receiveRenWu(Receiver::YuLanYuMiao, &tasks);
+    handOver.receiveBuyerStatistics(&statistics);
+    handOver.handOver(db);
+    ASSERT_EQ(tasks[2].size(), 1);
+
+    db.arrDianPu = DianPuList(2); // the third shop is gone by the second load
+    handOver.handOver(db);
+    EXPECT_TRUE(tasks[2].isEmpty());
+    EXPECT_EQ(statistics.XinYu[5], 1);
+}
 
 } // namespace

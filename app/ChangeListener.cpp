@@ -1,0 +1,128 @@
+#include "app/ChangeListener.h"
+
+#include "app/HeldBackTexts.h"
+#include "app/ThreadJoin.h"
+#include "store/DatabaseConnection.h"
+
+#include <QDeadlineTimer>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTimer>
+
+ChangeListener::ChangeListener(ConnectionSettings settings, qint32 account, QString client, TakeChange takeChange,
+                               std::function<void()> changesMissed, std::chrono::milliseconds checkInterval)
+    : m_settings(std::move(settings))
+    , m_account(account)
+    , m_client(std::move(client))
+    , m_takeChange(std::move(takeChange))
+    , m_changesMissed(std::move(changesMissed))
+    , m_checkInterval(checkInterval)
+{
+}
+
+ChangeListener::~ChangeListener()
+{
+    stop(std::chrono::milliseconds::max());
+}
+
+bool ChangeListener::stop(std::chrono::milliseconds grace)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_wake.wakeAll();
+    }
+    quit();
+    return joinServingEvents(*this, grace);
+}
+
+bool ChangeListener::stopping()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stopping;
+}
+
+void ChangeListener::run()
+{
+    bool missed = false;
+    do {
+        listenOnce(missed);
+        // Whether the connection was lost or never opened, changes went unheard meanwhile.
+        missed = true;
+    } while (waitBeforeRetry());
+}
+
+void ChangeListener::listenOnce(bool missedBefore)
+{
+    // An outage is told to the operator by the announcement reader; the listener only
+    // says afterwards that changes were missed.
+    HeldBackTexts quiet;
+    DatabaseConnection connection(m_settings);
+    if (!connection.isOpen())
+        return;
+    QSqlDriver* driver = connection.database().driver();
+    QObject receiver; // lives on this thread, so the driver's signal is handled here
+    QObject::connect(driver, &QSqlDriver::notification, &receiver,
+                     [this](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
+                         receive(payload.toString().toUtf8());
+                     });
+    if (!driver->subscribeToNotification(PeerChange::channelOf(m_account)))
+        return;
+    m_listening.store(true);
+    if (missedBefore)
+        post(m_changesMissed);
+
+    // The driver says nothing when the server goes away: a cheap query at each check finds
+    // out. A stop asked for before the loop runs ends it at once (QThread::exit).
+    QTimer check;
+    check.setInterval(m_checkInterval);
+    QObject::connect(&check, &QTimer::timeout, &receiver, [&] {
+        if (stopping() || !QSqlQuery(connection.database()).exec(QStringLiteral("SELECT 1")))
+            exit();
+    });
+    check.start();
+    exec();
+    m_listening.store(false);
+}
+
+bool ChangeListener::waitBeforeRetry()
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(m_checkInterval);
+    while (!m_stopping && !deadline.hasExpired())
+        m_wake.wait(&m_mutex, deadline);
+    return !m_stopping;
+}
+
+void ChangeListener::receive(const QByteArray& payload)
+{
+    QString why;
+    const std::optional<PeerChange::Received> received = PeerChange::decode(payload, m_account, m_client, &why);
+    if (!received) {
+        // Neither the text nor its records are written out: they are the account's data.
+        qWarning("Quorvane: ignored a change from another client (%d bytes): %s", int(payload.size()), qPrintable(why));
+        return;
+    }
+    switch (received->kind) {
+    case PeerChange::Received::Change:
+        post([this, change = *received] { m_takeChange(change); });
+        break;
+    case PeerChange::Received::Unfollowable:
+        post(m_changesMissed);
+        break;
+    case PeerChange::Received::OwnChange:
+        break;
+    }
+}
+
+void ChangeListener::post(std::function<void()> f)
+{
+    // This object lives on the GUI thread: what is posted to it runs there, and goes with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, f = std::move(f)] {
+            if (!stopping())
+                f();
+        },
+        Qt::QueuedConnection);
+}

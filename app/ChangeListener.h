@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/ConnectionSettings.h"
+#include "store/PeerChange.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+class DatabaseConnection;
+
+// Follows, on a connection of its own, the changes that the account's other clients make
+// on a shared PostgreSQL server. Each change of another client is handed over on the GUI
+// thread, ready to be delivered as the very change message the local operation sends, so
+// every window follows it the way it follows a local change; the client's own changes,
+// already applied, and changes of other accounts never are. A lost connection is noticed at the next check and
+// opened again; the changes made meanwhile are unknown, so once the listener hears again
+// it says that changes were missed. A change too large to travel is missed the same way.
+class ChangeListener final : public QThread {
+public:
+    using TakeChange = std::function<void(const PeerChange::Received& change)>;
+
+    ChangeListener(ConnectionSettings settings, qint32 account, QString client, TakeChange takeChange,
+                   std::function<void()> changesMissed, std::chrono::milliseconds checkInterval);
+    ~ChangeListener() override;
+
+    // Ends the listening and waits for the thread up to the grace period; false when it is
+    // still stuck on the server (the caller must then leave it running and never delete it).
+    bool stop(std::chrono::milliseconds grace);
+
+    // True while the listener is subscribed and hears every change.
+    bool listening() const { return m_listening.load(); }
+
+protected:
+    void run() override;
+
+private:
+    bool stopping();
+    // Listens until the connection is lost or the listener is stopped; having listened,
+    // first says that changes were missed when missedBefore.
+    void listenOnce(bool missedBefore);
+    bool waitBeforeRetry();
+    void receive(const QByteArray& payload);
+    // Runs f on the GUI thread unless the listener has been stopped by then.
+    void post(std::function<void()> f);
+
+    const ConnectionSettings m_settings;
+    const qint32 m_account;
+    const QString m_client;
+    const TakeChange m_takeChange;
+    const std::function<void()> m_changesMissed;
+    const std::chrono::milliseconds m_checkInterval;
+    std::atomic<bool> m_listening{false};
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    bool m_stopping = false;
+};

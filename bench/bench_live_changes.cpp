@@ -1,0 +1,181 @@
+// How long a change takes from its commit on one client to the copies of another client of
+// the same account on a shared PostgreSQL server. The baseline, measured in the same run,
+// is a bare NOTIFY heard by a bare Qt listener on the GUI thread: no transaction around a
+// write, no records, no listener thread.
+//
+//   eval "$(bash scripts/pg-throwaway.sh start)"; build/bench/bench_live_changes
+//
+// The server is the one the tests use (QUORVANE_TEST_PGHOST, _PGPORT, _PGUSER, password in
+// QUORVANE_TEST_PGPASSWORD); the benchmark makes a database of its own there and drops it.
+#include "app/ChangeListener.h"
+#include "store/CShuJuKu.h"
+#include "store/ChangeMessages.h"
+#include "store/PeerChange.h"
+#include "store/Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QWidget>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+ConnectionSettings serverSettings(const QString& catalog)
+{
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QPSQL");
+    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':' +
+               qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
+    s.catalog = catalog;
+    s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
+    s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");
+    return s;
+}
+
+// Runs one statement on the server's maintenance database; the statement names only what
+// this program made up.
+bool administer(const QString& statement)
+{
+    CShuJuKu admin(serverSettings(QStringLiteral("postgres")));
+    return QSqlQuery(admin.connection().database()).exec(statement);
+}
+
+// A database of its own for the run, with the tables, the account 1 logged in, and the
+// process's connections pointed at it.
+struct BenchServer {
+    QString catalog = QStringLiteral("quorvane_bench_%1").arg(QCoreApplication::applicationPid());
+    bool ready = false;
+
+    BenchServer()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORVANE_TEST_PGHOST"))
+            return;
+        administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(catalog));
+        const ConnectionSettings settings = serverSettings(catalog);
+        ConnectionSettings::setCurrent(settings);
+        CShuJuKu db(settings);
+        ready = db.IsOpen() && !Schema::ensure(db.connection().database(), Backend::Postgres, QStringLiteral("bench"));
+        g_nSortId = 1;
+    }
+    ~BenchServer() { administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(catalog)); }
+
+    static BenchServer& instance()
+    {
+        static BenchServer server;
+        return server;
+    }
+};
+
+// The other client's copies: here only how many changes reached them.
+class Copies final : public QWidget, public ChangeReceiver {
+public:
+    int renamed = 0;
+
+protected:
+    void onDianPuUpdated(const CDianPu&, const QString&) override { ++renamed; }
+};
+
+// Serves the GUI thread until done() holds; false after five seconds.
+template <typename Done>
+bool serveUntil(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+// Baseline: a bare NOTIFY committed on one connection, heard on another.
+void BareNotify(benchmark::State& state)
+{
+    if (!BenchServer::instance().ready) {
+        state.SkipWithError("no PostgreSQL server (QUORVANE_TEST_PGHOST)");
+        return;
+    }
+    CShuJuKu sender;
+    CShuJuKu listener;
+    int heard = 0;
+    QObject context;
+    QObject::connect(listener.connection().database().driver(), &QSqlDriver::notification, &context, [&] { ++heard; });
+    listener.connection().database().driver()->subscribeToNotification(QStringLiteral("bench_bare"));
+    QSqlQuery notify(sender.connection().database());
+    for (auto _ : state) {
+        const int before = heard;
+        notify.exec(QStringLiteral("NOTIFY bench_bare, 'x'"));
+        QElapsedTimer delay;
+        delay.start();
+        if (!serveUntil([&] { return heard > before; })) {
+            state.SkipWithError("a notification never arrived");
+            return;
+        }
+        state.SetIterationTime(double(delay.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BareNotify)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A shop renamed on one client, from the operation's return (its commit) until the other
+// client's copies have followed.
+void ShopRenameReachesTheOtherClient(benchmark::State& state)
+{
+    if (!BenchServer::instance().ready) {
+        state.SkipWithError("no PostgreSQL server (QUORVANE_TEST_PGHOST)");
+        return;
+    }
+    Copies own; // this client's main window, which hears its own changes locally
+    own.setWindowTitle(QStringLiteral("Quorvane"));
+    Copies other;
+    ChangeListener listener(
+        ConnectionSettings::current(), g_nSortId, QStringLiteral("the-other-client"),
+        [&](const PeerChange::Received& c) { c.deliver(other); }, [] {}, 5s);
+    listener.start();
+    if (!serveUntil([&] { return listener.listening(); })) {
+        state.SkipWithError("the listener never listened");
+        return;
+    }
+    CShuJuKu db;
+    db.AddDianPu(QStringLiteral("旗舰店"));
+    CDianPu shop;
+    {
+        QSqlQuery q(db.connection().database());
+        q.exec(QStringLiteral("SELECT DianPuId FROM DianPu"));
+        q.next();
+        shop.DianPuId = q.value(0).toInt();
+        shop.DianPu = QStringLiteral("旗舰店");
+    }
+    QList<double> delays;
+    for (auto _ : state) {
+        const int before = other.renamed;
+        const QString next =
+            shop.DianPu == QStringLiteral("旗舰店") ? QStringLiteral("专卖店") : QStringLiteral("旗舰店");
+        db.UpdateDianPu(shop, next);
+        QElapsedTimer delay;
+        delay.start();
+        if (!serveUntil([&] { return other.renamed > before; })) {
+            state.SkipWithError("a change never arrived");
+            return;
+        }
+        const double seconds = double(delay.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        delays << seconds;
+        shop.DianPu = next;
+    }
+    std::sort(delays.begin(), delays.end());
+    if (!delays.isEmpty()) {
+        state.counters["median_ms"] = delays[delays.size() / 2] * 1e3;
+        state.counters["max_ms"] = delays.last() * 1e3;
+    }
+}
+BENCHMARK(ShopRenameReachesTheOtherClient)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace

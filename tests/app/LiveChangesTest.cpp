@@ -1,0 +1,309 @@
+#include "app/CTarnwickDlg.h"
+#include "app/ChangeListener.h"
+#include "app/Commands.h"
+#include "store/PeerChange.h"
+#include "store/PublishedChange.h"
+#include "store/Statement.h"
+#include "store/Upkeep.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OperationsFixture.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One client's copies: buyers, shops and tasks, kept the way every window keeps them.
+class ClientCopies final : public QWidget, public ChangeReceiver {
+public:
+    explicit ClientCopies(const QString& caption) { setWindowTitle(caption); }
+
+    // Follows the account's changes as the client id.
+    void listen(const QString& id)
+    {
+        listener = std::make_unique<ChangeListener>(
+            ConnectionSettings::current(), g_nSortId, id, [this](const PeerChange::Received& c) { c.deliver(*this); },
+            [this] { ++missed; }, 50ms);
+        listener->start();
+    }
+
+    YuTangList buyers;
+    DianPuList shops;
+    RenWuLists tasks;
+    int changes = 0;
+    int missed = 0;
+    std::unique_ptr<ChangeListener> listener;
+
+protected:
+    void onYuTangAdded(const CYuTang& b) override { ++changes, buyers.append(b); }
+    void onYuTangUpdated(const CYuTang& o, const CYuTang& n) override { ++changes, Upkeep::replaceBuyer(buyers, o, n); }
+    void onYuTangDeleted(const CYuTang& b) override { ++changes, Upkeep::removeBuyer(buyers, b); }
+    void onDianPuAdded(const CDianPu& s) override { ++changes, shops.append(s); }
+    void onDianPuUpdated(const CDianPu& o, const QString& n) override { ++changes, Upkeep::renameShop(shops, o, n); }
+    void onDianPuDeleted(const CDianPu& s) override
+    {
+        ++changes;
+        const qsizetype at = Upkeep::removeShop(shops, s);
+        if (at >= 0)
+            Upkeep::closeShopPosition(tasks, at);
+    }
+    void onRenWuAdded(const CRenWu& t) override { ++changes, Upkeep::addTask(shops, tasks, t); }
+    void onRenWuUpdated(const CRenWu& o, const CRenWu& n) override
+    {
+        ++changes, Upkeep::replaceTask(shops, tasks, o, n);
+    }
+    void onRenWuDeleted(const CRenWu& t) override { ++changes, Upkeep::removeTask(shops, tasks, t); }
+};
+
+// What a client's copies hold, as one comparable text.
+QStringList contents(const ClientCopies& c)
+{
+    QStringList lines;
+    for (const CDianPu& s : c.shops)
+        lines << QStringLiteral("shop %1 %2").arg(s.DianPuId).arg(s.DianPu.str());
+    for (const CYuTang& b : c.buyers)
+        lines
+            << QStringLiteral("buyer %1 %2 %3 %4").arg(b.YuTangId).arg(b.WangWang.str(), b.XingMing.str()).arg(b.XinYu);
+    for (int k = 0; k < kShopPositions; ++k) {
+        for (const CRenWu& t : c.tasks[size_t(k)])
+            lines << QStringLiteral("task %1 at %2: %3 %4-%5-%6")
+                         .arg(t.RenWuId)
+                         .arg(k)
+                         .arg(t.YongJin)
+                         .arg(t.Nian)
+                         .arg(t.Yue)
+                         .arg(t.Ri);
+    }
+    return lines;
+}
+
+// Drops every connection to the test database but the one that drops them, as a server
+// restart does.
+void dropConnections()
+{
+    CShuJuKu admin;
+    QSqlQuery query(admin.connection().database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+}
+
+// Two clients of the account kOwner on one PostgreSQL server, in one process: client A
+// is the process's main window, and makes the changes; client B only listens.
+class LiveChangesTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != Backend::Postgres)
+            GTEST_SKIP() << "clients of the embedded database are alone";
+        OperationsTest::SetUp();
+        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
+        PeerChange::setThisClient(QStringLiteral("client-a"));
+        b.listen(QStringLiteral("client-b"));
+        ASSERT_TRUE(processEventsUntil([&] { return b.listener->listening(); }));
+    }
+    void TearDown() override
+    {
+        PeerChange::setThisClient(QStringLiteral("client-of-the-test-process"));
+        OperationsTest::TearDown();
+    }
+
+    // Waits until B's copies hold what A's hold.
+    void expectInStep()
+    {
+        EXPECT_TRUE(processEventsUntil([&] { return contents(b) == contents(a); }))
+            << "A: " << contents(a).join(u'|').toStdString() << "\nB: " << contents(b).join(u'|').toStdString();
+    }
+
+    ClientCopies a{QStringLiteral("Quorvane")};
+    ClientCopies b{QStringLiteral("client B")};
+};
+
+TEST_P(LiveChangesTest, BuyersShopsAndTasksOneClientChangesReachTheOthersCopies)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("专卖店")), 1);
+    expectInStep();
+    ASSERT_EQ(db.UpdateDianPu(a.shops[0], QStringLiteral("新旗舰店")), 1);
+    CYuTang buyer = Sample::buyer(QStringLiteral("买家甲"));
+    ASSERT_EQ(db.AddYuTang(buyer), 1);
+    expectInStep();
+    CYuTang changed = a.buyers[0];
+    changed.XingMing = QStringLiteral("李四");
+    changed.XinYu = 9;
+    ASSERT_EQ(db.UpdateYuTang(a.buyers[0], changed), 1);
+    ASSERT_EQ(db.AddRenWu(task(a.shops[1].DianPuId, a.buyers[0].YuTangId, 2024, 5, 1)), 1);
+    expectInStep();
+    ASSERT_EQ(b.tasks[1].size(), 1);
+
+    CRenWu moved = a.tasks[1][0];
+    moved.DianPuId = a.shops[0].DianPuId;
+    moved.YongJin = 15;
+    ASSERT_EQ(db.UpdateRenWu(a.tasks[1][0], moved), 1);
+    expectInStep();
+    ASSERT_EQ(b.tasks[0].size(), 1);
+    EXPECT_EQ(b.tasks[0][0].YongJin, 15);
+
+    ASSERT_EQ(db.DeleteRenWu(a.tasks[0][0]), 1);
+    ASSERT_EQ(db.DeleteYuTang(a.buyers[0]), 1);
+    ASSERT_EQ(db.DeleteDianPu(a.shops[1]), 1);
+    expectInStep();
+    EXPECT_EQ(contents(b), QStringList{QStringLiteral("shop %1 新旗舰店").arg(a.shops[0].DianPuId)});
+    EXPECT_EQ(b.missed, 0);
+}
+
+TEST_P(LiveChangesTest, AClientsOwnChangeIsAppliedOnceNotTwice)
+{
+    a.listen(QStringLiteral("client-a"));
+    ASSERT_TRUE(processEventsUntil([&] { return a.listener->listening(); }));
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return b.changes == 1; }));
+    processEventsFor(200); // A's listener heard the change as well as B's did
+    EXPECT_EQ(a.changes, 1);
+    EXPECT_EQ(a.shops.size(), 1);
+}
+
+TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArrive)
+{
+    asOther([] {
+        CShuJuKu db;
+        return db.AddDianPu(QStringLiteral("别家店"));
+    });
+    CDianPu forged;
+    forged.DianPuId = 99;
+    forged.DianPu = QStringLiteral("冒充的店");
+    const QByteArray otherAccount = asOther([&] { return PeerChange::encode(WM_DIANPU_ADD, forged); });
+    for (const QByteArray& payload : {otherAccount, QByteArray("{\"client\":\"x\",\"account\":1"), QByteArray("")})
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), QString::fromUtf8(payload)});
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("本店")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return b.changes == 1; }));
+    processEventsFor(100);
+    EXPECT_EQ(contents(b), QStringList{QStringLiteral("shop %1 本店").arg(a.shops.last().DianPuId)});
+}
+
+TEST_P(LiveChangesTest, ADroppedListeningConnectionRecoversAndSaysOnceThatChangesWereMissed)
+{
+    dropConnections();
+    ASSERT_TRUE(processEventsUntil([&] { return b.missed == 1 && b.listener->listening(); }));
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("恢复后的店")), 1);
+    expectInStep();
+    processEventsFor(200);
+    EXPECT_EQ(b.missed, 1);
+}
+
+QUORVANE_ON_EVERY_BACKEND(LiveChangesTest);
+
+// The real main window as client B, following another client.
+class MainWindowFollowingTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        PeerChange::setThisClient(QStringLiteral("window-client"));
+        window = std::make_unique<CTarnwickDlg>(
+            CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"), .changeCheckInterval = 50ms});
+        // The other client's own main window is the recording one.
+        window->setWindowTitle(QStringLiteral("client B"));
+        window->addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu, [this](QWidget*) {
+            ++created;
+            return shopsPage = new ClientCopies(QStringLiteral("page"));
+        });
+        window->startFollowingOtherClients();
+        PeerChange::setThisClient(QStringLiteral("other-client"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PeerChange::setThisClient(QStringLiteral("client-of-the-test-process"));
+        OperationsTest::TearDown();
+    }
+
+    void finishLoading()
+    {
+        QSignalSpy finished(window.get(), &CTarnwickDlg::loadingFinished);
+        window->startLoading();
+        ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+        prompter.clear();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CTarnwickDlg> window;
+    ClientCopies* shopsPage = nullptr;
+    int created = 0;
+};
+
+TEST_P(MainWindowFollowingTest, AnotherClientsChangeMakesTheWindowsAndAfterADropTheAccountCanBeLoadedAgain)
+{
+    if (GetParam() != Backend::Postgres) {
+        EXPECT_EQ(window->changeListener(), nullptr);
+        return;
+    }
+    ASSERT_NE(window->changeListener(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return window->changeListener()->listening(); }));
+    finishLoading();
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("新店")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return shopsPage && shopsPage->shops.size() == 1; }));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(window->loadState(), LoadState::WindowsCreated);
+
+    prompter.scriptAnswer(true);
+    dropConnections();
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    EXPECT_EQ(prompter.shown(), QStringList({CTarnwickDlg::missedChangesText(), QStringLiteral("读取完毕")}));
+    EXPECT_EQ(prompter.titles().value(0), CTarnwickDlg::missedChangesTitle());
+    EXPECT_EQ(window->loadState(), LoadState::Loaded);
+    EXPECT_EQ(window->page(), Page::GeRenZhongXin);
+    // The windows are made again, and follow changes again.
+    CShuJuKu later;
+    ASSERT_EQ(later.AddDianPu(QStringLiteral("又一家店")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return created == 2 && shopsPage->shops.size() == 1; }));
+    EXPECT_EQ(shopsPage->shops[0].DianPu, QStringLiteral("又一家店"));
+}
+
+TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhenTheLoadDidNotSeeIt)
+{
+    if (GetParam() != Backend::Postgres)
+        return;
+    ASSERT_TRUE(processEventsUntil([&] { return window->changeListener()->listening(); }));
+    // Committed before the load starts, heard while the account loads: the load sees it.
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("早店")), 1);
+    processEventsFor(300);
+
+    // Still open when the load takes its moment, and holding the load up until it commits:
+    // the load does not see it.
+    CShuJuKu writer;
+    PublishedChange publication(writer.connection());
+    Statement insertion(writer.connection(),
+                        QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?) RETURNING DianPuId"),
+                        {kOwner, QStringLiteral("晚店")});
+    ASSERT_TRUE(insertion.exec() && insertion.query().next());
+    CDianPu late;
+    late.DianPuId = insertion.query().value(0).toInt();
+    late.DianPu = QStringLiteral("晚店");
+    ASSERT_TRUE(
+        QSqlQuery(writer.connection().database()).exec(QStringLiteral("LOCK TABLE YuTang IN ACCESS EXCLUSIVE MODE")));
+    QSignalSpy finished(window.get(), &CTarnwickDlg::loadingFinished);
+    window->startLoading();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return sql(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) == QStringList{"1"}; }));
+    ASSERT_TRUE(publication.commit(PeerChange::encode(WM_DIANPU_ADD, late)));
+
+    ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return shopsPage && shopsPage->shops.size() == 1; }));
+    processEventsFor(200);
+    ASSERT_EQ(shopsPage->shops.size(), 1);
+    EXPECT_EQ(shopsPage->shops[0].DianPu, QStringLiteral("晚店"));
+}
+
+QUORVANE_ON_EVERY_BACKEND(MainWindowFollowingTest);
+
+} // namespace
