@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DatabaseConnection.h"
+#include "store/LoadProgress.h"
 #include "store/Records.h"
 
 #include <QVariantList>
@@ -26,8 +27,9 @@ public:
 
     // Loaders: each replaces its collection with the account's rows in id order. A query
     // that fails, when it is run or while its rows are read, is reported and leaves its
-    // collection empty. LoadAll runs all eight, shops first, and always returns 0.
-    int LoadAll();
+    // collection empty. LoadAll runs all eight, shops first, and always returns 0; given a
+    // report, it first counts the account's rows and then tells how far it has read.
+    int LoadAll(const LoadProgressReport& report = {});
     void LoadDianPu();
     void LoadYuTang();
     void LoadHuoHao();
@@ -121,6 +123,8 @@ private:
 
     template <typename Record>
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
+    qint64 countAccountRows();
+    void rowRead();
     template <typename Record>
     int insert(const Record& record, const InsertReports& reports);
     // Changes columns of the account's row with old's id (and, given a name column, old's name).
@@ -137,4 +141,6 @@ private:
     static void announce(int message, quintptr first, quintptr second, const QString& what);
 
     DatabaseConnection m_connection;
+    LoadProgressReport m_report; // set while LoadAll runs with a report
+    LoadProgress m_progress;
 };
