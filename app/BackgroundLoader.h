@@ -22,6 +22,9 @@ public:
     void cancel() { m_cancelled.store(true); }
 
 signals:
+    // Emitted on the loader thread while it reads: the table being read and the whole
+    // percentage of the account's rows read so far.
+    void progress(const QString& table, int percent);
     // Emitted on the loader thread once the state is Loaded.
     void loaded();
 

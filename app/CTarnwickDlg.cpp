@@ -8,6 +8,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ChildWindows.h"
 #include "app/Commands.h"
+#include "app/LoadStatus.h"
 #include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
 #include "platform/AdminContact.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 CTarnwickDlg::CTarnwickDlg(Options options)
@@ -35,6 +37,9 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     setCentralWidget(m_pages);
     setFixedSize(kPageHostSize);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_loadStatus = new LoadStatus(statusBar()));
+    statusBar()->hide(); // shown only while the account loads
     buildMenuBar();
     menuBar()->hide(); // shown once the operator has logged in and the version is right
 
@@ -117,9 +122,12 @@ bool CTarnwickDlg::OnInitDialog()
 void CTarnwickDlg::startLoading()
 {
     m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState);
+    statusBar()->show();
+    connect(m_loader.get(), &BackgroundLoader::progress, m_loadStatus, &LoadStatus::showProgress, Qt::QueuedConnection);
     connect(
         m_loader.get(), &BackgroundLoader::loaded, this,
         [this] {
+            statusBar()->hide();
             if (m_quitting)
                 return;
             emit loadingFinished();
@@ -294,6 +302,17 @@ void CTarnwickDlg::showInterface()
     showNormal();
     raise();
     activateWindow();
+}
+
+void CTarnwickDlg::bringToFront()
+{
+    // Before the login has passed there is no window to show, only the login dialog.
+    if (m_personalCentre)
+        showInterface();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void CTarnwickDlg::hideInterface()

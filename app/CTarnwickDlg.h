@@ -18,6 +18,7 @@
 
 class ChildWindows;
 class CGeRenZhongXin;
+class LoadStatus;
 class QAction;
 class QMenu;
 class QStackedWidget;
@@ -46,6 +47,9 @@ public:
 
     // The start-up sequence; false when the program is to end (login left, version differs).
     bool OnInitDialog();
+
+    // Shows the window once the operator has logged in, and raises whatever dialog runs.
+    void bringToFront();
 
     // Starts the loader thread; the menu commands answer "加载中,请稍后" until it is done.
     void startLoading();
@@ -108,6 +112,7 @@ private:
     std::vector<ChildWindow> m_children;
     QStackedWidget* m_pages;
     CGeRenZhongXin* m_personalCentre = nullptr;
+    LoadStatus* m_loadStatus;
     QMenu* m_trayMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<BackgroundLoader> m_loader;

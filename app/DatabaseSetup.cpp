@@ -3,7 +3,6 @@
 #include "store/CShuJuKu.h"
 #include "store/SchemaCheck.h"
 
-#include <QCommandLineParser>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QTextStream>
@@ -52,38 +51,8 @@ bool prepareDatabase(const QString& programVersion)
     return SchemaCheck::run(db.connection(), programVersion);
 }
 
-int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)
+int configure(const ConnectionSettings& s, QTextStream& out, QSettings& settings)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stores the database connection that Quorvane uses."));
-    parser.addHelpOption();
-    const QCommandLineOption configure(QStringLiteral("configure-database"),
-                                       QStringLiteral("Store connection settings."));
-    const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
-                                    QStringLiteral("driver"));
-    const QCommandLineOption server(QStringLiteral("server"),
-                                    QStringLiteral("Server address: host, host:port or [IPv6 address]:port."),
-                                    QStringLiteral("address"));
-    const QCommandLineOption catalog(QStringLiteral("catalog"),
-                                     QStringLiteral("Database name, or the file of an embedded database."),
-                                     QStringLiteral("name"));
-    const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Login name."), QStringLiteral("name"));
-    const QCommandLineOption password(
-        QStringLiteral("password-stdin"),
-        QStringLiteral("Read the login's password from the first line of standard input."));
-    parser.addOptions({configure, driver, server, catalog, login, password});
-    if (!parser.parse(arguments)) {
-        out << parser.errorText() << '\n';
-        return 2;
-    }
-
-    ConnectionSettings s;
-    s.driver = parser.value(driver);
-    s.server = parser.value(server);
-    s.catalog = parser.value(catalog);
-    s.loginName = parser.value(login);
-    if (parser.isSet(password))
-        s.password = in.readLine();
     if (const std::optional<QString> unusable = unusableDriverText(s)) {
         out << *unusable << '\n';
         return 1;
