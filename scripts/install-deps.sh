@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config file
   qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libsodium-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
