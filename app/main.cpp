@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/CTarnwickApp.h"
 #include "app/CommandLine.h"
 #include "app/DatabaseSetup.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         QTextStream(stderr) << *mistake << '\n';
         return 2;
     }
+    QApplication::setWindowIcon(appIcon()); // the login and every dialog carry it too
     installDesktopServices();
     return program.InitInstance();
 }
