@@ -13,7 +13,10 @@ void BackgroundLoader::run()
 {
     {
         CShuJuKu db;
-        db.LoadAll();
+        db.LoadAll([this](const LoadProgress& p) {
+            if (!m_cancelled.load())
+                emit progress(p.table, p.percent());
+        });
         if (m_cancelled.load())
             return;
         m_loadedAsOf = db.loadedAsOf;

@@ -28,6 +28,9 @@ public:
     const std::optional<LoadMoment>& loadedAsOf() const { return m_loadedAsOf; }
 
 signals:
+    // Emitted on the loader thread while it reads: the table being read and the whole
+    // percentage of the account's rows read so far.
+    void progress(const QString& table, int percent);
     // Emitted on the loader thread once the state is Loaded.
     void loaded();
 

@@ -22,6 +22,40 @@ CTarnwickApp::CTarnwickApp(QString guardDirectory, QString settingsFile)
 {
 }
 
+namespace {
+
+const QString kRunning = QStringLiteral("软件运行中,请不要打开多个");
+
+// Whether windows can be shown at all: a display to connect to, or a platform named.
+bool desktopSession()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+void CTarnwickApp::takeGuard()
+{
+    if (!m_guard)
+        m_guard = std::make_unique<SingleInstance>(guardName(), m_guardDirectory);
+}
+
+std::optional<int> CTarnwickApp::refuseWithoutDesktop()
+{
+    takeGuard();
+    if (m_guard->acquired() || desktopSession())
+        return std::nullopt;
+    prompt(kRunning);
+    return 1;
+}
+
+void CTarnwickApp::bringToFrontOnRequest(CTarnwickDlg& window)
+{
+    if (m_showRequests)
+        QObject::connect(m_showRequests.get(), &ShowRequests::showRequested, &window, &CTarnwickDlg::bringToFront);
+}
+
 int CTarnwickApp::InitInstance()
 {
     if (const std::optional<int> exitCode = prepare())
@@ -29,6 +63,7 @@ int CTarnwickApp::InitInstance()
     int result = 0;
     {
         CTarnwickDlg mainWindow;
+        bringToFrontOnRequest(mainWindow);
         if (!mainWindow.OnInitDialog())
             return 0;
         mainWindow.show();
@@ -46,10 +81,16 @@ int CTarnwickApp::InitInstance()
 
 std::optional<int> CTarnwickApp::prepare()
 {
-    m_guard = std::make_unique<SingleInstance>(guardName(), m_guardDirectory);
+    takeGuard();
     if (!m_guard->acquired()) {
-        prompt(QStringLiteral("软件运行中,请不要打开多个"));
+        ShowRequests::send(m_guard->socketPath());
+        prompt(kRunning);
         return 1;
+    }
+    // Without the socket a later start is still refused, only without bringing this copy forward.
+    if (!m_showRequests) {
+        m_showRequests = std::make_unique<ShowRequests>();
+        m_showRequests->listen(m_guard->socketPath());
     }
 
     QSettings settings(m_settingsFile, QSettings::IniFormat);

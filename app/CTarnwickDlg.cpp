@@ -8,6 +8,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ChildWindows.h"
 #include "app/Commands.h"
+#include "app/LoadStatus.h"
 #include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
 #include "platform/AdminContact.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <utility>
 
@@ -37,6 +39,9 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     setCentralWidget(m_pages);
     setFixedSize(kPageHostSize);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_loadStatus = new LoadStatus(statusBar()));
+    statusBar()->hide(); // shown only while the account loads
     buildMenuBar();
     menuBar()->hide(); // shown once the operator has logged in and the version is right
 
@@ -138,9 +143,12 @@ bool CTarnwickDlg::OnInitDialog()
 void CTarnwickDlg::startLoading()
 {
     m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState);
+    statusBar()->show();
+    connect(m_loader.get(), &BackgroundLoader::progress, m_loadStatus, &LoadStatus::showProgress, Qt::QueuedConnection);
     connect(
         m_loader.get(), &BackgroundLoader::loaded, this,
         [this] {
+            statusBar()->hide();
             if (m_quitting)
                 return;
             deliverKeptChanges();
@@ -396,6 +404,17 @@ void CTarnwickDlg::showInterface()
     showNormal();
     raise();
     activateWindow();
+}
+
+void CTarnwickDlg::bringToFront()
+{
+    // Before the login has passed there is no window to show, only the login dialog.
+    if (m_personalCentre)
+        showInterface();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void CTarnwickDlg::hideInterface()

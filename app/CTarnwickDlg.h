@@ -19,6 +19,7 @@
 
 class ChildWindows;
 class CGeRenZhongXin;
+class LoadStatus;
 class QAction;
 class QMenu;
 class QStackedWidget;
@@ -49,6 +50,9 @@ public:
 
     // The start-up sequence; false when the program is to end (login left, version differs).
     bool OnInitDialog();
+
+    // Shows the window once the operator has logged in, and raises whatever dialog runs.
+    void bringToFront();
 
     // Starts the loader thread; the menu commands answer "加载中,请稍后" until it is done.
     void startLoading();
@@ -130,6 +134,7 @@ private:
     std::vector<ChildWindow> m_children;
     QStackedWidget* m_pages;
     CGeRenZhongXin* m_personalCentre = nullptr;
+    LoadStatus* m_loadStatus;
     QMenu* m_trayMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<BackgroundLoader> m_loader;

@@ -4,7 +4,6 @@
 #include "store/ConnectionOptions.h"
 #include "store/SchemaCheck.h"
 
-#include <QCommandLineParser>
 #include <QSettings>
 #include <QTextStream>
 
@@ -28,22 +27,8 @@ bool prepareDatabase(const QString& programVersion)
     return SchemaCheck::run(db.connection(), programVersion);
 }
 
-int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings)
+int configure(const ConnectionSettings& s, QTextStream& out, QSettings& settings)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stores the database connection that Quorvane uses."));
-    parser.addHelpOption();
-    const QCommandLineOption configure(QStringLiteral("configure-database"),
-                                       QStringLiteral("Store connection settings."));
-    const ConnectionOptions connection;
-    parser.addOption(configure);
-    parser.addOptions(connection.all());
-    if (!parser.parse(arguments)) {
-        out << parser.errorText() << '\n';
-        return 2;
-    }
-
-    const ConnectionSettings s = connection.settings(parser, in);
     if (const std::optional<QString> unusable = unusableDriverText(s)) {
         out << *unusable << '\n';
         return 1;

@@ -19,8 +19,8 @@ QString settingsPath();
 // cannot be reached, which leaves the check to the first connection that opens later.
 bool prepareDatabase(const QString& programVersion);
 
-// "quorvane --configure-database ...": stores connection settings given on the command
-// line (the password is read from standard input) and returns the process exit code.
-int configureFromCommandLine(const QStringList& arguments, QTextStream& in, QTextStream& out, QSettings& settings);
+// Stores connection settings given on the command line into settings, unless their driver
+// is refused; says what happened on out and returns the process exit code.
+int configure(const ConnectionSettings& s, QTextStream& out, QSettings& settings);
 
 } // namespace DatabaseSetup

@@ -1,27 +1,38 @@
+#include "app/AppIcon.h"
 #include "app/CTarnwickApp.h"
+#include "app/CommandLine.h"
 #include "app/DatabaseSetup.h"
+#include "app/ProgramVersion.h"
 #include "widgets/DesktopServices.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTextStream>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
 
-    // Configuring the connection needs no display, so it runs without the GUI.
-    if (argc > 1 && std::strcmp(argv[1], "--configure-database") == 0) {
+    {
+        // What the command line answers needs no display, so it runs without the GUI.
         QCoreApplication core(argc, argv);
         QTextStream in(stdin);
         QTextStream out(stdout);
-        QSettings settings(DatabaseSetup::settingsPath(), QSettings::IniFormat);
-        return DatabaseSetup::configureFromCommandLine(QCoreApplication::arguments(), in, out, settings);
+        if (const std::optional<int> exitCode =
+                CommandLine::answer(QCoreApplication::arguments(), in, out, DatabaseSetup::settingsPath()))
+            return *exitCode;
     }
 
-    QApplication app(argc, argv);
-    installDesktopServices();
     CTarnwickApp program;
+    if (const std::optional<int> exitCode = program.refuseWithoutDesktop())
+        return *exitCode;
+    QApplication app(argc, argv);
+    if (const std::optional<QString> mistake = CommandLine::mistakeIn(QCoreApplication::arguments())) {
+        QTextStream(stderr) << *mistake << '\n';
+        return 2;
+    }
+    QApplication::setWindowIcon(appIcon()); // the login and every dialog carry it too
+    installDesktopServices();
     return program.InitInstance();
 }

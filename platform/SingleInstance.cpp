@@ -5,6 +5,7 @@
 
 SingleInstance::SingleInstance(const QString& name, const QString& directory)
     : m_path(QDir(directory).filePath(name + QStringLiteral(".lock")))
+    , m_socketPath(QDir(directory).filePath(name + QStringLiteral(".socket")))
 {
     QDir().mkpath(directory);
     m_lock = std::make_unique<QLockFile>(m_path);

@@ -16,11 +16,14 @@ public:
     // True when this process holds the guard; false when another running copy holds it.
     bool acquired() const { return m_acquired; }
     QString lockPath() const { return m_path; }
+    // Where the copy that holds the guard answers a refused start (platform/ShowRequests.h).
+    QString socketPath() const { return m_socketPath; }
 
     static QString defaultDirectory();
 
 private:
     QString m_path;
+    QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     bool m_acquired = false;
 };

@@ -77,8 +77,14 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     }
     QSqlQuery& query = statement.query();
     const RecordReader<Record> reader(query);
-    while (query.next())
+    if (m_report) {
+        m_progress.table = recordTable<Record>().table;
+        m_report(m_progress);
+    }
+    while (query.next()) {
         into.append(reader.read(query));
+        rowRead();
+    }
     // A walk that a lost connection or an unreadable row ends early would pass half a
     // table off as the whole of it.
     if (query.lastError().isValid()) {
@@ -89,12 +95,50 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
         savepoint.exec(QStringLiteral("RELEASE SAVEPOINT load"));
 }
 
-int CShuJuKu::LoadAll()
+namespace {
+
+template <typename... Records>
+QString countSql()
+{
+    const QStringList counts = {
+        QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE SortId = ?)").arg(recordTable<Records>().table)...};
+    return QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + "));
+}
+
+} // namespace
+
+qint64 CShuJuKu::countAccountRows()
+{
+    static const QString sql =
+        countSql<CDianPu, CYuTang, CHuoHao, CGuanJianZi, CRenWu, CGuiShuWeiXin, CDuanYu, CFenZu>();
+    // Without a count the progress only names the tables; the loads that follow report
+    // whatever made it fail.
+    Statement statement(m_connection, sql, QVariantList(8, g_nSortId));
+    if (!statement.exec() || !statement.query().next())
+        return 0;
+    return statement.query().value(0).toLongLong();
+}
+
+void CShuJuKu::rowRead()
+{
+    if (!m_report)
+        return;
+    const int before = m_progress.percent();
+    ++m_progress.rowsRead;
+    if (m_progress.percent() != before)
+        m_report(m_progress);
+}
+
+int CShuJuKu::LoadAll(const LoadProgressReport& report)
 {
     // On a shared server the tables are read as of one moment, so that the copies fit
     // together and a change another client publishes meanwhile can be told from one the
     // load saw.
     m_oneMoment = beginLoadMoment();
+    m_report = report;
+    m_progress = {};
+    if (m_report)
+        m_progress.rowsTotal = countAccountRows();
     LoadDianPu();
     LoadYuTang();
     LoadHuoHao();
@@ -105,6 +149,7 @@ int CShuJuKu::LoadAll()
     LoadFenZu();
     if (std::exchange(m_oneMoment, false))
         m_connection.database().commit();
+    m_report = {};
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/DatabaseConnection.h"
 #include "store/LoadMoment.h"
+#include "store/LoadProgress.h"
 #include "store/Records.h"
 
 #include <QByteArray>
@@ -33,6 +34,9 @@ public:
     // collection empty. LoadAll runs all eight, shops first, and always returns 0; on
     // PostgreSQL it reads them all as of one moment, which it keeps in loadedAsOf.
     int LoadAll();
+    // collection empty. LoadAll runs all eight, shops first, and always returns 0; given a
+    // report, it first counts the account's rows and then tells how far it has read.
+    int LoadAll(const LoadProgressReport& report = {});
     void LoadDianPu();
     void LoadYuTang();
     void LoadHuoHao();
@@ -131,6 +135,8 @@ private:
     bool beginLoadMoment();
     template <typename Record>
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
+    qint64 countAccountRows();
+    void rowRead();
     template <typename Record>
     int insert(const Record& record, const InsertReports& reports);
     // Changes columns of the account's row with old's id (and, given a name column, old's name).
@@ -149,4 +155,6 @@ private:
 
     DatabaseConnection m_connection;
     bool m_oneMoment = false; // LoadAll is reading within one transaction
+    LoadProgressReport m_report; // set while LoadAll runs with a report
+    LoadProgress m_progress;
 };

@@ -1,5 +1,8 @@
 #include "widgets/MessageBox.h"
 
+#include <QGridLayout>
+#include <QSpacerItem>
+
 std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
@@ -7,5 +10,12 @@ std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& t
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     box->setDefaultButton(defaultButton);
+    // A short text leaves the box too narrow for its title, which the window manager would
+    // cut short; the caption font is larger than the box's and shares the bar with its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int titleWidth = box->fontMetrics().horizontalAdvance(title) * 3 / 2 + 80;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     return box;
 }

@@ -4,16 +4,23 @@
 #include "app/CTarnwickApp.h"
 #include "app/CTarnwickDlg.h"
 #include "app/Commands.h"
+#include "app/LoadStatus.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/AccountFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/SampleRecords.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,6 +82,15 @@ protected:
         return {dir.filePath(QStringLiteral("Config.ini")), std::chrono::milliseconds(20)};
     }
 
+    // The connection settings of the program, pointing at the test's database.
+    QString settingsFile()
+    {
+        const QString file = dir.filePath(QStringLiteral("Quorvane.ini"));
+        QSettings settings(file, QSettings::IniFormat);
+        EXPECT_TRUE(database.settings().save(settings));
+        return file;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -127,11 +143,7 @@ TEST_P(MainWindowStartUpTest, LeavingTheLoginEndsStartUp)
 
 TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
 {
-    const QString settingsFile = dir.filePath(QStringLiteral("Quorvane.ini"));
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        ASSERT_TRUE(database.settings().save(settings));
-    }
+    const QString settingsFile = this->settingsFile();
     // Once the main window is up and loaded, the operator chooses "退出".
     QTimer quitter;
     QObject::connect(&quitter, &QTimer::timeout, [&] {
@@ -157,6 +169,111 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
     EXPECT_TRUE(next.acquired());
 }
 
+TEST_P(MainWindowStartUpTest, TheStatusBarShowsTheLoadAndIsGoneAtTheEnd)
+{
+    {
+        CShuJuKu db;
+        ASSERT_EQ(db.Login(kAccount, kPassword), CShuJuKu::kLoggedIn);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("b%1").arg(i))), 1);
+        g_nSortId = 0;
+    }
+    prompter.clear();
+    CTarnwickDlg window(options());
+    window.show();
+    EXPECT_TRUE(window.statusBar()->isHidden()); // nothing loads during the login
+    {
+        ModalScript script({logIn()});
+        ASSERT_TRUE(window.OnInitDialog());
+    }
+    EXPECT_FALSE(window.statusBar()->isHidden());
+    auto* what = control<QLabel>(window, LoadStatus::kWhatLabel);
+    auto* bar = control<QProgressBar>(window, LoadStatus::kProgressBar);
+    QStringList read; // what the label said at each step of the bar
+    QList<int> percents;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        percents << v;
+        read << what->text();
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    EXPECT_TRUE(window.statusBar()->isHidden());
+    EXPECT_TRUE(read.contains(QStringLiteral("正在读取鱼苗"))) << read.join(u',').toStdString();
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_GE(percents.size(), 10); // by rows, not by table
+}
+
+// The program itself, started as a second copy with the test as the running one.
+class SecondStartTest : public MainWindowStartUpTest {
+protected:
+    // Starts the program with the guard of this test's copy; env takes out the variables named.
+    void startSecondCopy(const QStringList& without)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : without)
+            env.remove(name);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // where the guard lives
+        env.insert(QStringLiteral("HOME"), dir.path());
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(dir.path());
+        second.start(QStringLiteral(QUORVANE_PROGRAM), {});
+        ASSERT_TRUE(second.waitForStarted());
+    }
+    void TearDown() override
+    {
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+        }
+        MainWindowStartUpTest::TearDown();
+    }
+
+    // The running copy, logged in and loaded, closed to the tray.
+    void runFirstCopy(CTarnwickApp& program, CTarnwickDlg& window)
+    {
+        ASSERT_EQ(program.prepare(), std::nullopt);
+        program.bringToFrontOnRequest(window);
+        window.show();
+        {
+            ModalScript script({logIn()});
+            ASSERT_TRUE(window.OnInitDialog());
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+        window.close();
+        ASSERT_TRUE(processEventsUntil([&] { return window.isHidden() || window.isMinimized(); }));
+    }
+
+    static bool inFront(const CTarnwickDlg& window) { return window.isVisible() && !window.isMinimized(); }
+
+    QProcess second;
+};
+
+TEST_P(SecondStartTest, ASecondStartBringsTheRunningWindowToTheFront)
+{
+    CTarnwickApp program(dir.path(), settingsFile());
+    CTarnwickDlg window(options());
+    runFirstCopy(program, window);
+    startSecondCopy({QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")}); // on the offscreen desktop
+    EXPECT_TRUE(processEventsUntil([&] { return inFront(window); }));
+    // It shows its refusal in a box of its own, which nobody answers here.
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+TEST_P(SecondStartTest, WithoutADesktopTheSecondStartOnlySaysSo)
+{
+    CTarnwickApp program(dir.path(), settingsFile());
+    CTarnwickDlg window(options());
+    runFirstCopy(program, window);
+    startSecondCopy({QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
+    EXPECT_TRUE(processEventsUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("软件运行中,请不要打开多个")));
+    processEventsFor(300);
+    EXPECT_FALSE(inFront(window));
+}
+
 QUORVANE_ON_SQLITE(MainWindowStartUpTest);
+QUORVANE_ON_SQLITE(SecondStartTest);
 
 } // namespace

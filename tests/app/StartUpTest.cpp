@@ -1,4 +1,5 @@
 #include "app/CTarnwickApp.h"
+#include "app/CommandLine.h"
 #include "app/DatabaseSetup.h"
 #include "store/CShuJuKu.h"
 #include "store/ConnectionOptions.h"
@@ -31,14 +32,15 @@ protected:
     }
 
     // Runs "quorvane --configure-database <options> --password-stdin" with the password
-    // typed on standard input; answers its exit code and leaves what it printed in output.
-    static int configure(const QStringList& options, QString input, QSettings& settings, QString& output)
+    // typed on standard input and the settings going to file; answers its exit code and
+    // leaves what it printed in output.
+    static int configure(const QStringList& options, QString input, const QString& file, QString& output)
     {
         QTextStream in(&input);
         QTextStream out(&output);
         const QStringList args = QStringList{QStringLiteral("quorvane"), QStringLiteral("--configure-database")} +
                                  options + QStringList{QStringLiteral("--password-stdin")};
-        return DatabaseSetup::configureFromCommandLine(args, in, out, settings);
+        return CommandLine::answer(args, in, out, file).value_or(-1);
     }
 
     RecordingPrompter prompter;
@@ -127,26 +129,27 @@ TEST_F(StartUpTest, ADriverOtherThanSqliteOrPostgresIsRefusedAndStops)
 
 TEST_F(StartUpTest, ConfiguringSqlServerIsRefusedAndStoresNothing)
 {
-    QSettings settings(dir.filePath(QStringLiteral("configured.ini")), QSettings::IniFormat);
+    const QString file = dir.filePath(QStringLiteral("configured.ini"));
     QString output;
     EXPECT_EQ(configure({QStringLiteral("--driver"), QStringLiteral("QODBC"), QStringLiteral("--server"),
                          QStringLiteral("sqlserver.lan"), QStringLiteral("--catalog"), QStringLiteral("shop")},
-                        QStringLiteral("pw\n"), settings, output),
+                        QStringLiteral("pw\n"), file, output),
               1);
     EXPECT_TRUE(output.contains(QStringLiteral("SQL Server 不受支持"))) << output.toStdString();
-    EXPECT_TRUE(settings.childGroups().isEmpty());
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat).childGroups().isEmpty());
 }
 
 TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)
 {
-    QSettings settings(dir.filePath(QStringLiteral("configured.ini")), QSettings::IniFormat);
+    const QString file = dir.filePath(QStringLiteral("configured.ini"));
     QString output;
     EXPECT_EQ(configure({QStringLiteral("--driver"), QStringLiteral("QPSQL"), QStringLiteral("--server"),
                          QStringLiteral("10.0.0.5:5432"), QStringLiteral("--catalog"), QStringLiteral("shop"),
                          QStringLiteral("--login"), QStringLiteral("op")},
-                        QStringLiteral("pw-密码\n"), settings, output),
+                        QStringLiteral("pw-密码\n"), file, output),
               0)
         << output.toStdString();
+    QSettings settings(file, QSettings::IniFormat);
     const ConnectionSettings loaded = ConnectionSettings::load(settings);
     EXPECT_EQ(loaded.server, QStringLiteral("10.0.0.5:5432"));
     EXPECT_EQ(loaded.catalog, QStringLiteral("shop"));

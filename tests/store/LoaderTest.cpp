@@ -163,6 +163,40 @@ TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
     EXPECT_EQ(longName.DianPu.str(), QString(21, u'长'));
 }
 
+TEST_P(LoaderTest, ProgressNamesEachTableInTurnAndCountsTheAccountsRowsToTheLast)
+{
+    asOther([this] { return addShops(3, QStringLiteral("别人的店")); });
+    const QList<qint32> shops = addShops(2);
+    {
+        CShuJuKu db;
+        for (int i = 0; i < 150; ++i)
+            ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("b%1").arg(i))), 1);
+        for (int day = 1; day <= 3; ++day)
+            ASSERT_EQ(db.AddRenWu(task(shops[1], 1, 2018, 1, day)), 1);
+        ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    }
+    constexpr qint64 kOwnRows = 2 + 150 + 3 + 1;
+
+    QList<LoadProgress> reports;
+    CShuJuKu db;
+    db.LoadAll([&](const LoadProgress& p) { reports << p; });
+
+    QStringList tables;
+    for (const LoadProgress& p : reports) {
+        if (tables.isEmpty() || tables.last() != p.table)
+            tables << p.table;
+        EXPECT_EQ(p.rowsTotal, kOwnRows);
+    }
+    EXPECT_EQ(tables, QStringList({"DianPu", "YuTang", "HuoHao", "GuanJianZi", "RenWu", "WeiXin", "DuanYu", "FenZu"}));
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].percent(), reports[i - 1].percent());
+    // Each whole percent once, plus one report as each table (and each shop's tasks) begins.
+    EXPECT_LE(reports.size(), 100 + 8 + shops.size());
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().rowsRead, kOwnRows);
+    EXPECT_EQ(reports.last().percent(), 100);
+}
+
 QUORVANE_ON_EVERY_BACKEND(LoaderTest);
 
 TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPositionAndCountsTheBuyersAfresh)

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Starts Quorvane on a virtual screen with the jwm window manager, on a generated account
+# (bench / bench123), and saves a picture of every window and page into docs/screenshots/:
+# the login and registration windows, the main window while it loads, and whatever each
+# menu command of the main window shows. A command whose window is not built yet is
+# disabled and leaves no picture. Re-run it whenever a window changes.
+#   screenshots.sh [BUILD_DIR]     (default: build; it needs quorvane and generate_account)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+shots="$root/docs/screenshots"
+for tool in Xvfb jwm xdotool import; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
+done
+for program in app/quorvane bench/generate_account; do
+  [ -x "$build/$program" ] || { echo "screenshots: build $program first" >&2; exit 1; }
+done
+
+# A home of its own: the program's settings, Config.ini and the account stay out of the user's.
+work=$(mktemp -d /tmp/quorvane-shots.XXXXXX)
+mkdir -m 700 "$work/run"
+export HOME="$work" XDG_RUNTIME_DIR="$work/run"
+cd "$work"
+echo "generating the account (bench / bench123)..."
+"$build/bench/generate_account" --catalog "$work/account.db" >/dev/null
+"$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$work/account.db" >/dev/null
+
+display=""
+for n in $(seq 150 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "screenshots: no free display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+jwm_pid="" app=""
+cleanup() {
+  for pid in $app $jwm_pid $xvfb; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+jwm >/dev/null 2>&1 &
+jwm_pid=$!
+sleep 1
+
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+# The id of the visible window captioned exactly $1, waiting for it up to 60 seconds.
+window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "screenshots: no window '$1' appeared" >&2
+  return 1
+}
+visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true; }
+# Saves window $2, with its frame, as $1.png.
+shot() {
+  sleep 0.7
+  import -window "$2" -frame "$shots/$1.png"
+  echo "  $1.png ($(identify -format '%wx%h' "$shots/$1.png"))"
+}
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+close_window() { activate "$1"; xdotool key Escape; sleep 0.5; }
+
+echo "taking the pictures..."
+"$build/app/quorvane" >"$work/quorvane.log" 2>&1 &
+app=$!
+login=$(window "Quorvane登录界面")
+activate "$login"
+shot login "$login"
+
+# The registration window, from the login's "新用户注册" (focus order: account, password,
+# the two boxes, "找回密码", "安全登录", "新用户注册").
+xdotool key Tab Tab Tab Tab Tab Tab space
+registration=$(window "新用户注册")
+shot registration "$registration"
+close_window "$registration"
+
+activate "$login"
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool type bench
+xdotool key Tab
+xdotool type bench123
+xdotool key Return
+main=$(window "Quorvane")
+activate "$main"
+sleep 1.5 # past the count of the rows, into the reading
+shot main-loading "$main"
+done_box=$(window "Quorvane 提示")
+shot load-finished "$done_box"
+activate "$done_box"
+xdotool key Return
+sleep 0.5
+shot personal-centre "$main"
+
+# The About box, from the window's right-click menu.
+activate "$main"
+xdotool mousemove --window "$main" 400 70 click 3 # beside the account name, not on the announcement
+sleep 0.5
+xdotool key Down Return
+about=$(window "关于 Quorvane")
+shot about "$about"
+activate "$about"
+xdotool key Return
+
+# Runs the main window's menu command: the menu at position $1 of the menu bar (from 0),
+# its item $2 among the enabled ones (from 0), by the keyboard as an operator could.
+command() {
+  activate "$main"
+  xdotool key alt
+  sleep 0.2
+  for _ in $(seq "$1"); do xdotool key Right; done
+  xdotool key Down
+  for _ in $(seq "$2"); do xdotool key Down; done
+  xdotool key Return
+  sleep 1
+}
+# A page: the main window, unless it looks as another page did (its command is disabled).
+page() {
+  command "$2" "$3"
+  shot "$1" "$main"
+  for other in "$shots"/page-*.png "$shots"/personal-centre.png; do
+    [ "$other" != "$shots/$1.png" ] && [ -e "$other" ] || continue
+    if [ "$(compare -metric AE "$other" "$shots/$1.png" null: 2>&1 || true)" = "0" ]; then
+      rm "$shots/$1.png"; echo "  $1: not built yet"; return 0
+    fi
+  done
+}
+# A maintenance dialog: whatever new window its command shows.
+dialog() {
+  local before after id
+  before=$(visible_windows)
+  command "$2" 0
+  after=$(visible_windows)
+  id=$(comm -13 <(echo "$before") <(echo "$after") | head -n 1)
+  if [ -z "$id" ]; then
+    xdotool key Escape Escape # the menu with nothing to choose is still open
+    echo "  $1: not built yet"
+    return 0
+  fi
+  shot "$1" "$id"
+  close_window "$id"
+}
+
+page page-buyer-pool 1 0
+page page-task-assistant 1 1
+page page-task-statistics 1 2
+dialog dialog-buyers 2
+dialog dialog-weixin 3
+dialog dialog-shops 4
+dialog dialog-items 5
+dialog dialog-keywords 6
+dialog dialog-tasks 7
+echo "saved in $shots"
