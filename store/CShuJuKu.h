@@ -32,9 +32,7 @@ public:
     // Loaders: each replaces its collection with the account's rows in id order. A query
     // that fails, when it is run or while its rows are read, is reported and leaves its
     // collection empty. LoadAll runs all eight, shops first, and always returns 0; on
-    // PostgreSQL it reads them all as of one moment, which it keeps in loadedAsOf.
-    int LoadAll();
-    // collection empty. LoadAll runs all eight, shops first, and always returns 0; given a
+    // PostgreSQL it reads them all as of one moment, which it keeps in loadedAsOf. Given a
     // report, it first counts the account's rows and then tells how far it has read.
     int LoadAll(const LoadProgressReport& report = {});
     void LoadDianPu();
@@ -154,7 +152,7 @@ private:
     static void announce(int message, quintptr first, quintptr second, const QString& what);
 
     DatabaseConnection m_connection;
-    bool m_oneMoment = false; // LoadAll is reading within one transaction
+    bool m_oneMoment = false;    // LoadAll is reading within one transaction
     LoadProgressReport m_report; // set while LoadAll runs with a report
     LoadProgress m_progress;
 };
