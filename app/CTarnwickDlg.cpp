@@ -16,6 +16,7 @@
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
 #include "widgets/HostedPage.h"
+#include "widgets/HostedWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -241,6 +242,10 @@ bool CTarnwickDlg::childWindowsReady()
                 m_pages->addWidget(child.window);
             if (auto* target = dynamic_cast<MessageTarget*>(child.window))
                 m_forwarder.attach(child.receiver, target);
+            if (auto* host = dynamic_cast<HostedWindows*>(child.window)) {
+                for (const auto& [receiver, target] : host->hostedReceivers())
+                    m_forwarder.attach(receiver, target);
+            }
         }
         m_nLoadState.store(LoadState::WindowsCreated, std::memory_order_release);
     }

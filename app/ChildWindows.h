@@ -2,6 +2,7 @@
 
 #include "buyers/BuyerCopies.h"
 #include "catalogue/CatalogueCopies.h"
+#include "tasks/CRenWuZhuShou.h"
 
 class CTarnwickDlg;
 
@@ -15,4 +16,5 @@ public:
 private:
     CatalogueCopies m_catalogue;
     BuyerCopies m_buyers;
+    RenWuZhuShouPageData m_zhuShou;
 };
