@@ -18,6 +18,7 @@ ChildWindows::ChildWindows(CTarnwickDlg& mainWindow)
 {
     m_catalogue.registerWith(mainWindow.handOver());
     m_buyers.registerWith(mainWindow.handOver());
+    m_renWu.registerWith(mainWindow.handOver(), Receiver::ADDRenWu);
     m_zhuShou.registerWith(mainWindow.handOver());
 
     // The windows are created in this order, which is the order of these lines.
@@ -28,6 +29,7 @@ ChildWindows::ChildWindows(CTarnwickDlg& mainWindow)
     mainWindow.addDialog(Command::ADDDianPu, Receiver::ADDDianPu, over<CADDDianPu>(m_catalogue.dianPu));
     mainWindow.addDialog(Command::ADDGuanJianZi, Receiver::ADDGuanJianZi, over<CADDGuanJianZi>(m_catalogue.guanJianZi));
     mainWindow.addDialog(Command::ADDHuoHao, Receiver::ADDHuoHao, over<CADDHuoHao>(m_catalogue.huoHao));
+    mainWindow.addDialog(Command::ADDRenWu, Receiver::ADDRenWu, over<CADDRenWu>(m_renWu));
     mainWindow.addDialog(Command::ADDYuMiao, Receiver::ADDYuMiao, over<CADDYuMiao>(m_buyers.yuMiao));
     mainWindow.addDialog(Command::ADDWeiXin, Receiver::ADDWeiXin, over<CADDWeiXin>(m_catalogue.weiXin));
 }

@@ -2,6 +2,7 @@
 
 #include "buyers/BuyerCopies.h"
 #include "catalogue/CatalogueCopies.h"
+#include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
 
 class CTarnwickDlg;
@@ -17,4 +18,5 @@ private:
     CatalogueCopies m_catalogue;
     BuyerCopies m_buyers;
     RenWuZhuShouPageData m_zhuShou;
+    RenWuDialogData m_renWu;
 };

@@ -47,6 +47,14 @@ QComboBox* dropDownList(const QStringList& entries, int id, int chosen, QWidget*
     return box;
 }
 
+// The page's own dialogs keep whatever state they were left in.
+void showDialog(QDialog* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 QString dateText(const CRenWu& task)
 {
     return QStringLiteral("%1年%2月%3日").arg(task.Nian).arg(task.Yue).arg(task.Ri);
@@ -66,6 +74,7 @@ void RenWuZhuShouPageData::registerWith(LoadHandOver& handOver)
     handOver.receiveDuanYu(Receiver::RenWuZhuShou, &arrDuanYu);
     handOver.receiveFenZu(Receiver::ZhuShouDuanYu, &duanYu.arrFenZu);
     handOver.receiveDuanYu(Receiver::ZhuShouDuanYu, &duanYu.arrDuanYu);
+    renWu.registerWith(handOver, Receiver::ZhuShouRenWu);
 }
 
 CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
@@ -90,6 +99,7 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
           this))
     , m_details(withId(new ReportView(m_detailRows, {{50}, {100}, {100}, {100}}, m_panelArea), kDetailsList))
     , m_phraseDialog(new CADDDuanYu(data.duanYu, this))
+    , m_taskDialog(new CADDRenWu(data.renWu, this))
 {
     auto* addTask = withId(new QPushButton(QStringLiteral("添加任务"), this), kAddTaskButton);
     auto* phrases = withId(new QPushButton(QStringLiteral("常用语句"), this), kPhrasesButton);
@@ -148,11 +158,8 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     connect(phrases, &QPushButton::clicked, this, &CRenWuZhuShou::togglePhrases);
     connect(details, &QPushButton::clicked, this, &CRenWuZhuShou::toggleDetails);
     connect(helpButton, &QPushButton::clicked, this, &CRenWuZhuShou::help);
-    connect(m_addPhrase, &QPushButton::clicked, m_phraseDialog, [this] {
-        m_phraseDialog->show();
-        m_phraseDialog->raise();
-        m_phraseDialog->activateWindow();
-    });
+    connect(addTask, &QPushButton::clicked, m_taskDialog, [this] { showDialog(m_taskDialog); });
+    connect(m_addPhrase, &QPushButton::clicked, m_phraseDialog, [this] { showDialog(m_phraseDialog); });
     connect(m_deletePhrase, &QPushButton::clicked, this, &CRenWuZhuShou::deletePhrase);
 }
 
@@ -375,7 +382,7 @@ void CRenWuZhuShou::pageSwitched()
 
 QList<std::pair<Receiver, MessageTarget*>> CRenWuZhuShou::hostedReceivers()
 {
-    return {{Receiver::ZhuShouDuanYu, m_phraseDialog}};
+    return {{Receiver::ZhuShouRenWu, m_taskDialog}, {Receiver::ZhuShouDuanYu, m_phraseDialog}};
 }
 
 // Deleting asks nothing and says nothing: the phrase leaves the tree when its message comes.

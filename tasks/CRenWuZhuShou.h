@@ -4,6 +4,7 @@
 #include "store/ChangeMessages.h"
 #include "store/Records.h"
 #include "tasks/AssistantFilter.h"
+#include "tasks/CADDRenWu.h"
 #include "widgets/HostedPage.h"
 #include "widgets/HostedWindows.h"
 
@@ -21,7 +22,7 @@ class ReportView;
 class RowTableModel;
 
 // The task assistant's copies, owned by the main window and filled by the loader before
-// the page exists, with those of the page's own phrase dialog.
+// the page exists, with those of the page's own phrase and task dialogs.
 struct RenWuZhuShouPageData {
     YuTangList arrYuTang;
     DianPuList arrDianPu;
@@ -32,6 +33,7 @@ struct RenWuZhuShouPageData {
     FenZuList arrFenZu;
     DuanYuList arrDuanYu;
     DuanYuDialogData duanYu;
+    RenWuDialogData renWu;
 
     void registerWith(LoadHandOver& handOver);
 };
@@ -73,6 +75,7 @@ public:
 
     SidePanel sidePanel() const { return m_panel; }
     CADDDuanYu* phraseDialog() const { return m_phraseDialog; }
+    CADDRenWu* taskDialog() const { return m_taskDialog; }
 
     void pageSwitched() override;
     QList<std::pair<Receiver, MessageTarget*>> hostedReceivers() override;
@@ -151,4 +154,5 @@ private:
     RowTableModel* m_detailRows;
     ReportView* m_details;
     CADDDuanYu* m_phraseDialog;
+    CADDRenWu* m_taskDialog;
 };

@@ -20,6 +20,16 @@ QList<IdChoice::Entry> itemEntries(const HuoHaoList& items, qint32 shopId)
     return entries;
 }
 
+QList<IdChoice::Entry> keywordEntries(const GuanJianZiList& keywords, qint32 itemId)
+{
+    QList<IdChoice::Entry> entries;
+    for (const CGuanJianZi& keyword : keywords) {
+        if (keyword.HuoHaoId == itemId)
+            entries.append({keyword.GuanJianZiId, keyword.GuanJianZi});
+    }
+    return entries;
+}
+
 QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts)
 {
     QList<IdChoice::Entry> entries;

@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// The entries of the shop and item drop-down lists, in collection order.
+// The entries of the shop, item and keyword drop-down lists, in collection order.
 QList<IdChoice::Entry> shopEntries(const DianPuList& shops);
 QList<IdChoice::Entry> itemEntries(const HuoHaoList& items, qint32 shopId);
+QList<IdChoice::Entry> keywordEntries(const GuanJianZiList& keywords, qint32 itemId);
 QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts);
 
 // The item and keyword dialogs keep their shop copy and their shop list in step.

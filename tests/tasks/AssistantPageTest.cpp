@@ -388,6 +388,30 @@ TEST_P(AssistantPageTest, TaskChangesRerunTheListAndRefillTheOpenDetailsOfTheSel
     EXPECT_EQ(column(page.get(), Page::kDetailsList, 2), QStringList{QStringLiteral("lisi")});
 }
 
+TEST_P(AssistantPageTest, ATaskAddedThroughThePagesOwnTaskDialogIsTheLastRowOfTheOpenDetails)
+{
+    open();
+    click(page.get(), Page::kDetailsButton);
+    selectRow(page.get(), Page::kList, 0);
+    click(page.get(), Page::kAddTaskButton);
+    CADDRenWu* dialog = page->taskDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    type(dialog, CADDRenWu::kWangWangEdit, QStringLiteral("zhangsan"));
+    choose(dialog, CADDRenWu::kShopBox, QStringLiteral("旗舰店"));
+    choose(dialog, CADDRenWu::kItemBox, QStringLiteral("A100"));
+    choose(dialog, CADDRenWu::kKeywordBox, QStringLiteral("连衣裙 夏"));
+    click(dialog, CADDRenWu::kAddButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("添加任务成功")});
+    EXPECT_EQ(column(page.get(), Page::kDetailsList, 3),
+              (QStringList{kToday.addDays(-30).toString(QStringLiteral("yyyy年M月d日")),
+                           kToday.toString(QStringLiteral("yyyy年M月d日"))}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("wangwu"), QStringLiteral("zhaoliu")}));
+
+    // The dialog keeps its copies through the main window like the page.
+    addShop(QStringLiteral("新店"));
+    EXPECT_TRUE(entries(dialog, CADDRenWu::kShopBox).contains(QStringLiteral("新店")));
+}
+
 TEST_P(AssistantPageTest, BuyerAccountShopAndCatalogueMessagesKeepTheBoxesListAndTreeCurrent)
 {
     open();

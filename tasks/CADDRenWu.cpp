@@ -1,0 +1,511 @@
+#include "tasks/CADDRenWu.h"
+
+#include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
+#include "store/LoadHandOver.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
+#include "tasks/TaskRules.h"
+#include "widgets/ChoiceEntries.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/IdChoice.h"
+#include "widgets/LengthGuard.h"
+#include "widgets/Outcome.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTooLong = QStringLiteral("不要超过字节");
+// The shop a message names cannot be placed: the dialog has no chosen shop.
+const QString kNoShop = QStringLiteral("取得店铺ID失败");
+constexpr int kShopColumn = 3;
+
+// A whole amount of money; nine digits at most, so every amount typed fits.
+QLineEdit* amountEdit(int id, QWidget* parent)
+{
+    auto* edit = withId(new QLineEdit(QStringLiteral("0"), parent), id);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
+    return edit;
+}
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+} // namespace
+
+void RenWuDialogData::registerWith(LoadHandOver& handOver, Receiver window)
+{
+    handOver.receiveYuTang(window, &arrYuTang);
+    handOver.receiveDianPu(window, &arrDianPu);
+    handOver.receiveHuoHao(window, &arrHuoHao);
+    handOver.receiveGuanJianZi(window, &arrGuanJianZi);
+    handOver.receiveRenWu(window, &arrRenWu);
+}
+
+CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
+    , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
+    , m_shopBox(withId(new QComboBox(this), kShopBox))
+    , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
+    , m_itemBox(withId(new QComboBox(this), kItemBox))
+    , m_items(new IdChoice(m_itemBox, IdChoice::WhenLastRemoved::ChoosePrevious))
+    , m_typeBox(withId(new QComboBox(this), kTypeBox))
+    , m_keywordBox(withId(new QComboBox(this), kKeywordBox))
+    , m_keywords(new IdChoice(m_keywordBox, IdChoice::WhenLastRemoved::ChoosePrevious))
+    , m_principal(amountEdit(kPrincipalEdit, this))
+    , m_commission(amountEdit(kCommissionEdit, this))
+    , m_day(withId(new QDateEdit(QDate::currentDate(), this), kDayEdit))
+    , m_coverable(new QStackedWidget(this))
+    , m_covered(new QWidget(this))
+    , m_suggestionRows(new RowTableModel({QStringLiteral("旺旺"), QStringLiteral("微信")}, this))
+    , m_suggestions(withId(new ReportView(m_suggestionRows, {{100}, {100}}, this), kSuggestionList))
+    , m_taskRows(new RowTableModel({QStringLiteral("任务编号"), QStringLiteral("旺旺"), QStringLiteral("微信"),
+                                    QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("关键字"),
+                                    QStringLiteral("任务时间")},
+                                   this))
+    , m_tasks(withId(new ReportView(m_taskRows,
+                                    {{90}, {120}, {100}, {100}, {100}, {200}, {130, QStringLiteral("2018年12月31日")}},
+                                    this),
+                     kTaskList))
+{
+    setWindowTitle(QStringLiteral("添加任务"));
+    m_weiXin->setReadOnly(true);
+    new LengthGuard(m_wangWang, {50, 48, kTooLong});
+    new LengthGuard(m_weiXin, {30, 28, kTooLong});
+    m_typeBox->addItems({QStringLiteral("其他"), QStringLiteral("购买"), QStringLiteral("浏览收藏")});
+    m_typeBox->setCurrentIndex(1);
+    m_day->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_day->setCalendarPopup(true);
+
+    auto* addButton = withId(new QPushButton(QStringLiteral("添加任务"), this), kAddButton);
+    auto* changeButton = withId(new QPushButton(QStringLiteral("修改任务"), this), kChangeButton);
+    auto* deleteButton = withId(new QPushButton(QStringLiteral("删除任务"), this), kDeleteButton);
+    addButton->setDefault(true);
+
+    // The item, keyword and money fields give way to the suggestions while there are some.
+    auto* covered = new QGridLayout(m_covered);
+    covered->setContentsMargins(0, 0, 0, 0);
+    covered->addWidget(label(QStringLiteral("商品简称"), this), 0, 0);
+    covered->addWidget(m_itemBox, 0, 1);
+    covered->addWidget(label(QStringLiteral("关键字"), this), 0, 2);
+    covered->addWidget(m_keywordBox, 0, 3);
+    covered->addWidget(label(QStringLiteral("本金"), this), 1, 0);
+    covered->addWidget(m_principal, 1, 1);
+    covered->addWidget(label(QStringLiteral("赏金:"), this), 1, 2);
+    covered->addWidget(m_commission, 1, 3);
+    covered->setRowStretch(2, 1);
+    covered->setColumnStretch(1, 1);
+    covered->setColumnStretch(3, 1);
+    m_coverable->addWidget(m_covered);
+    m_coverable->addWidget(m_suggestions);
+    m_suggestions->setMaximumHeight(160);
+
+    auto* form = new QGridLayout;
+    form->addWidget(label(QStringLiteral("旺旺名"), this), 0, 0);
+    form->addWidget(m_wangWang, 0, 1);
+    form->addWidget(label(QStringLiteral("微信"), this), 0, 2);
+    form->addWidget(m_weiXin, 0, 3);
+    form->addWidget(label(QStringLiteral("任务店铺"), this), 1, 0);
+    form->addWidget(m_shopBox, 1, 1);
+    form->addWidget(label(QStringLiteral("任务类型"), this), 1, 2);
+    form->addWidget(m_typeBox, 1, 3);
+    form->addWidget(m_coverable, 2, 0, 1, 4);
+    form->addWidget(label(QStringLiteral("任务时间"), this), 3, 0);
+    form->addWidget(m_day, 3, 1);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+
+    auto* taskPanel = new QWidget(this);
+    auto* taskLayout = new QVBoxLayout(taskPanel);
+    taskLayout->setContentsMargins(0, 0, 0, 0);
+    taskLayout->addWidget(label(QStringLiteral("该店铺任务预览"), this));
+    taskLayout->addWidget(m_tasks, 1);
+    layOutDialog(this, form, {addButton, changeButton, deleteButton}, taskPanel);
+
+    connect(m_wangWang, &QLineEdit::textEdited, this, &CADDRenWu::lookUpBuyer);
+    connect(m_suggestions, &ReportView::doubleClickedAnywhere, this, &CADDRenWu::chooseSuggestion);
+    connect(m_tasks, &ReportView::doubleClickedAnywhere, this, &CADDRenWu::loadTask);
+    connect(m_shops, &IdChoice::chosenChanged, this, &CADDRenWu::shopChosen);
+    connect(m_items, &IdChoice::chosenChanged, this, &CADDRenWu::fillKeywords);
+    connect(addButton, &QPushButton::clicked, this, &CADDRenWu::add);
+    connect(changeButton, &QPushButton::clicked, this, &CADDRenWu::change);
+    connect(deleteButton, &QPushButton::clicked, this, &CADDRenWu::remove);
+
+    {
+        const QSignalBlocker quiet(m_shops);
+        m_shops->fill(shopEntries(m_data.arrDianPu));
+    }
+    fillItems();
+}
+
+void CADDRenWu::lookUpBuyer()
+{
+    const QString text = m_wangWang->text();
+    m_suggestionRows->setRows({});
+    m_taskRows->setRows({});
+    if (TaskRules::classify(m_data.arrYuTang, text) != TaskRules::BuyerMatch::Partial) {
+        showSuggestions(false);
+        return;
+    }
+    QList<RowTableModel::Row> rows;
+    for (const qsizetype at : TaskRules::suggestions(m_data.arrYuTang, text)) {
+        const CYuTang& buyer = m_data.arrYuTang[at];
+        rows.append({buyer.YuTangId, {buyer.WangWang, buyer.WeiXin}});
+    }
+    showSuggestions(!rows.isEmpty());
+    m_suggestionRows->setRows(std::move(rows));
+}
+
+void CADDRenWu::showSuggestions(bool shown)
+{
+    m_coverable->setCurrentWidget(shown ? static_cast<QWidget*>(m_suggestions) : m_covered);
+}
+
+void CADDRenWu::chooseSuggestion()
+{
+    const int row = m_suggestions->firstSelectedRow();
+    if (row < 0)
+        return;
+    const QString wangWang = m_suggestionRows->text(row, 0);
+    const QString weiXin = m_suggestionRows->text(row, 1);
+    showSuggestions(false);
+    m_suggestionRows->setRows({});
+    m_wangWang->setText(wangWang);
+    m_weiXin->setText(weiXin);
+    fillTaskList();
+}
+
+void CADDRenWu::shopChosen()
+{
+    fillItems();
+    fillTaskList();
+}
+
+void CADDRenWu::fillItems()
+{
+    {
+        const QSignalBlocker quiet(m_items);
+        const std::optional<qint32> shop = m_shops->chosenId();
+        m_items->fill(shop ? itemEntries(m_data.arrHuoHao, *shop) : QList<IdChoice::Entry>{});
+    }
+    fillKeywords();
+}
+
+// The chosen item's keywords; the principal becomes the item's, whatever was typed.
+void CADDRenWu::fillKeywords()
+{
+    const std::optional<qint32> itemId = m_items->chosenId();
+    const auto item = itemId ? firstMatching(m_data.arrHuoHao, [&](const CHuoHao& i) { return i.HuoHaoId == *itemId; })
+                             : std::nullopt;
+    {
+        const QSignalBlocker quiet(m_keywords);
+        m_keywords->fill(item ? keywordEntries(m_data.arrGuanJianZi, item->HuoHaoId) : QList<IdChoice::Entry>{});
+    }
+    if (item)
+        m_principal->setText(QString::number(item->BenJin));
+}
+
+std::optional<qsizetype> CADDRenWu::chosenShopPosition() const
+{
+    const std::optional<qint32> shop = m_shops->chosenId();
+    if (!shop)
+        return std::nullopt;
+    const qsizetype at = firstWhere(m_data.arrDianPu, [&](const CDianPu& s) { return s.DianPuId == *shop; });
+    return at >= 0 ? std::optional<qsizetype>(at) : std::nullopt;
+}
+
+const RenWuList* CADDRenWu::chosenShopTasks() const
+{
+    const std::optional<qsizetype> at = chosenShopPosition();
+    return at && *at < kShopPositions ? &m_data.arrRenWu[size_t(*at)] : nullptr;
+}
+
+std::optional<CYuTang> CADDRenWu::enteredBuyer() const
+{
+    const qsizetype at = TaskRules::lastWithWangWang(m_data.arrYuTang, m_wangWang->text());
+    return at >= 0 ? std::optional<CYuTang>(m_data.arrYuTang[at]) : std::nullopt;
+}
+
+QStringList CADDRenWu::taskCells(const CRenWu& task, const CYuTang& buyer) const
+{
+    return TaskRules::taskCells(task, buyer, m_shops->chosenText(), m_data.arrHuoHao, m_data.arrGuanJianZi);
+}
+
+// The entered buyer's tasks in the chosen shop, newest first.
+void CADDRenWu::fillTaskList()
+{
+    QList<RowTableModel::Row> rows;
+    const RenWuList* tasks = chosenShopTasks();
+    const std::optional<CYuTang> buyer = enteredBuyer();
+    if (tasks && buyer) {
+        for (auto it = tasks->crbegin(); it != tasks->crend(); ++it) {
+            if (it->YuMiaoId == buyer->YuTangId)
+                rows.append({it->RenWuId, taskCells(*it, *buyer)});
+        }
+    }
+    m_taskRows->setRows(std::move(rows));
+}
+
+std::optional<qint32> CADDRenWu::selectedTaskNumber() const
+{
+    const int row = m_tasks->firstSelectedRow();
+    return row >= 0 ? std::optional<qint32>(m_taskRows->idAt(row)) : std::nullopt;
+}
+
+// Puts a task of the list into the form; the buyer and the shop stay as they are.
+void CADDRenWu::loadTask()
+{
+    const std::optional<qint32> number = selectedTaskNumber();
+    if (!number) {
+        prompt(QStringLiteral("请双击选中需要查看的任务"));
+        return;
+    }
+    const RenWuList* tasks = chosenShopTasks();
+    const std::optional<CRenWu> task = tasks ? TaskRules::findTask(*tasks, *number) : std::nullopt;
+    if (!task)
+        return;
+    {
+        const QSignalBlocker quietItems(m_items);
+        if (m_items->contains(task->HuoHaoId))
+            m_items->choose(task->HuoHaoId);
+        const QSignalBlocker quietKeywords(m_keywords);
+        const std::optional<qint32> item = m_items->chosenId();
+        m_keywords->fill(item ? keywordEntries(m_data.arrGuanJianZi, *item) : QList<IdChoice::Entry>{});
+        if (m_keywords->contains(task->GuanJianZiId))
+            m_keywords->choose(task->GuanJianZiId);
+    }
+    m_principal->setText(QString::number(task->BenJin));
+    m_commission->setText(QString::number(task->YongJin));
+    if (task->LeiXing >= 0 && task->LeiXing < m_typeBox->count())
+        m_typeBox->setCurrentIndex(task->LeiXing);
+    if (const std::optional<QDate> day = TaskRules::dayOf(*task))
+        m_day->setDate(*day);
+    else
+        prompt(QStringLiteral("这个任务的时间%1不是有效的日期,请重新选择任务时间").arg(TaskRules::dayText(*task)));
+}
+
+void CADDRenWu::takeForm(CRenWu& task) const
+{
+    task.LeiXing = m_typeBox->currentIndex();
+    task.YongJin = m_commission->text().toInt();
+    task.BenJin = m_principal->text().toInt();
+    TaskRules::setDay(task, m_day->date());
+}
+
+void CADDRenWu::add()
+{
+    const QString wangWang = m_wangWang->text();
+    if (TaskRules::classify(m_data.arrYuTang, wangWang) == TaskRules::BuyerMatch::None) {
+        prompt(QStringLiteral("请填写正确的旺旺或者微信"));
+        return;
+    }
+    const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
+    if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
+        prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
+        return;
+    }
+    const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
+                                             {m_shops->chosenId(), m_items->chosenId(), m_keywords->chosenId()});
+    if (const QString* refusal = std::get_if<QString>(&resolved)) {
+        prompt(*refusal);
+        return;
+    }
+    const auto& ids = std::get<TaskRules::Resolved>(resolved);
+    CRenWu task;
+    task.DianPuId = ids.DianPuId;
+    task.HuoHaoId = ids.HuoHaoId;
+    task.GuanJianZiId = ids.GuanJianZiId;
+    task.YuMiaoId = m_data.arrYuTang[buyer].YuTangId;
+    takeForm(task);
+    if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, task)) {
+        prompt(QStringLiteral("该会员这个一天已经做过一次了,注意！！如果真的需要做2次,可以修改本金*2 佣金*2表示"));
+        return;
+    }
+    CShuJuKu db;
+    reportOutcome(db.AddRenWu(task), QStringLiteral("添加任务成功"), QStringLiteral("添加任务失败"));
+}
+
+// Changes what the form shows of the selected task; its buyer and number stay.
+void CADDRenWu::change()
+{
+    CRenWu now;
+    takeForm(now);
+    if (now.YongJin == 0) {
+        prompt(QStringLiteral("佣金不能为0"));
+        return;
+    }
+    if (now.BenJin == 0) {
+        prompt(QStringLiteral("本金不能为0"));
+        return;
+    }
+    const std::optional<qint32> number = selectedTaskNumber();
+    if (!number) {
+        prompt(QStringLiteral("请双击选中需要修改的任务"));
+        return;
+    }
+    const std::optional<CRenWu> old = TaskRules::findTaskAnywhere(m_data.arrRenWu, *number);
+    if (!old) {
+        prompt(QStringLiteral("修改任务时查找旧任务失败,请联系管理员"));
+        return;
+    }
+    const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
+                                             {m_shops->chosenId(), m_items->chosenId(), m_keywords->chosenId()});
+    if (const QString* refusal = std::get_if<QString>(&resolved)) {
+        prompt(*refusal);
+        return;
+    }
+    const auto& ids = std::get<TaskRules::Resolved>(resolved);
+    now.DianPuId = ids.DianPuId;
+    now.HuoHaoId = ids.HuoHaoId;
+    now.GuanJianZiId = ids.GuanJianZiId;
+    CShuJuKu db;
+    reportOutcome(db.UpdateRenWu(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"));
+}
+
+void CADDRenWu::remove()
+{
+    const std::optional<qint32> number = selectedTaskNumber();
+    const RenWuList* tasks = chosenShopTasks();
+    const std::optional<CRenWu> task = number && tasks ? TaskRules::findTask(*tasks, *number) : std::nullopt;
+    deleteAfterAsking(
+        task, QStringLiteral("请双击选中需要删除的任务"), [](const CRenWu&) { return std::optional<QString>(); },
+        &CShuJuKu::DeleteRenWu, QStringLiteral("删除任务出错请联系管理员"));
+}
+
+void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
+{
+    m_data.arrYuTang.append(buyer);
+}
+
+void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
+{
+    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+}
+
+void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
+{
+    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+}
+
+void CADDRenWu::onDianPuAdded(const CDianPu& shop)
+{
+    addShop(m_data.arrDianPu, *m_shops, shop);
+}
+
+void CADDRenWu::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+        m_taskRows->setColumnText(kShopColumn, *chosenName);
+}
+
+// The task collections move up with the shops before the choice moves, so that a new
+// choice finds its own tasks.
+void CADDRenWu::onDianPuDeleted(const CDianPu& shop)
+{
+    const qsizetype at = Upkeep::removeShop(m_data.arrDianPu, shop);
+    if (at < 0)
+        return;
+    Upkeep::closeShopPosition(m_data.arrRenWu, at);
+    m_shops->remove(shop.DianPuId);
+}
+
+void CADDRenWu::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+    const std::optional<qint32> shop = m_shops->chosenId();
+    if (!shop)
+        prompt(kNoShop);
+    else if (item.DianPuId == *shop)
+        m_items->append({item.HuoHaoId, item.HuoHao});
+}
+
+void CADDRenWu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+    if (at >= 0)
+        m_items->rename(old.HuoHaoId, m_data.arrHuoHao[at].HuoHao);
+}
+
+void CADDRenWu::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+    m_items->remove(item.HuoHaoId);
+}
+
+void CADDRenWu::onGuanJianZiAdded(const CGuanJianZi& keyword)
+{
+    m_data.arrGuanJianZi.append(keyword);
+    const std::optional<qint32> item = m_items->chosenId();
+    if (!item)
+        prompt(QStringLiteral("取得货号ID失败"));
+    else if (keyword.HuoHaoId == *item)
+        m_keywords->append({keyword.GuanJianZiId, keyword.GuanJianZi});
+}
+
+void CADDRenWu::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
+{
+    const qsizetype at = Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
+    if (at >= 0)
+        m_keywords->rename(old.GuanJianZiId, m_data.arrGuanJianZi[at].GuanJianZi);
+}
+
+void CADDRenWu::onGuanJianZiDeleted(const CGuanJianZi& keyword)
+{
+    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    m_keywords->remove(keyword.GuanJianZiId);
+}
+
+// A task of the chosen shop joins the list when it is the entered buyer's.
+void CADDRenWu::onRenWuAdded(const CRenWu& task)
+{
+    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    const std::optional<qint32> shop = m_shops->chosenId();
+    if (!shop) {
+        prompt(kNoShop);
+        return;
+    }
+    const std::optional<CYuTang> buyer = enteredBuyer();
+    if (task.DianPuId == *shop && buyer && buyer->YuTangId == task.YuMiaoId)
+        m_taskRows->appendRow({task.RenWuId, taskCells(task, *buyer)});
+}
+
+// The row shows the task as the copy now holds it, or goes when the task left the shop.
+void CADDRenWu::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
+{
+    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
+    const int row = m_taskRows->rowOf(old.RenWuId);
+    if (row < 0)
+        return;
+    const RenWuList* tasks = chosenShopTasks();
+    const std::optional<CRenWu> kept = tasks ? TaskRules::findTask(*tasks, old.RenWuId) : std::nullopt;
+    const std::optional<CYuTang> buyer = enteredBuyer();
+    if (kept && buyer)
+        m_taskRows->replaceRow(row, {kept->RenWuId, taskCells(*kept, *buyer)});
+    else
+        m_taskRows->eraseRow(row);
+}
+
+void CADDRenWu::onRenWuDeleted(const CRenWu& task)
+{
+    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    const int row = m_taskRows->rowOf(task.RenWuId);
+    if (row >= 0)
+        m_taskRows->eraseRow(row);
+}

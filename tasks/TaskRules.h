@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QDate>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+// What the task dialog decides without drawing: how the typed WangWang reads against the
+// buyers, which buyers it suggests, the ids a task takes from the chosen shop, item and
+// keyword, the once-per-day rule and the texts of a task row. Everything runs over the
+// dialog's copies; nothing asks the database.
+namespace TaskRules {
+
+enum class BuyerMatch { None, Partial, Exact };
+
+// None when text is empty or no buyer's WangWang or WeChat number contains it. Otherwise
+// only the first buyer that contains it is tested: exact when its WangWang or WeChat
+// number is text, partial when not.
+BuyerMatch classify(const YuTangList& buyers, const QString& text);
+
+// The positions of the buyers whose WangWang or WeChat number contains text, in
+// collection order.
+QList<qsizetype> suggestions(const YuTangList& buyers, const QString& text);
+
+// The position of the first (or last) buyer whose WangWang is exactly wangWang, or -1.
+qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang);
+qsizetype lastWithWangWang(const YuTangList& buyers, const QString& wangWang);
+
+// A task's day as "2018年3月7日": its three numbers as stored, a day or not.
+QString dayText(const CRenWu& task);
+// The calendar day a task's numbers name, or none.
+std::optional<QDate> dayOf(const CRenWu& task);
+void setDay(CRenWu& task, const QDate& day);
+
+// A row of the task list: task number, WangWang, WeChat number, shop, item number and
+// keyword (each empty when the copy has no record of that id), day.
+QStringList taskCells(const CRenWu& task, const CYuTang& buyer, const QString& shopName, const HuoHaoList& items,
+                      const GuanJianZiList& keywords);
+
+// What the boxes have chosen, by the ids their entries carry.
+struct Choice {
+    std::optional<qint32> shopId;
+    std::optional<qint32> itemId;
+    std::optional<qint32> keywordId;
+};
+
+// The ids a task takes from the choice.
+struct Resolved {
+    qint32 DianPuId;
+    qint32 HuoHaoId;
+    qint32 GuanJianZiId;
+};
+
+// The chosen shop, an item of that shop and a keyword of that item, as the copies hold
+// them; or the refusal: a box without a choice (shop, item, keyword), then a choice the
+// copies no longer hold (keyword, shop, item).
+std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoList& items,
+                                        const GuanJianZiList& keywords, const Choice& choice);
+
+// Whether the task's shop already has a task of the same buyer with the same keyword on
+// the same day. Item, type and money take no part: a second order of a day is recorded
+// as one task with both amounts doubled.
+bool doneThatDay(const DianPuList& shops, const RenWuLists& tasks, const CRenWu& task);
+
+// The task with this number in a collection, or none.
+std::optional<CRenWu> findTask(const RenWuList& tasks, qint32 taskId);
+// The task with this number in any shop's collection, or none.
+std::optional<CRenWu> findTaskAnywhere(const RenWuLists& tasks, qint32 taskId);
+
+} // namespace TaskRules
