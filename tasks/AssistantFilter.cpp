@@ -27,52 +27,42 @@ qint64 dayNumber(qint64 year, qint64 month, qint64 day)
     return era * 146097 + dayOfEra - 719468 + (day - 1);
 }
 
-// Gives every distinct buyer id a slot, so that a task finds its buyers in constant time.
-// Ids assigned by a database sit close together and index a table directly; scattered ids
-// go through a hash.
+// Gives every buyer id a slot, so that a task finds its buyers' state in constant time.
+// Ids assigned by a database sit close together: the id itself, less the lowest, is the
+// slot, and ids without a buyer leave theirs unused. Scattered ids go through a hash.
 class BuyerSlots {
 public:
     explicit BuyerSlots(const YuTangList& buyers)
     {
-        if (buyers.isEmpty())
-            return;
-        qint64 low = buyers.first().YuTangId;
+        qint64 low = buyers.isEmpty() ? 0 : buyers.first().YuTangId;
         qint64 high = low;
         for (const CYuTang& b : buyers) {
             low = std::min<qint64>(low, b.YuTangId);
             high = std::max<qint64>(high, b.YuTangId);
         }
-        if (high - low <= 4 * qint64(buyers.size()) + 1024) {
-            m_low = low;
-            m_dense.assign(size_t(high - low + 1), -1);
-        }
+        m_dense = high - low <= 4 * qint64(buyers.size()) + 1024;
+        m_low = low;
+        m_count = m_dense ? qint32(high - low + 1) : 0;
         slotOfBuyer.reserve(size_t(buyers.size()));
         for (const CYuTang& b : buyers)
-            slotOfBuyer.push_back(assign(b.YuTangId));
+            slotOfBuyer.push_back(m_dense ? qint32(b.YuTangId - low) : assign(b.YuTangId));
     }
 
-    qsizetype slotOf(qint32 id) const
+    qint32 slotOf(qint32 id) const
     {
-        if (!m_dense.empty()) {
-            const qint64 at = qint64(id) - m_low;
-            return at >= 0 && at < qint64(m_dense.size()) ? m_dense[size_t(at)] : -1;
-        }
-        return m_sparse.value(id, -1);
+        if (!m_dense)
+            return m_sparse.value(id, -1);
+        const qint64 at = qint64(id) - m_low;
+        return at >= 0 && at < m_count ? qint32(at) : -1;
     }
 
-    qsizetype count() const { return m_count; }
+    qint32 count() const { return m_count; }
 
-    std::vector<qsizetype> slotOfBuyer;
+    std::vector<qint32> slotOfBuyer;
 
 private:
-    qsizetype assign(qint32 id)
+    qint32 assign(qint32 id)
     {
-        if (!m_dense.empty()) {
-            qsizetype& slot = m_dense[size_t(qint64(id) - m_low)];
-            if (slot < 0)
-                slot = m_count++;
-            return slot;
-        }
         const auto it = m_sparse.constFind(id);
         if (it != m_sparse.constEnd())
             return *it;
@@ -80,10 +70,10 @@ private:
         return m_count++;
     }
 
+    bool m_dense = true;
     qint64 m_low = 0;
-    std::vector<qsizetype> m_dense;
-    QHash<qint32, qsizetype> m_sparse;
-    qsizetype m_count = 0;
+    qint32 m_count = 0;
+    QHash<qint32, qint32> m_sparse;
 };
 
 // Elapsed days of many tasks: tasks of one day come in runs, so the last date is kept.
@@ -111,77 +101,75 @@ private:
     qint64 m_days;
 };
 
-QList<Listed> listPassing(const YuTangList& buyers, const std::vector<qint64>& interval,
-                          const std::vector<bool>& leftOut, const Criteria& criteria)
-{
-    QList<Listed> listed;
-    listed.reserve(buyers.size());
-    for (qsizetype b = 0; b < buyers.size(); ++b) {
-        if (!leftOut[size_t(b)] && passesAttributes(buyers[b], criteria))
-            listed.append({b, interval[size_t(b)]});
-    }
-    return listed;
-}
-
 QList<Listed> runOneShop(const YuTangList& buyers, const RenWuList& tasks, const Criteria& criteria)
 {
     const BuyerSlots ids(buyers);
     DayCounter days(criteria.today);
     // The last task of each buyer id: later tasks overwrite earlier ones.
-    std::vector<qsizetype> lastTask(size_t(ids.count()), -1);
+    std::vector<qint32> lastTask(size_t(ids.count()), -1);
     for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const qsizetype slot = ids.slotOf(tasks[i].YuMiaoId);
+        const qint32 slot = ids.slotOf(tasks[i].YuMiaoId);
         if (slot >= 0)
-            lastTask[size_t(slot)] = i;
+            lastTask[size_t(slot)] = qint32(i);
     }
-    std::vector<qint64> interval(size_t(buyers.size()), kNoTask);
-    std::vector<bool> leftOut(size_t(buyers.size()), false);
+    QList<Listed> listed;
     for (qsizetype b = 0; b < buyers.size(); ++b) {
-        const qsizetype last = lastTask[size_t(ids.slotOfBuyer[size_t(b)])];
-        if (last < 0)
+        if (!passesAttributes(buyers[b], criteria))
             continue;
-        const qint64 d = days(tasks[last]);
-        if (d < criteria.interval || d == 0)
-            leftOut[size_t(b)] = true;
-        else
-            interval[size_t(b)] = d;
+        const qint32 last = lastTask[size_t(ids.slotOfBuyer[size_t(b)])];
+        const qint64 d = last < 0 ? kNoTask : days(tasks[last]);
+        if (last < 0 || (d >= criteria.interval && d != 0))
+            listed.append({b, d});
     }
-    return listPassing(buyers, interval, leftOut, criteria);
+    return listed;
 }
+
+// The buyers sharing an id form a chain in collection order, of which a task falls on the
+// first still listed. A task under the interval takes that buyer out, and the next one
+// comes first, without a task yet; any other task gives the first its days. So per id it
+// is enough to know how many of the chain were taken out and the days of the first left.
+struct Chain {
+    qint32 length = 0;
+    qint32 removed = 0;
+    qint64 interval = kNoTask;
+};
 
 QList<Listed> runAllShops(const YuTangList& buyers, const DianPuList& shops, const RenWuLists& tasks,
                           const Criteria& criteria)
 {
     const BuyerSlots ids(buyers);
     DayCounter days(criteria.today);
-    // Buyers sharing an id form a chain in collection order; a task falls on the first
-    // buyer of its chain still listed.
-    std::vector<qsizetype> firstListed(size_t(ids.count()), -1);
-    std::vector<qsizetype> nextSameId(size_t(buyers.size()), -1);
-    for (qsizetype b = buyers.size() - 1; b >= 0; --b) {
-        qsizetype& first = firstListed[size_t(ids.slotOfBuyer[size_t(b)])];
-        nextSameId[size_t(b)] = first;
-        first = b;
-    }
-    std::vector<qint64> interval(size_t(buyers.size()), kNoTask);
-    std::vector<bool> leftOut(size_t(buyers.size()), false);
+    std::vector<Chain> chains(size_t(ids.count()));
+    std::vector<qint32> placeInChain(size_t(buyers.size()));
+    for (qsizetype b = 0; b < buyers.size(); ++b)
+        placeInChain[size_t(b)] = chains[size_t(ids.slotOfBuyer[size_t(b)])].length++;
     const qsizetype positions = std::min<qsizetype>(shops.size(), kShopPositions);
     for (qsizetype p = 0; p < positions; ++p) {
         for (const CRenWu& t : tasks[size_t(p)]) {
-            const qsizetype slot = ids.slotOf(t.YuMiaoId);
-            if (slot < 0 || firstListed[size_t(slot)] < 0)
+            const qint32 slot = ids.slotOf(t.YuMiaoId);
+            if (slot < 0)
                 continue;
-            const qsizetype buyer = firstListed[size_t(slot)];
+            Chain& chain = chains[size_t(slot)];
+            if (chain.removed == chain.length)
+                continue;
             const qint64 d = days(t);
             if (d < criteria.interval) {
-                leftOut[size_t(buyer)] = true;
-                firstListed[size_t(slot)] = nextSameId[size_t(buyer)];
+                ++chain.removed;
+                chain.interval = kNoTask;
             } else {
-                interval[size_t(buyer)] = d;
+                chain.interval = d;
             }
         }
     }
-    return listPassing(buyers, interval, leftOut, criteria);
+    QList<Listed> listed;
+    for (qsizetype b = 0; b < buyers.size(); ++b) {
+        const Chain& chain = chains[size_t(ids.slotOfBuyer[size_t(b)])];
+        const qint32 place = placeInChain[size_t(b)];
+        if (place < chain.removed || !passesAttributes(buyers[b], criteria))
+            continue;
+        listed.append({b, place == chain.removed ? chain.interval : kNoTask});
+    }
+    return listed;
 }
 
 } // namespace

@@ -303,7 +303,9 @@ void CRenWuZhuShou::fillDetails(const QString& wangWang)
     if (buyer != m_data.arrYuTang.crend()) {
         const qsizetype shops = std::min<qsizetype>(m_data.arrDianPu.size(), kShopPositions);
         const std::optional<qsizetype> chosen = criteria().shop;
-        for (qsizetype s = chosen.value_or(0); s < (chosen ? std::min(*chosen + 1, shops) : shops); ++s) {
+        const qsizetype first = chosen.value_or(0);
+        const qsizetype end = chosen ? std::min(first + 1, shops) : shops;
+        for (qsizetype s = first; s < end; ++s) {
             for (const CRenWu& task : m_data.arrRenWu[size_t(s)]) {
                 if (task.YuMiaoId != buyer->YuTangId)
                     continue;
