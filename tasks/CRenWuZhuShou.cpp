@@ -179,6 +179,8 @@ QLayout* CRenWuZhuShou::makeFilters()
         grid->addWidget(new QLabel(filters[i].label, this), i / kPerRow, 2 * (i % kPerRow));
         grid->addWidget(filters[i].field, i / kPerRow, 2 * (i % kPerRow) + 1);
     }
+    // The boxes keep their own width; the room left stays beside them.
+    grid->setColumnStretch(2 * kPerRow, 1);
     return grid;
 }
 
