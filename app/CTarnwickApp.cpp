@@ -4,7 +4,7 @@
 #include "app/DatabaseSetup.h"
 #include "app/ProgramVersion.h"
 #include "platform/Prompter.h"
-#include "store/ConnectionSettings.h"
+#include "store/ConnectionOptions.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -54,7 +54,7 @@ std::optional<int> CTarnwickApp::prepare()
 
     QSettings settings(m_settingsFile, QSettings::IniFormat);
     ConnectionSettings::setCurrent(ConnectionSettings::load(settings));
-    if (const std::optional<QString> unusable = DatabaseSetup::unusableDriverText(ConnectionSettings::current())) {
+    if (const std::optional<QString> unusable = unusableDriverText(ConnectionSettings::current())) {
         prompt(*unusable);
         return 1;
     }

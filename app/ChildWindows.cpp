@@ -2,6 +2,7 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/Commands.h"
+#include "tasks/CYuLanRenWu.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ ChildWindows::ChildWindows(CTarnwickDlg& mainWindow)
     m_catalogue.registerWith(mainWindow.handOver());
     m_buyers.registerWith(mainWindow.handOver());
     m_renWu.registerWith(mainWindow.handOver(), Receiver::ADDRenWu);
+    m_statistics.registerWith(mainWindow.handOver());
     m_zhuShou.registerWith(mainWindow.handOver());
 
     // The windows are created in this order, which is the order of these lines.
     mainWindow.addPage(Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
                        over<CYuLanYuMiao>(m_buyers.yuLan));
+    mainWindow.addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu, over<CYuLanRenWu>(m_statistics));
     mainWindow.addPage(Command::RenWuZhuShou, Page::RenWuZhuShou, Receiver::RenWuZhuShou,
                        over<CRenWuZhuShou>(m_zhuShou));
     mainWindow.addDialog(Command::ADDDianPu, Receiver::ADDDianPu, over<CADDDianPu>(m_catalogue.dianPu));

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueCopies.h"
 #include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
+#include "tasks/TaskStatistics.h"
 
 class CTarnwickDlg;
 
@@ -19,4 +20,5 @@ private:
     BuyerCopies m_buyers;
     RenWuZhuShouPageData m_zhuShou;
     RenWuDialogData m_renWu;
+    YuLanRenWuPageData m_statistics;
 };

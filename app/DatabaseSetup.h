@@ -3,7 +3,6 @@
 #include "store/ConnectionSettings.h"
 
 #include <QString>
-#include <optional>
 
 class QSettings;
 class QTextStream;
@@ -14,14 +13,6 @@ namespace DatabaseSetup {
 
 // Where the connection settings live: Quorvane.ini in the user's configuration folder.
 QString settingsPath();
-
-// The Debian package that brings SQLite's or PostgreSQL's driver, for the message that it is missing.
-QString driverPackage(const QString& driver);
-
-// Nothing when the program can work with the driver of the settings; otherwise the text to
-// show: any driver but SQLite's and PostgreSQL's is refused, a missing one is named with
-// the package that brings it.
-std::optional<QString> unusableDriverText(const ConnectionSettings& settings);
 
 // Opens one connection and readies the database on it (the tables, the journal). Reports
 // every failure to the user; answers whether start-up goes on: also when the database

@@ -7,7 +7,7 @@
 // The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
 #include "bench/AccountGenerator.h"
 #include "bench/BenchAccount.h"
-#include "bench/RawSqliteRead.h"
+#include "bench/RawRead.h"
 #include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
@@ -21,14 +21,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The generated SQLite database every benchmark of the run reads.
 struct BenchDatabase {
@@ -46,14 +42,6 @@ struct BenchDatabase {
 double g_rawLoadSeconds = 0;   // per iteration, from the baseline
 double g_rawInsertSeconds = 0; // per iteration, from the baseline
 
-template <typename F>
-double timed(F f)
-{
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Baseline: the rows LoadAll reads, read with the SQLite C API.
 void RawSqliteLoadAll(benchmark::State& state)
 {
@@ -61,7 +49,7 @@ void RawSqliteLoadAll(benchmark::State& state)
     double seconds = 0;
     qint64 rows = 0;
     for (auto _ : state)
-        seconds += timed([&] { rows = readAccountRaw(bench.settings.catalog, bench.sortId); });
+        seconds += timed([&] { rows = readAccount(bench.settings.catalog, bench.sortId); });
     g_rawLoadSeconds = seconds / double(state.iterations());
     state.counters["rows"] = double(rows);
 }

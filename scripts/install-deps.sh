@@ -3,9 +3,11 @@
 # Idempotent: when everything is present it installs nothing and prints nothing.
 set -euo pipefail
 
+# qt6-charts-dev needs the OpenGL module's CMake files, which Debian 12 does not pull in
+# with it: libqt6opengl6-dev brings them.
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   libsodium-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql

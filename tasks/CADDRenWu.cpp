@@ -5,6 +5,7 @@
 #include "store/LoadHandOver.h"
 #include "store/RecordLookup.h"
 #include "store/Upkeep.h"
+#include "tasks/SuggestionModel.h"
 #include "tasks/TaskRules.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
@@ -29,9 +30,9 @@
 namespace {
 
 const QString kTooLong = QStringLiteral("不要超过字节");
-// The shop a message names cannot be placed: the dialog has no chosen shop.
+// An item or task arrived while no shop is chosen.
 const QString kNoShop = QStringLiteral("取得店铺ID失败");
-constexpr int kShopColumn = 3;
+constexpr int kShopColumn = 3; // of the task list
 
 // A whole amount of money; nine digits at most, so every amount typed fits.
 QLineEdit* amountEdit(int id, QWidget* parent)
@@ -39,11 +40,6 @@ QLineEdit* amountEdit(int id, QWidget* parent)
     auto* edit = withId(new QLineEdit(QStringLiteral("0"), parent), id);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
     return edit;
-}
-
-QLabel* label(const QString& text, QWidget* parent)
-{
-    return new QLabel(text, parent);
 }
 
 } // namespace
@@ -60,6 +56,8 @@ void RenWuDialogData::registerWith(LoadHandOver& handOver, Receiver window)
 CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_buyerTexts(data.arrYuTang)
+    , m_buyerNames(data.arrYuTang)
     , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
     , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
     , m_shopBox(withId(new QComboBox(this), kShopBox))
@@ -74,7 +72,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     , m_day(withId(new QDateEdit(QDate::currentDate(), this), kDayEdit))
     , m_coverable(new QStackedWidget(this))
     , m_covered(new QWidget(this))
-    , m_suggestionRows(new RowTableModel({QStringLiteral("旺旺"), QStringLiteral("微信")}, this))
+    , m_suggestionRows(new SuggestionModel(this))
     , m_suggestions(withId(new ReportView(m_suggestionRows, {{100}, {100}}, this), kSuggestionList))
     , m_taskRows(new RowTableModel({QStringLiteral("任务编号"), QStringLiteral("旺旺"), QStringLiteral("微信"),
                                     QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("关键字"),
@@ -99,43 +97,42 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     auto* deleteButton = withId(new QPushButton(QStringLiteral("删除任务"), this), kDeleteButton);
     addButton->setDefault(true);
 
-    // The item, keyword and money fields give way to the suggestions while there are some.
+    // The item, keyword and money fields give way to the suggestions while there are some;
+    // the suggestions take no more room than the fields.
     auto* covered = new QGridLayout(m_covered);
     covered->setContentsMargins(0, 0, 0, 0);
-    covered->addWidget(label(QStringLiteral("商品简称"), this), 0, 0);
+    covered->addWidget(new QLabel(QStringLiteral("商品简称"), this), 0, 0);
     covered->addWidget(m_itemBox, 0, 1);
-    covered->addWidget(label(QStringLiteral("关键字"), this), 0, 2);
-    covered->addWidget(m_keywordBox, 0, 3);
-    covered->addWidget(label(QStringLiteral("本金"), this), 1, 0);
-    covered->addWidget(m_principal, 1, 1);
-    covered->addWidget(label(QStringLiteral("赏金:"), this), 1, 2);
-    covered->addWidget(m_commission, 1, 3);
-    covered->setRowStretch(2, 1);
+    covered->addWidget(new QLabel(QStringLiteral("关键字"), this), 1, 0);
+    covered->addWidget(m_keywordBox, 1, 1);
+    covered->addWidget(new QLabel(QStringLiteral("本金"), this), 2, 0);
+    covered->addWidget(m_principal, 2, 1);
+    covered->addWidget(new QLabel(QStringLiteral("赏金:"), this), 3, 0);
+    covered->addWidget(m_commission, 3, 1);
     covered->setColumnStretch(1, 1);
-    covered->setColumnStretch(3, 1);
     m_coverable->addWidget(m_covered);
     m_coverable->addWidget(m_suggestions);
-    m_suggestions->setMaximumHeight(160);
+    m_suggestions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     auto* form = new QGridLayout;
-    form->addWidget(label(QStringLiteral("旺旺名"), this), 0, 0);
+    form->addWidget(new QLabel(QStringLiteral("旺旺名"), this), 0, 0);
     form->addWidget(m_wangWang, 0, 1);
-    form->addWidget(label(QStringLiteral("微信"), this), 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("微信"), this), 0, 2);
     form->addWidget(m_weiXin, 0, 3);
-    form->addWidget(label(QStringLiteral("任务店铺"), this), 1, 0);
+    form->addWidget(new QLabel(QStringLiteral("任务店铺"), this), 1, 0);
     form->addWidget(m_shopBox, 1, 1);
-    form->addWidget(label(QStringLiteral("任务类型"), this), 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("任务类型"), this), 1, 2);
     form->addWidget(m_typeBox, 1, 3);
-    form->addWidget(m_coverable, 2, 0, 1, 4);
-    form->addWidget(label(QStringLiteral("任务时间"), this), 3, 0);
-    form->addWidget(m_day, 3, 1);
+    form->addWidget(m_coverable, 2, 0, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("任务时间"), this), 2, 2, Qt::AlignTop);
+    form->addWidget(m_day, 2, 3, Qt::AlignTop);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
     auto* taskPanel = new QWidget(this);
     auto* taskLayout = new QVBoxLayout(taskPanel);
     taskLayout->setContentsMargins(0, 0, 0, 0);
-    taskLayout->addWidget(label(QStringLiteral("该店铺任务预览"), this));
+    taskLayout->addWidget(new QLabel(QStringLiteral("该店铺任务预览"), this));
     taskLayout->addWidget(m_tasks, 1);
     layOutDialog(this, form, {addButton, changeButton, deleteButton}, taskPanel);
 
@@ -158,19 +155,14 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
 void CADDRenWu::lookUpBuyer()
 {
     const QString text = m_wangWang->text();
-    m_suggestionRows->setRows({});
     m_taskRows->setRows({});
-    if (TaskRules::classify(m_data.arrYuTang, text) != TaskRules::BuyerMatch::Partial) {
+    if (TaskRules::classify(m_data.arrYuTang, m_buyerTexts, text) != TaskRules::BuyerMatch::Partial) {
+        m_suggestionRows->clear();
         showSuggestions(false);
         return;
     }
-    QList<RowTableModel::Row> rows;
-    for (const qsizetype at : TaskRules::suggestions(m_data.arrYuTang, text)) {
-        const CYuTang& buyer = m_data.arrYuTang[at];
-        rows.append({buyer.YuTangId, {buyer.WangWang, buyer.WeiXin}});
-    }
-    showSuggestions(!rows.isEmpty());
-    m_suggestionRows->setRows(std::move(rows));
+    m_suggestionRows->show(m_data.arrYuTang, m_buyerTexts.allContaining(text));
+    showSuggestions(m_suggestionRows->rowCount() > 0);
 }
 
 void CADDRenWu::showSuggestions(bool shown)
@@ -183,10 +175,10 @@ void CADDRenWu::chooseSuggestion()
     const int row = m_suggestions->firstSelectedRow();
     if (row < 0)
         return;
-    const QString wangWang = m_suggestionRows->text(row, 0);
-    const QString weiXin = m_suggestionRows->text(row, 1);
+    const QString wangWang = m_suggestionRows->wangWang(row);
+    const QString weiXin = m_suggestionRows->weiXin(row);
     showSuggestions(false);
-    m_suggestionRows->setRows({});
+    m_suggestionRows->clear();
     m_wangWang->setText(wangWang);
     m_weiXin->setText(weiXin);
     fillTaskList();
@@ -239,7 +231,7 @@ const RenWuList* CADDRenWu::chosenShopTasks() const
 
 std::optional<CYuTang> CADDRenWu::enteredBuyer() const
 {
-    const qsizetype at = TaskRules::lastWithWangWang(m_data.arrYuTang, m_wangWang->text());
+    const qsizetype at = m_buyerTexts.lastWithWangWang(m_wangWang->text());
     return at >= 0 ? std::optional<CYuTang>(m_data.arrYuTang[at]) : std::nullopt;
 }
 
@@ -312,11 +304,11 @@ void CADDRenWu::takeForm(CRenWu& task) const
 void CADDRenWu::add()
 {
     const QString wangWang = m_wangWang->text();
-    if (TaskRules::classify(m_data.arrYuTang, wangWang) == TaskRules::BuyerMatch::None) {
+    if (TaskRules::classify(m_data.arrYuTang, m_buyerTexts, wangWang) == TaskRules::BuyerMatch::None) {
         prompt(QStringLiteral("请填写正确的旺旺或者微信"));
         return;
     }
-    const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
+    const qsizetype buyer = m_buyerNames.findWangWang(wangWang);
     if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
         prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
         return;
@@ -392,16 +384,26 @@ void CADDRenWu::remove()
 void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
 {
     m_data.arrYuTang.append(buyer);
+    m_buyerTexts.appended();
+    m_buyerNames.append(buyer);
 }
 
 void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
 {
-    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+    const qsizetype at = Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+    if (at < 0)
+        return;
+    m_buyerTexts.changed();
+    m_buyerNames.rewrite(at, m_data.arrYuTang[at]);
 }
 
 void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
 {
-    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+    const qsizetype at = Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+    if (at < 0)
+        return;
+    m_buyerTexts.changed();
+    m_buyerNames.remove(at);
 }
 
 void CADDRenWu::onDianPuAdded(const CDianPu& shop)

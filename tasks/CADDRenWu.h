@@ -1,8 +1,10 @@
 #pragma once
 
+#include "buyers/BuyerSearchIndex.h"
 #include "store/ChangeMessages.h"
 #include "store/MessageForwarder.h"
 #include "store/Records.h"
+#include "tasks/BuyerTextIndex.h"
 
 #include <QDialog>
 #include <optional>
@@ -15,6 +17,7 @@ class QLineEdit;
 class QStackedWidget;
 class ReportView;
 class RowTableModel;
+class SuggestionModel;
 
 // A task dialog's copies, filled by the loader before the dialog exists. Two dialogs keep
 // copies of their own: the main window's and the task assistant's.
@@ -101,6 +104,8 @@ private:
     void takeForm(CRenWu& task) const;
 
     RenWuDialogData& m_data;
+    BuyerTextIndex m_buyerTexts;
+    BuyerSearchIndex m_buyerNames; // the first buyer of a WangWang, for the add
     QLineEdit* m_wangWang;
     QLineEdit* m_weiXin;
     QComboBox* m_shopBox;
@@ -115,7 +120,7 @@ private:
     QDateEdit* m_day;
     QStackedWidget* m_coverable; // the four controls the suggestions lie over, or the suggestions
     QWidget* m_covered;
-    RowTableModel* m_suggestionRows;
+    SuggestionModel* m_suggestionRows;
     ReportView* m_suggestions;
     RowTableModel* m_taskRows;
     ReportView* m_tasks;

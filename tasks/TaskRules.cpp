@@ -4,50 +4,13 @@
 
 namespace TaskRules {
 
-namespace {
-
-bool contains(const CYuTang& buyer, const QString& text)
+BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const QString& text)
 {
-    return buyer.WangWang.str().contains(text) || buyer.WeiXin.str().contains(text);
-}
-
-} // namespace
-
-BuyerMatch classify(const YuTangList& buyers, const QString& text)
-{
-    if (text.isEmpty())
-        return BuyerMatch::None;
-    const qsizetype first = firstWhere(buyers, [&](const CYuTang& b) { return contains(b, text); });
+    const qsizetype first = index.firstContaining(text);
     if (first < 0)
         return BuyerMatch::None;
     const CYuTang& buyer = buyers[first];
     return buyer.WangWang == text || buyer.WeiXin == text ? BuyerMatch::Exact : BuyerMatch::Partial;
-}
-
-QList<qsizetype> suggestions(const YuTangList& buyers, const QString& text)
-{
-    QList<qsizetype> found;
-    if (text.isEmpty())
-        return found;
-    for (qsizetype i = 0; i < buyers.size(); ++i) {
-        if (contains(buyers[i], text))
-            found.append(i);
-    }
-    return found;
-}
-
-qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang)
-{
-    return firstWhere(buyers, [&](const CYuTang& b) { return b.WangWang == wangWang; });
-}
-
-qsizetype lastWithWangWang(const YuTangList& buyers, const QString& wangWang)
-{
-    for (qsizetype i = buyers.size() - 1; i >= 0; --i) {
-        if (buyers[i].WangWang == wangWang)
-            return i;
-    }
-    return -1;
 }
 
 QString dayText(const CRenWu& task)

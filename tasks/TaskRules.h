@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Records.h"
+#include "tasks/BuyerTextIndex.h"
 
 #include <QDate>
 #include <QStringList>
@@ -17,16 +18,8 @@ enum class BuyerMatch { None, Partial, Exact };
 
 // None when text is empty or no buyer's WangWang or WeChat number contains it. Otherwise
 // only the first buyer that contains it is tested: exact when its WangWang or WeChat
-// number is text, partial when not.
-BuyerMatch classify(const YuTangList& buyers, const QString& text);
-
-// The positions of the buyers whose WangWang or WeChat number contains text, in
-// collection order.
-QList<qsizetype> suggestions(const YuTangList& buyers, const QString& text);
-
-// The position of the first (or last) buyer whose WangWang is exactly wangWang, or -1.
-qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang);
-qsizetype lastWithWangWang(const YuTangList& buyers, const QString& wangWang);
+// number is text, partial when not. index is made over buyers.
+BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const QString& text);
 
 // A task's day as "2018年3月7日": its three numbers as stored, a day or not.
 QString dayText(const CRenWu& task);

@@ -19,17 +19,22 @@ ReportView::ReportView(QAbstractItemModel* model, const QList<Column>& columns, 
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
+    setMinimumWidth(fitColumns(columns) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+}
+
+int ReportView::fitColumns(const QList<Column>& columns)
+{
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
     int total = 0;
     for (int column = 0; column < columns.size(); ++column) {
-        const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString heading = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         const int width =
             std::max({columns[column].width, horizontalHeader()->fontMetrics().horizontalAdvance(heading) + padding,
                       fontMetrics().horizontalAdvance(columns[column].sample) + padding});
         setColumnWidth(column, width);
         total += width;
     }
-    setMinimumWidth(total + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+    return total;
 }
 
 int ReportView::firstSelectedRow() const

@@ -16,6 +16,10 @@ public:
     };
     ReportView(QAbstractItemModel* model, const QList<Column>& columns, QWidget* parent);
 
+    // Gives the model's columns their widths as above, for a list whose columns change;
+    // answers the width they take together.
+    int fitColumns(const QList<Column>& columns);
+
     // The first selected row from the top, or -1; several rows may be selected.
     int firstSelectedRow() const;
 

@@ -1,6 +1,7 @@
 #include "app/CTarnwickApp.h"
 #include "app/DatabaseSetup.h"
 #include "store/CShuJuKu.h"
+#include "store/ConnectionOptions.h"
 #include "tests/support/RecordingPrompter.h"
 
 #include <QFile>
@@ -121,7 +122,7 @@ TEST_F(StartUpTest, ADriverOtherThanSqliteOrPostgresIsRefusedAndStops)
                                                                "PostgreSQL 服务器),SQL Server 不受支持")
                                                     .arg(driver)});
     }
-    EXPECT_EQ(DatabaseSetup::driverPackage(QStringLiteral("QPSQL")), QStringLiteral("libqt6sql6-psql"));
+    EXPECT_EQ(driverPackage(QStringLiteral("QPSQL")), QStringLiteral("libqt6sql6-psql"));
 }
 
 TEST_F(StartUpTest, ConfiguringSqlServerIsRefusedAndStoresNothing)

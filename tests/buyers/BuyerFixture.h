@@ -50,7 +50,7 @@ protected:
         return sql(QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? ORDER BY YuTangId").arg(column), {kOwner});
     }
 
-private:
+    // The id of the account's row that table stored last.
     qint32 newestId(const QString& table)
     {
         return sql(QStringLiteral("SELECT max(%1Id) FROM %1 WHERE SortId = ?").arg(table), {kOwner}).value(0).toInt();

@@ -39,27 +39,62 @@ TEST(TaskRulesTest, TheFirstBuyerContainingTheTextDecidesItsClass)
         {QStringLiteral("lili"), BuyerMatch::Partial},
         {QStringLiteral("wx_lili"), BuyerMatch::Exact},
     };
+    const BuyerTextIndex index(kBuyers);
     for (const auto& c : cases)
-        EXPECT_EQ(TaskRules::classify(kBuyers, c.text), c.match) << c.text.toStdString();
+        EXPECT_EQ(TaskRules::classify(kBuyers, index, c.text), c.match) << c.text.toStdString();
 }
 
-TEST(TaskRulesTest, SuggestionsAreEveryBuyerContainingTheTextInCollectionOrder)
+TEST(BuyerTextIndexTest, FindsEveryBuyerContainingTheTextInCollectionOrder)
 {
-    EXPECT_EQ(TaskRules::suggestions(kBuyers, QStringLiteral("li")), (QList<qsizetype>{0, 1}));
-    EXPECT_EQ(TaskRules::suggestions(kBuyers, QStringLiteral("wx_")), (QList<qsizetype>{0, 1}));
-    EXPECT_EQ(TaskRules::suggestions(kBuyers, QStringLiteral("w")), (QList<qsizetype>{0, 1, 2}));
-    EXPECT_TRUE(TaskRules::suggestions(kBuyers, QStringLiteral("Li")).isEmpty());
-    EXPECT_TRUE(TaskRules::suggestions(kBuyers, QString()).isEmpty());
+    const BuyerTextIndex index(kBuyers);
+    EXPECT_EQ(index.allContaining(QStringLiteral("li")), (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(index.allContaining(QStringLiteral("wx_")), (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(index.allContaining(QStringLiteral("w")), (QList<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(index.allContaining(QStringLiteral("五")), QList<qsizetype>{2});
+    EXPECT_EQ(index.firstContaining(QStringLiteral("wang")), 2);
+    EXPECT_TRUE(index.allContaining(QStringLiteral("Li")).isEmpty());
+    EXPECT_TRUE(index.allContaining(QString()).isEmpty());
+    EXPECT_EQ(index.firstContaining(QString()), -1);
 }
 
-TEST(TaskRulesTest, AWangWangIsFoundWholeFromEitherEnd)
+TEST(BuyerTextIndexTest, AMatchNeverRunsFromOneTextIntoTheNext)
+{
+    const YuTangList buyers = {buyer(1, QStringLiteral("ab"), QStringLiteral("cd")),
+                               buyer(2, QStringLiteral("ef"), QStringLiteral("gh"))};
+    const BuyerTextIndex index(buyers);
+    for (const char* across : {"bc", "de", "dgh", "abcd"})
+        EXPECT_EQ(index.firstContaining(QString::fromLatin1(across)), -1) << across;
+    EXPECT_EQ(index.firstContaining(QString(QStringLiteral("d")) + QChar(u'\0')), -1);
+    EXPECT_EQ(index.firstContaining(QStringLiteral("gh")), 1);
+}
+
+TEST(BuyerTextIndexTest, FollowsItsCopyAsItGrowsAndChanges)
+{
+    YuTangList buyers = kBuyers;
+    BuyerTextIndex index(buyers);
+    buyers.append(buyer(4, QStringLiteral("zhao"), QStringLiteral("wx_zhao")));
+    index.appended();
+    EXPECT_EQ(index.allContaining(QStringLiteral("zhao")), QList<qsizetype>{3});
+    buyers[0].WangWang = QStringLiteral("zhaoliu");
+    index.changed();
+    EXPECT_EQ(index.allContaining(QStringLiteral("zhao")), (QList<qsizetype>{0, 3}));
+    buyers.removeAt(1);
+    index.changed();
+    buyers.append(buyer(5, QStringLiteral("zhaoqi"), QStringLiteral("wx_7")));
+    index.appended();
+    EXPECT_EQ(index.allContaining(QStringLiteral("zhao")), (QList<qsizetype>{0, 2, 3}));
+    EXPECT_EQ(index.allContaining(QStringLiteral("lili")), QList<qsizetype>{});
+}
+
+TEST(BuyerTextIndexTest, TheLastBuyerOfAWangWangIsFoundWhole)
 {
     YuTangList buyers = kBuyers;
     buyers.append(buyer(4, QStringLiteral("lili"), QStringLiteral("wx_lili2")));
-    EXPECT_EQ(TaskRules::firstWithWangWang(buyers, QStringLiteral("lili")), 1);
-    EXPECT_EQ(TaskRules::lastWithWangWang(buyers, QStringLiteral("lili")), 3);
-    EXPECT_EQ(TaskRules::firstWithWangWang(buyers, QStringLiteral("wx_lili")), -1); // WeChat numbers do not count
-    EXPECT_EQ(TaskRules::lastWithWangWang(buyers, QStringLiteral("lil")), -1);
+    const BuyerTextIndex index(buyers);
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("lili")), 3);
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("wx_lili")), -1); // WeChat numbers do not count
+    EXPECT_EQ(index.lastWithWangWang(QStringLiteral("lil")), -1);
+    EXPECT_EQ(index.lastWithWangWang(QString()), -1);
 }
 
 TEST(TaskRulesTest, ADayReadsAsItsNumbersWhetherOrNotItIsACalendarDay)

@@ -1,4 +1,4 @@
-#include "bench/RawSqliteRead.h"
+#include "bench/RawRead.h"
 
 #include "store/Records.h"
 #include "store/Schema.h"
@@ -24,10 +24,10 @@ qint64 readAll(sqlite3* db, const char* sql, const std::function<void(sqlite3_st
     return rows;
 }
 
-qint64 readAccountRaw(const QString& file, qint32 sortId)
+qint64 readAccount(const QString& catalog, qint32 sortId)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(catalog.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     qint64 rows = 0;
     for (const Schema::Table& t : Schema::tables()) {
         if (!t.ownedByAccount || t.name == QLatin1String("RenWu"))

@@ -1,0 +1,255 @@
+#include "admin/AdminCommand.h"
+
+#include "admin/AccountList.h"
+#include "admin/ExitCode.h"
+#include "admin/OperatorGrant.h"
+#include "admin/Publication.h"
+#include "admin/SqliteBackup.h"
+#include "admin/TableCreation.h"
+#include "platform/Prompter.h"
+#include "store/ConnectionOptions.h"
+#include "store/DatabaseConnection.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral("quorvane-admin");
+
+// Refusals and failures, from the actions and from the store, go to the error stream.
+class TerminalPrompter final : public Prompter {
+public:
+    explicit TerminalPrompter(QTextStream& err)
+        : m_err(err)
+        , m_previous(Prompter::install(this))
+    {
+    }
+    ~TerminalPrompter() override { Prompter::install(m_previous); }
+    TerminalPrompter(const TerminalPrompter&) = delete;
+    TerminalPrompter& operator=(const TerminalPrompter&) = delete;
+
+    void inform(const QString& text) override
+    {
+        m_err << kProgram << ": " << text << '\n';
+        m_err.flush();
+    }
+    void inform(const QString&, const QString& text) override { inform(text); }
+    bool confirm(const QString&, const QString& text) override
+    {
+        inform(text);
+        return false;
+    }
+
+private:
+    QTextStream& m_err;
+    Prompter* m_previous;
+};
+
+// Keeps a typed password off the screen while it is read from the terminal.
+class EchoOff {
+public:
+    EchoOff()
+        : m_active(tcgetattr(STDIN_FILENO, &m_saved) == 0)
+    {
+        if (!m_active)
+            return;
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~EchoOff()
+    {
+        if (m_active)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active;
+};
+
+// One command: its name, its arguments, what it does, the check of its arguments before
+// anything is opened, and the action.
+struct Command {
+    QString name;
+    QStringList arguments;
+    QString description;
+    std::function<std::optional<QString>(const QStringList&)> check;
+    // Actions that need a connection get an open one; the backup names its own files.
+    std::function<int(DatabaseConnection&, const QStringList&, QTextStream&)> onConnection;
+    std::function<int(const ConnectionSettings&, const QStringList&, QTextStream&)> onSettings;
+};
+
+std::optional<QString> noCheck(const QStringList&)
+{
+    return std::nullopt;
+}
+
+std::vector<Command> commands(const QString& programVersion)
+{
+    return {
+        {QStringLiteral("create-tables"),
+         {},
+         QStringLiteral("Create the tables an empty database lacks. Run with the login that is to own them."),
+         noCheck,
+         [programVersion](DatabaseConnection& c, const QStringList&, QTextStream& out) {
+             return createTables(c, programVersion, out);
+         },
+         nullptr},
+        {QStringLiteral("grant-operator"),
+         {QStringLiteral("ROLE")},
+         QStringLiteral("Give an existing PostgreSQL login the row rights an operator needs, and no more."),
+         [](const QStringList& a) { return OperatorGrant::roleNameProblem(a[0]); },
+         [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return OperatorGrant::grant(c, a[0], out);
+         },
+         nullptr},
+        {QStringLiteral("publish-announcement"),
+         {QStringLiteral("TEXT")},
+         QStringLiteral("Publish the announcement the personal centre shows (at most 499 characters)."),
+         [](const QStringList& a) { return Publication::announcementProblem(a[0]); },
+         [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return Publication::publishAnnouncement(c, a[0], out);
+         },
+         nullptr},
+        {QStringLiteral("publish-version"),
+         {QStringLiteral("VERSION"), QStringLiteral("ADDRESS")},
+         QStringLiteral("Name the program version that may start and where to download it;\n"
+                        "      clients of any other version show the update reminder and end."),
+         [](const QStringList& a) { return Publication::versionProblem(a[0], a[1]); },
+         [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return Publication::publishVersion(c, a[0], a[1], out);
+         },
+         nullptr},
+        {QStringLiteral("list-accounts"),
+         {},
+         QStringLiteral("List the accounts with their ids and row counts (tab-separated; no secrets)."),
+         noCheck,
+         [](DatabaseConnection& c, const QStringList&, QTextStream& out) { return listAccounts(c, out); },
+         nullptr},
+        {QStringLiteral("backup"),
+         {QStringLiteral("FILE")},
+         QStringLiteral("Copy an embedded SQLite database to FILE while clients use it;\n"
+                        "      for PostgreSQL, say how to back it up with pg_dump."),
+         noCheck,
+         nullptr,
+         [](const ConnectionSettings& s, const QStringList& a, QTextStream& out) {
+             if (s.backend() == Backend::Sqlite)
+                 return backUpSqlite(s.resolved().catalog, a[0], out);
+             prompt(postgresBackupAdvice(s, a[0]));
+             return int(kRefused);
+         }},
+    };
+}
+
+QString helpText(const std::vector<Command>& all, const QCommandLineParser& parser)
+{
+    QString text;
+    QTextStream help(&text);
+    help << "Usage: " << kProgram << " COMMAND [ARGUMENTS] [OPTIONS]\n"
+         << "Looks after the database Quorvane's clients share.\n\nCommands:\n";
+    for (const Command& c : all)
+        help << "  " << (QStringList{c.name} + c.arguments).join(u' ') << "\n      " << c.description << '\n';
+    const QString options = parser.helpText();
+    help << '\n'
+         << options.mid(options.indexOf(QLatin1String("Options:")))
+         << "\nWithout --driver the connection is the embedded database of this user, or the\n"
+            "SQLite file --catalog names. The password is read from standard input with\n"
+            "--password-stdin, else from the environment variable QUORVANE_DB_PASSWORD\n"
+            "(PostgreSQL's PGPASSWORD and ~/.pgpass work too); it is never printed.\n\n"
+            "Exit codes: 0 done, 1 the database or a file failed, 2 refused (bad command line\n"
+            "or input; nothing was changed).\n";
+    return text;
+}
+
+ConnectionSettings connectionSettings(const ConnectionOptions& options, const QCommandLineParser& parser,
+                                      AdminTerminal& terminal)
+{
+    if (!options.readsPassword(parser)) {
+        ConnectionSettings s = options.settings(parser, terminal.in);
+        s.password = terminal.environmentPassword;
+        return s;
+    }
+    if (!terminal.interactive)
+        return options.settings(parser, terminal.in);
+    terminal.err << "Password: ";
+    terminal.err.flush();
+    const EchoOff quiet;
+    ConnectionSettings s = options.settings(parser, terminal.in);
+    terminal.err << '\n';
+    return s;
+}
+
+int run(const QStringList& arguments, const QString& programVersion, AdminTerminal& terminal)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the program version."));
+    const ConnectionOptions connection;
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOptions(connection.all());
+    const std::vector<Command> all = commands(programVersion);
+    if (!parser.parse(arguments)) {
+        prompt(parser.errorText() + QStringLiteral(" (see --help)"));
+        return kRefused;
+    }
+    if (parser.isSet(help)) {
+        terminal.out << helpText(all, parser);
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        terminal.out << kProgram << ' ' << programVersion << '\n';
+        return kDone;
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        prompt(QStringLiteral("No command given (see --help)."));
+        return kRefused;
+    }
+    const QString name = positional.takeFirst();
+    const auto command = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == name; });
+    if (command == all.end()) {
+        prompt(QStringLiteral("Unknown command \"%1\" (see --help).").arg(name));
+        return kRefused;
+    }
+    if (positional.size() != command->arguments.size()) {
+        prompt(QStringLiteral("Usage: %1 %2 [OPTIONS]")
+                   .arg(kProgram, (QStringList{command->name} + command->arguments).join(u' ')));
+        return kRefused;
+    }
+    if (const std::optional<QString> problem = command->check(positional)) {
+        prompt(*problem);
+        return kRefused;
+    }
+
+    const ConnectionSettings settings = connectionSettings(connection, parser, terminal);
+    if (const std::optional<QString> unusable = unusableDriverText(settings)) {
+        prompt(*unusable);
+        return kRefused;
+    }
+    if (command->onSettings)
+        return command->onSettings(settings, positional, terminal.out);
+    DatabaseConnection database(settings);
+    if (!database.isOpen()) // the reason has been printed
+        return kFailed;
+    return command->onConnection(database, positional, terminal.out);
+}
+
+} // namespace
+
+int runAdminCommand(const QStringList& arguments, const QString& programVersion, AdminTerminal& terminal)
+{
+    const TerminalPrompter prompter(terminal.err);
+    const int code = run(arguments, programVersion, terminal);
+    terminal.out.flush();
+    return code;
+}

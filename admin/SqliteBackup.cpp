@@ -1,0 +1,157 @@
+#include "admin/SqliteBackup.h"
+
+#include "admin/ExitCode.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+// How long a step waits for a client that holds the database locked.
+constexpr int kBusyTimeoutMs = 10000;
+
+struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+
+// Opens an SQLite file; nothing, with the reason in error, when that fails.
+Database open(const QString& path, int flags, QString* error)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    Database db(handle);
+    if (rc != SQLITE_OK) {
+        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    return db;
+}
+
+// Copies every page of source into target within one read transaction on the source,
+// which in the write-ahead log mode lets writers go on meanwhile.
+bool copy(sqlite3* source, sqlite3* target, int* pages, QString* error)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(target));
+        return false;
+    }
+    // A client that keeps the database locked longer than the busy timeout fails the step.
+    const int rc = sqlite3_backup_step(backup, -1);
+    *pages = sqlite3_backup_pagecount(backup);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return true;
+    *error = QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
+// Whether target names the database file or one of the files SQLite keeps beside it,
+// which a backup renamed over them would damage.
+bool isPartOfDatabase(const QString& source, const QString& target)
+{
+    // The target need not exist yet: its folder names the place.
+    const QFileInfo targetInfo(target);
+    const QString folder = QFileInfo(targetInfo.absolutePath()).canonicalFilePath();
+    const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+    if (folder.isEmpty() || canonicalSource.isEmpty())
+        return false;
+    const QString canonicalTarget = QDir(folder).filePath(targetInfo.fileName());
+    for (const QLatin1String suffix :
+         {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
+        if (canonicalTarget == canonicalSource + suffix)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int backUpSqlite(const QString& source, const QString& target, QTextStream& out)
+{
+    if (target.isEmpty()) {
+        prompt(QStringLiteral("No backup file named."));
+        return kRefused;
+    }
+    if (isPartOfDatabase(source, target)) {
+        prompt(
+            QStringLiteral("The backup file %1 is the database itself or a file SQLite keeps beside it.").arg(target));
+        return kRefused;
+    }
+    if (QFileInfo(target).isDir()) {
+        prompt(QStringLiteral("The backup file %1 is a folder.").arg(target));
+        return kRefused;
+    }
+    if (!QFileInfo::exists(source)) {
+        prompt(QStringLiteral("There is no database file %1.").arg(source));
+        return kFailed;
+    }
+
+    QString error;
+    const Database from = open(source, SQLITE_OPEN_READONLY, &error);
+    if (!from) {
+        prompt(QStringLiteral("Could not open %1: %2").arg(source, error));
+        return kFailed;
+    }
+    const QFileInfo targetInfo(target);
+    QTemporaryFile partial(targetInfo.absoluteDir().filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open()) {
+        prompt(QStringLiteral("Could not write beside %1: %2").arg(target, partial.errorString()));
+        return kFailed;
+    }
+    partial.close();
+    int pages = 0;
+    {
+        const Database to = open(partial.fileName(), SQLITE_OPEN_READWRITE, &error);
+        if (!to || !copy(from.get(), to.get(), &pages, &error)) {
+            prompt(QStringLiteral("Backup of %1 failed: %2").arg(source, error));
+            return kFailed;
+        }
+    }
+    // rename() replaces an older backup in one step; the temporary file is removed by its
+    // owner only when the rename failed.
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        prompt(QStringLiteral("Could not rename the backup to %1: %2")
+                   .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        return kFailed;
+    }
+    partial.setAutoRemove(false);
+    out << "Backed up " << source << " to " << target << " (" << pages << " pages, " << QFileInfo(target).size()
+        << " bytes).\n";
+    return kDone;
+}
+
+QString postgresBackupAdvice(const ConnectionSettings& settings, const QString& target)
+{
+    // Quoted for a POSIX shell, so that the line can be pasted as it is.
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    QStringList dump{QStringLiteral("pg_dump")};
+    const ConnectionSettings::ServerAddress address = settings.serverAddress();
+    if (!address.host.isEmpty())
+        dump << QStringLiteral("--host=") + quoted(address.host);
+    if (address.port)
+        dump << QStringLiteral("--port=%1").arg(*address.port);
+    if (!settings.loginName.isEmpty())
+        dump << QStringLiteral("--username=") + quoted(settings.loginName);
+    const QString file = quoted(target.isEmpty() ? QStringLiteral("quorvane.dump") : target);
+    const QString database = quoted(settings.catalog);
+    dump << QStringLiteral("--format=custom") << QStringLiteral("--file=") + file << database;
+    return QStringLiteral("A PostgreSQL database is backed up with PostgreSQL's own tools, while clients use it; "
+                          "nothing was written. For example:\n"
+                          "  %1\n"
+                          "(pg_dump asks for the password, or reads it from PGPASSWORD or ~/.pgpass.) "
+                          "Restore into a new, empty database with:\n"
+                          "  pg_restore --dbname=%2 %3\n"
+                          "Logins and their passwords belong to the server: pg_dumpall --roles-only keeps them.")
+        .arg(dump.join(u' '), database, file);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/ConnectionSettings.h"
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QCommandLineParser;
+class QTextStream;
+
+// The command-line options that name a database connection, the same in every program
+// that takes one: the driver, the server address, the catalog, the login and, when asked
+// for, the login's password on the first line of standard input (never as an argument,
+// where other users of the machine could read it).
+class ConnectionOptions {
+public:
+    ConnectionOptions();
+
+    QList<QCommandLineOption> all() const;
+    // Whether the command line asks for the password on standard input.
+    bool readsPassword(const QCommandLineParser& parser) const;
+    // The settings the parsed command line names, the password read from in when asked for.
+    ConnectionSettings settings(const QCommandLineParser& parser, QTextStream& in) const;
+
+private:
+    QCommandLineOption m_driver;
+    QCommandLineOption m_server;
+    QCommandLineOption m_catalog;
+    QCommandLineOption m_login;
+    QCommandLineOption m_passwordStdin;
+};
+
+// The Debian package that brings SQLite's or PostgreSQL's driver, for the message that it is missing.
+QString driverPackage(const QString& driver);
+
+// Nothing when the store can work with the driver of the settings; otherwise the text to
+// show: any driver but SQLite's and PostgreSQL's is refused, a missing one is named with
+// the package that brings it.
+std::optional<QString> unusableDriverText(const ConnectionSettings& settings);

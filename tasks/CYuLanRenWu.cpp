@@ -1,0 +1,279 @@
+#include "tasks/CYuLanRenWu.h"
+
+#include "platform/Prompter.h"
+#include "store/Upkeep.h"
+#include "tasks/CatalogueTree.h"
+#include "tasks/CsvFile.h"
+#include "tasks/TaskChart.h"
+#include "tasks/TaskReportModel.h"
+#include "widgets/ControlId.h"
+#include "widgets/ReportView.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTreeWidth = 200;
+// Less leaves the axes no room for their labels.
+constexpr int kChartHeight = 220;
+
+QString chooseCsvFile(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), QStringLiteral("任务统计.csv"),
+                                        QStringLiteral("CSV 文件 (*.csv)"));
+}
+
+ReportScope scopeOfNode(const QTreeWidgetItem& node)
+{
+    ReportScope scope;
+    scope.shop = CatalogueTree::shopNodeOf(node).text(0);
+    switch (CatalogueTree::levelOf(node)) {
+    case CatalogueTree::Level::Shop:
+        scope.level = ReportScope::Level::Shop;
+        break;
+    case CatalogueTree::Level::Item:
+        scope.level = ReportScope::Level::Item;
+        scope.item = node.text(0);
+        break;
+    case CatalogueTree::Level::Keyword:
+        scope.level = ReportScope::Level::Keyword;
+        scope.item = node.parent()->text(0);
+        scope.keyword = node.text(0);
+        break;
+    }
+    return scope;
+}
+
+} // namespace
+
+CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_tree(withId(new QTreeWidget(this), kTree))
+    , m_start(datePicker(kStartDate))
+    , m_end(datePicker(kEndDate))
+    , m_rows(new TaskReportModel(this))
+    , m_list(withId(new ReportView(m_rows, {}, this), kList))
+    , m_chart(withId(new TaskChart(this), kChart))
+    , m_chooseFile(chooseCsvFile)
+{
+    auto* overview = withId(new QPushButton(QStringLiteral("任务总览"), this), kOverviewButton);
+    auto* statistics = withId(new QPushButton(QStringLiteral("任务统计"), this), kStatisticsButton);
+    auto* details = withId(new QPushButton(QStringLiteral("任务详情"), this), kDetailsButton);
+    auto* exportButton = withId(new QPushButton(QStringLiteral("导出CSV"), this), kExportButton);
+
+    m_tree->setHeaderHidden(true);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setFixedWidth(kTreeWidth);
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(overview);
+    actions->addWidget(new QLabel(QStringLiteral("开始时间"), this));
+    actions->addWidget(m_start);
+    actions->addWidget(new QLabel(QStringLiteral("结束时间"), this));
+    actions->addWidget(m_end);
+    actions->addWidget(statistics);
+    actions->addWidget(details);
+    actions->addStretch();
+    actions->addWidget(exportButton);
+
+    // The list comes first; the chart below it shares the height, and the operator can
+    // move the border between them.
+    auto* results = new QSplitter(Qt::Vertical, this);
+    results->addWidget(m_list);
+    results->addWidget(m_chart);
+    results->setStretchFactor(0, 1);
+    results->setStretchFactor(1, 1);
+    results->setChildrenCollapsible(false);
+    m_chart->setMinimumHeight(kChartHeight);
+
+    auto* side = new QVBoxLayout;
+    side->addLayout(actions);
+    side->addWidget(results, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_tree);
+    layout->addLayout(side, 1);
+
+    const QDate today = QDate::currentDate();
+    m_start->setDate(today);
+    m_end->setDate(today);
+    recompute();
+    rebuildTree();
+
+    connect(overview, &QPushButton::clicked, this, &CYuLanRenWu::showAllShops);
+    connect(statistics, &QPushButton::clicked, this, [this] { showView(TaskView::Statistics); });
+    connect(details, &QPushButton::clicked, this, [this] { showView(TaskView::Details); });
+    connect(exportButton, &QPushButton::clicked, this, &CYuLanRenWu::exportList);
+    for (QDateEdit* picker : {m_start, m_end})
+        connect(picker, &QDateEdit::dateChanged, this, &CYuLanRenWu::recompute);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CYuLanRenWu::treeSelectionChanged);
+}
+
+QDateEdit* CYuLanRenWu::datePicker(int id)
+{
+    auto* picker = withId(new QDateEdit(this), id);
+    // The program's own language decides, so that the year shows whole ("2018/11/9") on a
+    // desktop whose short format has two-digit years.
+    picker->setDisplayFormat(QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+void CYuLanRenWu::recompute()
+{
+    const DayRange range{TaskDay::of(m_start->date()), TaskDay::of(m_end->date())};
+    m_rows->show(TaskReport::compute(m_data, scope(), m_view, range));
+    QList<ReportView::Column> widths;
+    for (const TaskReport::Column& column : m_rows->report().columns())
+        widths.append({column.width, column.sample});
+    m_list->fitColumns(widths);
+    m_chart->showReport(m_rows->report());
+}
+
+std::optional<ReportScope> CYuLanRenWu::scope() const
+{
+    if (m_allShops)
+        return ReportScope{};
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    return node ? std::optional(scopeOfNode(*node)) : std::nullopt;
+}
+
+// The tree lets go of its node, so that choosing the same node again is a change.
+void CYuLanRenWu::showAllShops()
+{
+    m_allShops = true;
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->setCurrentItem(nullptr);
+    }
+    recompute();
+}
+
+void CYuLanRenWu::showView(TaskView view)
+{
+    m_view = view;
+    recompute();
+}
+
+void CYuLanRenWu::treeSelectionChanged()
+{
+    if (!m_firstSelectionPassed) {
+        m_firstSelectionPassed = true;
+        return;
+    }
+    m_allShops = false;
+    recompute();
+}
+
+// Rebuilding selects nothing and changes nothing the list shows.
+void CYuLanRenWu::rebuildTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    CatalogueTree::rebuild(*m_tree, m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi);
+}
+
+void CYuLanRenWu::exportList()
+{
+    const QString path = m_chooseFile(this);
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> failure = CsvFile::save(path, *m_rows);
+    QGuiApplication::restoreOverrideCursor();
+    prompt(failure ? QStringLiteral("导出失败!\r\n错误信息:") + *failure : QStringLiteral("导出成功"));
+}
+
+void CYuLanRenWu::onYuTangAdded(const CYuTang& buyer)
+{
+    m_data.arrYuTang.append(buyer);
+}
+
+void CYuLanRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
+{
+    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
+}
+
+void CYuLanRenWu::onYuTangDeleted(const CYuTang& buyer)
+{
+    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+}
+
+void CYuLanRenWu::onDianPuAdded(const CDianPu& shop)
+{
+    m_data.arrDianPu.append(shop);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    Upkeep::renameShop(m_data.arrDianPu, old, newName);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onDianPuDeleted(const CDianPu& shop)
+{
+    Upkeep::closeShopPosition(m_data.arrRenWu, Upkeep::removeShop(m_data.arrDianPu, shop));
+    rebuildTree();
+}
+
+void CYuLanRenWu::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onGuanJianZiAdded(const CGuanJianZi& keyword)
+{
+    m_data.arrGuanJianZi.append(keyword);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
+{
+    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onGuanJianZiDeleted(const CGuanJianZi& keyword)
+{
+    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    rebuildTree();
+}
+
+void CYuLanRenWu::onRenWuAdded(const CRenWu& task)
+{
+    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
+}
+
+void CYuLanRenWu::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
+{
+    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
+}
+
+void CYuLanRenWu::onRenWuDeleted(const CRenWu& task)
+{
+    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "store/ChangeMessages.h"
+#include "tasks/TaskStatistics.h"
+
+#include <QWidget>
+#include <functional>
+
+class QDateEdit;
+class QTreeWidget;
+class ReportView;
+class TaskChart;
+class TaskReportModel;
+
+// "任务统计": how many tasks were done and how much principal and commission they paid out
+// over a range of days, for every shop or for one shop, item or keyword of the catalogue
+// tree, as sums or one row per task, in a list and in a chart; any list can be saved as a
+// CSV file. The page only reads. Change messages keep its copies current but leave the
+// shown figures alone until the operator's next action.
+class CYuLanRenWu : public QWidget, public ChangeReceiver {
+    Q_OBJECT
+
+public:
+    enum ControlId : int {
+        kList = 1000,
+        kStatisticsButton = 1003,
+        kDetailsButton = 1004,
+        kTree = 1043,
+        kStartDate = 1044,
+        kEndDate = 1045,
+        kOverviewButton = 1046,
+        kExportButton = 1047,
+        kChart = 1048,
+    };
+
+    // Asks where to save a list; an empty answer saves nothing.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+
+    CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent);
+
+    void setFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+
+protected:
+    void onYuTangAdded(const CYuTang& buyer) override;
+    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
+    void onYuTangDeleted(const CYuTang& buyer) override;
+    void onDianPuAdded(const CDianPu& shop) override;
+    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
+    void onDianPuDeleted(const CDianPu& shop) override;
+    void onHuoHaoAdded(const CHuoHao& item) override;
+    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
+    void onHuoHaoDeleted(const CHuoHao& item) override;
+    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
+    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
+    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
+    void onRenWuAdded(const CRenWu& task) override;
+    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
+    void onRenWuDeleted(const CRenWu& task) override;
+
+private:
+    QDateEdit* datePicker(int id);
+    void recompute();
+    // Every shop, or the selected node of the tree; nothing when no node is selected.
+    std::optional<ReportScope> scope() const;
+    void showAllShops();
+    void showView(TaskView view);
+    void treeSelectionChanged();
+    void rebuildTree();
+    void exportList();
+
+    YuLanRenWuPageData& m_data;
+    bool m_allShops = true;
+    TaskView m_view = TaskView::Statistics;
+    // The tree's first selection change after the page is made is not the operator's.
+    bool m_firstSelectionPassed = false;
+    QTreeWidget* m_tree;
+    QDateEdit* m_start;
+    QDateEdit* m_end;
+    TaskReportModel* m_rows;
+    ReportView* m_list;
+    TaskChart* m_chart;
+    FileChooser m_chooseFile;
+};

@@ -1,0 +1,69 @@
+#include "tasks/CsvFile.h"
+
+#include <QAbstractItemModel>
+#include <QSaveFile>
+
+namespace CsvFile {
+
+namespace {
+
+// Rows are gathered into pieces of about this size before they are written, so that a list
+// of a million rows neither writes per field nor builds the whole file in memory.
+constexpr qsizetype kPieceBytes = 1 << 20;
+
+void appendLine(QByteArray& piece, const QStringList& fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& text : fields)
+        escaped << field(text);
+    piece += escaped.join(u',').toUtf8();
+    piece += "\r\n";
+}
+
+} // namespace
+
+QString field(const QString& text)
+{
+    const bool quoted = text.contains(u'"') || text.contains(u',') || text.contains(u'\n') || text.contains(u'\r');
+    if (!quoted)
+        return text;
+    QString doubled = text;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+void write(QIODevice& out, const QAbstractItemModel& model)
+{
+    const int columns = model.columnCount();
+    QByteArray piece("\xEF\xBB\xBF");
+    QStringList fields;
+    for (int c = 0; c < columns; ++c)
+        fields << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    appendLine(piece, fields);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        fields.clear();
+        for (int c = 0; c < columns; ++c)
+            fields << model.index(row, c).data().toString();
+        appendLine(piece, fields);
+        if (piece.size() >= kPieceBytes) {
+            out.write(piece);
+            piece.clear();
+        }
+    }
+    out.write(piece);
+}
+
+std::optional<QString> save(const QString& path, const QAbstractItemModel& model)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    write(file, model);
+    // A write that failed on the way makes the commit fail and drop the partial file.
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace CsvFile

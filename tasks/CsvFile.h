@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QAbstractItemModel;
+class QIODevice;
+
+// A list saved as comma-separated values that spreadsheet programs open as they should:
+// UTF-8 behind a byte order mark (without it they take Chinese for the local code page),
+// the column titles first, then each row as the list shows it, lines ended by CR LF.
+namespace CsvFile {
+
+// A text as one field: in double quotes, its own quotes doubled, when it holds a quote, a
+// comma or a line break; as it is otherwise.
+QString field(const QString& text);
+
+void write(QIODevice& out, const QAbstractItemModel& model);
+
+// Writes the whole file or nothing: a failed write leaves whatever was at path before.
+// Answers why it failed, or nothing when the file is written.
+std::optional<QString> save(const QString& path, const QAbstractItemModel& model);
+
+} // namespace CsvFile

@@ -1,0 +1,96 @@
+#include "store/CShuJuKu.h"
+#include "tests/admin/AdminFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+// The installed program as the administrator runs it: arguments, environment, standard
+// input, exit code.
+class AdminProgramTest : public AdminTest {
+protected:
+    Result run(const QStringList& args, const QString& environmentPassword = {}, const QByteArray& input = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_DB_PASSWORD"), environmentPassword);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUORVANE_ADMIN_PROGRAM), args);
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    Result onDatabase(const QStringList& args, const QByteArray& input = {})
+    {
+        const ConnectionSettings& s = database.settings();
+        return run(args + connectionOptions(s), s.password, input);
+    }
+};
+
+TEST_P(AdminProgramTest, HelpNamesEveryCommandAndWhereThePasswordComesFrom)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const Result r = run({option});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        for (const char* expected :
+             {"Usage: quorvane-admin COMMAND", "create-tables", "grant-operator ROLE", "publish-announcement TEXT",
+              "publish-version VERSION ADDRESS", "list-accounts", "backup FILE", "--driver <driver>",
+              "--password-stdin", "QUORVANE_DB_PASSWORD", "Exit codes: 0 done"})
+            EXPECT_TRUE(r.out.contains(QString::fromUtf8(expected))) << expected;
+    }
+    const Result version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, QStringLiteral("quorvane-admin 2018.11.09.03\n"));
+}
+
+TEST_P(AdminProgramTest, ExitCodesTellDoneFailedAndRefused)
+{
+    EXPECT_EQ(run({}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("frobnicate")}).code, 2);
+    EXPECT_EQ(onDatabase({QStringLiteral("publish-version"), QStringLiteral("1.0")}).code, 2);
+    const Result sqlServer = run({QStringLiteral("list-accounts"), QStringLiteral("--driver"), QStringLiteral("QODBC"),
+                                  QStringLiteral("--server"), QStringLiteral("sqlserver.lan")});
+    EXPECT_EQ(sqlServer.code, 2);
+    EXPECT_TRUE(sqlServer.err.contains(QStringLiteral("SQL Server 不受支持"))) << sqlServer.err.toStdString();
+
+    const Result beforeTables = onDatabase({QStringLiteral("list-accounts")});
+    EXPECT_EQ(beforeTables.code, 1);
+    EXPECT_TRUE(beforeTables.err.startsWith(QStringLiteral("quorvane-admin: "))) << beforeTables.err.toStdString();
+
+    const Result created = onDatabase({QStringLiteral("create-tables")});
+    EXPECT_EQ(created.code, 0) << created.err.toStdString();
+    // The text arrives as the administrator typed it, Chinese and line breaks included.
+    const QString text = QStringLiteral("系统维护:今晚十点停机\n请提前保存");
+    const Result published = onDatabase({QStringLiteral("publish-announcement"), text});
+    EXPECT_EQ(published.code, 0) << published.err.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT GongGao FROM GongGao")), QStringList{text});
+}
+
+TEST_P(AdminProgramTest, ThePasswordComesFromStandardInputOrTheEnvironmentAndIsNeverPrinted)
+{
+    ConnectionSettings unreachable = database.settings();
+    if (GetParam() == Backend::Postgres)
+        unreachable.server = QStringLiteral("127.0.0.1:1");
+    else
+        unreachable.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
+    const QString password = QStringLiteral("Pw-Never-Shown-42");
+    const QStringList options = connectionOptions(unreachable);
+    for (const Result& r :
+         {run(QStringList{QStringLiteral("list-accounts")} + options, password),
+          run(QStringList{QStringLiteral("list-accounts"), QStringLiteral("--password-stdin")} + options,
+              QStringLiteral("wrong"), password.toUtf8() + '\n')}) {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("连接数据库失败"))) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(password) || r.err.contains(password));
+    }
+}
+
+QUORVANE_ON_EVERY_BACKEND(AdminProgramTest);
+
+} // namespace

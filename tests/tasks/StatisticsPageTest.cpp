@@ -1,0 +1,370 @@
+#include "tasks/CYuLanRenWu.h"
+#include "tests/buyers/BuyerFixture.h"
+#include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/WindowDriver.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChartView>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+using Page = CYuLanRenWu;
+using Rows = QList<QStringList>;
+
+const QString kFlagship = QStringLiteral("旗舰店");
+const QString kOutlet = QStringLiteral("专卖店");
+const QString kEmpty = QStringLiteral("空店");
+const QString kDress = QStringLiteral("连衣裙");
+const QString kOddKeyword = QStringLiteral("长裙,\"新款\"");
+const QStringList kShopSums = {QStringLiteral("店铺名"), QStringLiteral("任务数量"), QStringLiteral("支出本金"),
+                               QStringLiteral("支出佣金"), QStringLiteral("共计支出")};
+const QStringList kShopTasks = {QStringLiteral("店铺名"), QStringLiteral("货号"),     QStringLiteral("旺旺名"),
+                                QStringLiteral("微信"),   QStringLiteral("任务时间"), QStringLiteral("本金"),
+                                QStringLiteral("佣金")};
+const QDate kFirst(2018, 11, 1);
+const QDate kLast(2018, 11, 30);
+
+// Three shops, the last without tasks; item A1 of 旗舰店 with two keywords, B1 of 专卖店
+// with one; tasks in November 2018 and one in December:
+//   旗舰店  A1 连衣裙        zhangsan  2018-11-9   100 20
+//   旗舰店  A1 长裙,"新款"   lisi      2018-11-10   50  5
+//   旗舰店  A1 连衣裙        lisi      2018-12-1    70  7
+//   专卖店  B1 短裙          zhangsan  2018-11-30  200 10
+class StatisticsPageTest : public BuyerTest {
+protected:
+    void SetUp() override
+    {
+        BuyerTest::SetUp();
+        flagship = addShop(kFlagship);
+        const qint32 outlet = addShop(kOutlet);
+        empty = addShop(kEmpty);
+        a1 = addItem(flagship, QStringLiteral("A1"));
+        const qint32 b1 = addItem(outlet, QStringLiteral("B1"));
+        const qint32 dress = addKeyword(a1, kDress);
+        const qint32 odd = addKeyword(a1, kOddKeyword);
+        const qint32 skirt = addKeyword(b1, QStringLiteral("短裙"));
+        zhangsan = addBuyer(buyer(QStringLiteral("zhangsan")));
+        const qint32 lisi = addBuyer(buyer(QStringLiteral("lisi")));
+        addTaskOn(flagship, a1, dress, zhangsan, {2018, 11, 9}, 100, 20);
+        addTaskOn(flagship, a1, odd, lisi, {2018, 11, 10}, 50, 5);
+        addTaskOn(flagship, a1, dress, lisi, {2018, 12, 1}, 70, 7);
+        addTaskOn(outlet, b1, skirt, zhangsan, {2018, 11, 30}, 200, 10);
+    }
+
+    qint32 addItem(qint32 shopId, const QString& number)
+    {
+        EXPECT_EQ(CShuJuKu().AddHuoHao(item(shopId, number)), CShuJuKu::kDone);
+        return newestId(QStringLiteral("HuoHao"));
+    }
+    qint32 addKeyword(qint32 itemId, const QString& text)
+    {
+        CGuanJianZi keyword;
+        keyword.HuoHaoId = itemId;
+        keyword.GuanJianZi = text;
+        EXPECT_EQ(CShuJuKu().AddGuanJianZi(keyword), CShuJuKu::kDone);
+        return newestId(QStringLiteral("GuanJianZi"));
+    }
+    static CRenWu taskOn(qint32 shopId, qint32 itemId, qint32 keywordId, qint32 buyerId, TaskDay day, qint32 benJin,
+                         qint32 yongJin)
+    {
+        CRenWu t = task(shopId, buyerId, day.year, day.month, day.day);
+        t.HuoHaoId = itemId;
+        t.GuanJianZiId = keywordId;
+        t.BenJin = benJin;
+        t.YongJin = yongJin;
+        return t;
+    }
+    void addTaskOn(qint32 shopId, qint32 itemId, qint32 keywordId, qint32 buyerId, TaskDay day, qint32 benJin,
+                   qint32 yongJin)
+    {
+        EXPECT_EQ(CShuJuKu().AddRenWu(taskOn(shopId, itemId, keywordId, buyerId, day, benJin, yongJin)),
+                  CShuJuKu::kDone);
+    }
+
+    // Loads the account into the page's data object as the background loader does, then
+    // makes the page in the main window, which hands it the change messages.
+    void open()
+    {
+        load(data);
+        page = std::make_unique<Page>(data, &forwarding);
+        forwarding.attach(Receiver::YuLanRenWu, page.get());
+        page->setFileChooser([this](QWidget*) { return chosenPath; });
+        prompter.clear();
+    }
+
+    void setRange(QDate first, QDate last) const
+    {
+        control<QDateEdit>(page.get(), Page::kStartDate)->setDate(first);
+        control<QDateEdit>(page.get(), Page::kEndDate)->setDate(last);
+    }
+
+    QTableView* list() const { return control<QTableView>(page.get(), Page::kList); }
+    QStringList titles() const
+    {
+        QStringList texts;
+        for (int c = 0; c < list()->model()->columnCount(); ++c)
+            texts << list()->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    }
+    Rows rows() const
+    {
+        const QAbstractItemModel* model = list()->model();
+        Rows all;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            all << cells;
+        }
+        return all;
+    }
+
+    QTreeWidget* tree() const { return control<QTreeWidget>(page.get(), Page::kTree); }
+    // The node reached from the root by texts, or nullptr.
+    QTreeWidgetItem* node(const QStringList& path) const
+    {
+        QTreeWidgetItem* found = tree()->invisibleRootItem();
+        for (const QString& text : path) {
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; found && i < found->childCount() && !next; ++i) {
+                if (found->child(i)->text(0) == text)
+                    next = found->child(i);
+            }
+            found = next;
+        }
+        return found;
+    }
+    void selectNode(const QStringList& path) const
+    {
+        QTreeWidgetItem* chosen = node(path);
+        ASSERT_NE(chosen, nullptr) << path.join(u'/').toStdString();
+        tree()->setCurrentItem(chosen);
+    }
+    QStringList childTexts(const QStringList& path) const
+    {
+        QStringList texts;
+        const QTreeWidgetItem* parent = path.isEmpty() ? tree()->invisibleRootItem() : node(path);
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            texts << parent->child(i)->text(0);
+        return texts;
+    }
+
+    QChart* chart() const { return control<QChartView>(page.get(), Page::kChart)->chart(); }
+    // The values of each bar set of the chart, by set.
+    QList<QList<qreal>> bars() const
+    {
+        QList<QList<qreal>> values;
+        const auto* series = qobject_cast<QStackedBarSeries*>(chart()->series().value(0));
+        if (!series)
+            return values;
+        for (const QBarSet* set : series->barSets()) {
+            QList<qreal> one;
+            for (int i = 0; i < set->count(); ++i)
+                one << set->at(i);
+            values << one;
+        }
+        return values;
+    }
+    QList<qreal> lineHeights() const
+    {
+        QList<qreal> heights;
+        if (const auto* series = qobject_cast<QLineSeries*>(chart()->series().value(0))) {
+            for (const QPointF& p : series->points())
+                heights << p.y();
+        }
+        return heights;
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    qint32 flagship = 0, empty = 0, a1 = 0, zhangsan = 0;
+    YuLanRenWuPageData data;
+    ForwardingMainWindow forwarding;
+    std::unique_ptr<Page> page;
+    QTemporaryDir dir;
+    QString chosenPath;
+};
+
+const Rows kNovemberSums = {
+    {kFlagship, "2", "150", "25", "175"}, {kOutlet, "1", "200", "10", "210"}, {kEmpty, "0", "0", "0", "0"}};
+
+TEST_P(StatisticsPageTest, OpensOnTodayWithARowForEveryShopAndTheCatalogueTree)
+{
+    open();
+
+    for (int id : {Page::kStartDate, Page::kEndDate}) {
+        EXPECT_EQ(control<QDateEdit>(page.get(), id)->date(), QDate::currentDate());
+        EXPECT_TRUE(control<QDateEdit>(page.get(), id)->displayFormat().contains(QStringLiteral("yyyy")));
+    }
+    EXPECT_EQ(titles(), kShopSums);
+    for (int c = 0; c < kShopSums.size(); ++c)
+        EXPECT_GE(list()->columnWidth(c), 100) << c;
+    EXPECT_EQ(rows(),
+              (Rows{{kFlagship, "0", "0", "0", "0"}, {kOutlet, "0", "0", "0", "0"}, {kEmpty, "0", "0", "0", "0"}}));
+    EXPECT_EQ(childTexts({}), (QStringList{kFlagship, kOutlet, kEmpty}));
+    EXPECT_EQ(childTexts({kFlagship, "A1"}), (QStringList{kDress, kOddKeyword}));
+    EXPECT_EQ(bars(), (QList<QList<qreal>>{{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(StatisticsPageTest, ARangeOfDaysIsSummedPerShopOrListedTaskByTaskWithItsChart)
+{
+    open();
+    setRange(kFirst, kLast);
+    EXPECT_EQ(rows(), kNovemberSums);
+    EXPECT_EQ(bars(), (QList<QList<qreal>>{{150, 200, 0}, {25, 10, 0}}));
+    auto* names = qobject_cast<QBarCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->categories(), (QStringList{kFlagship, kOutlet, kEmpty}));
+
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(titles(), kShopTasks);
+    EXPECT_EQ(rows(),
+              (Rows{{kFlagship, "A1", "zhangsan", "wx_zhangsan", QStringLiteral("2018年11月9日"), "100", "20"},
+                    {kFlagship, "A1", "lisi", "wx_lisi", QStringLiteral("2018年11月10日"), "50", "5"},
+                    {kOutlet, "B1", "zhangsan", "wx_zhangsan", QStringLiteral("2018年11月30日"), "200", "10"}}));
+    // The 9th and 10th, down to none on the 11th and the 29th, one on the 30th.
+    EXPECT_EQ(lineHeights(), (QList<qreal>{1, 1, 0, 0, 1}));
+
+    setRange(QDate(2018, 12, 2), QDate(2018, 12, 2));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(chart()->series().isEmpty());
+    EXPECT_TRUE(chart()->axes().isEmpty());
+
+    setRange(QDate(2018, 12, 1), QDate(2018, 12, 1));
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(lineHeights(), QList<qreal>{1});
+
+    click(page.get(), Page::kStatisticsButton);
+    EXPECT_EQ(rows().value(0), (QStringList{kFlagship, "1", "70", "7", "77"}));
+}
+
+TEST_P(StatisticsPageTest, TheTreeSetsTheScopeFromItsSecondSelectionOnAndTheOverviewGoesBack)
+{
+    open();
+    setRange(kFirst, kLast);
+
+    selectNode({kFlagship, "A1", kDress});
+    EXPECT_EQ(rows(), kNovemberSums); // the first selection change is not the operator's
+
+    selectNode({kFlagship, "A1", kOddKeyword});
+    EXPECT_EQ(titles().value(0), QStringLiteral("关键字"));
+    EXPECT_EQ(rows(), (Rows{{kOddKeyword, "1", "50", "5", "55"}}));
+
+    selectNode({kFlagship, "A1", kDress});
+    EXPECT_EQ(rows(), (Rows{{kDress, "1", "100", "20", "120"}}));
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("关键字"), QStringLiteral("旺旺名"), QStringLiteral("微信"),
+                                     QStringLiteral("任务时间"), QStringLiteral("本金"), QStringLiteral("佣金")}));
+    EXPECT_GE(list()->columnWidth(0), 350);
+    EXPECT_EQ(rows(), (Rows{{kDress, "zhangsan", "wx_zhangsan", QStringLiteral("2018年11月9日"), "100", "20"}}));
+
+    selectNode({kFlagship, "A1"});
+    EXPECT_EQ(titles().value(0), QStringLiteral("货号"));
+    EXPECT_EQ(rows().size(), 2);
+    selectNode({kFlagship});
+    EXPECT_EQ(titles(), kShopTasks);
+    EXPECT_EQ(rows().size(), 2);
+
+    click(page.get(), Page::kOverviewButton);
+    EXPECT_EQ(rows().size(), 3);
+    click(page.get(), Page::kStatisticsButton);
+    EXPECT_EQ(rows(), kNovemberSums);
+    // The overview lets go of the node, so choosing it again is a change.
+    selectNode({kFlagship});
+    EXPECT_EQ(rows(), (Rows{{kFlagship, "2", "150", "25", "175"}}));
+}
+
+TEST_P(StatisticsPageTest, ChangeMessagesKeepTheCopiesButTheListWaitsForTheNextAction)
+{
+    open();
+    setRange(kFirst, kLast);
+
+    ASSERT_EQ(CShuJuKu().AddRenWu(taskOn(empty, -1, 0, zhangsan, {2018, 11, 15}, 30, 3)), CShuJuKu::kDone);
+    ASSERT_EQ(CShuJuKu().AddDianPu(QStringLiteral("新店")), CShuJuKu::kDone);
+    EXPECT_EQ(data.arrRenWu[2].size(), 1);
+    EXPECT_EQ(childTexts({}), (QStringList{kFlagship, kOutlet, kEmpty, QStringLiteral("新店")}));
+    EXPECT_EQ(rows(), kNovemberSums);
+    EXPECT_EQ(bars().value(0), (QList<qreal>{150, 200, 0}));
+
+    click(page.get(), Page::kStatisticsButton);
+    EXPECT_EQ(rows(), (Rows{kNovemberSums[0],
+                            kNovemberSums[1],
+                            {kEmpty, "1", "30", "3", "33"},
+                            {QStringLiteral("新店"), "0", "0", "0", "0"}}));
+    EXPECT_EQ(bars().value(0), (QList<qreal>{150, 200, 30, 0}));
+}
+
+TEST_P(StatisticsPageTest, ARebuiltTreeSelectsNothingSoANodeScopeShowsAnEmptyList)
+{
+    open();
+    setRange(kFirst, kLast);
+    selectNode({kOutlet});
+    selectNode({kFlagship});
+    ASSERT_EQ(rows().size(), 1);
+
+    ASSERT_EQ(CShuJuKu().AddHuoHao(item(flagship, QStringLiteral("A2"))), CShuJuKu::kDone);
+    EXPECT_EQ(childTexts({kFlagship}), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(rows().size(), 1);
+
+    setRange(kFirst, QDate(2018, 12, 31));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_TRUE(chart()->series().isEmpty());
+}
+
+TEST_P(StatisticsPageTest, ExportSavesTheListAsShownAndSaysHowItWent)
+{
+    open();
+    setRange(kFirst, kLast);
+    selectNode({kFlagship});
+    selectNode({kFlagship, "A1", kOddKeyword});
+    chosenPath = dir.filePath(QStringLiteral("任务统计.csv"));
+
+    click(page.get(), Page::kExportButton);
+
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("导出成功")});
+    EXPECT_EQ(contents(chosenPath),
+              QByteArray("\xEF\xBB\xBF") +
+                  QStringLiteral("关键字,任务数量,支出本金,支出佣金,共计支出\r\n\"长裙,\"\"新款\"\"\",1,50,5,55\r\n")
+                      .toUtf8());
+}
+
+TEST_P(StatisticsPageTest, AnExportThatCannotBeWrittenSaysSoAndAChooserLeftEmptySavesNothing)
+{
+    open();
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    chosenPath = plain.fileName() + QStringLiteral("/任务统计.csv");
+
+    click(page.get(), Page::kExportButton);
+
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("导出失败!\r\n错误信息:")))
+        << prompter.shown()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(chosenPath));
+
+    prompter.clear();
+    chosenPath.clear();
+    click(page.get(), Page::kExportButton);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+QUORVANE_ON_SQLITE(StatisticsPageTest);
+
+} // namespace
