@@ -18,6 +18,7 @@
 #include "store/ChangeMessages.h"
 #include "store/PeerChange.h"
 #include "widgets/HostedPage.h"
+#include "widgets/HostedWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -220,7 +221,7 @@ void CTarnwickDlg::reloadAccount()
     // The windows read their copies, which the loader is about to replace: they go first,
     // and the next command after loading makes them again.
     for (ChildWindow& child : m_children) {
-        m_forwarder.attach(child.receiver, nullptr);
+        attachToForwarding(child, false);
         delete child.window;
         child.window = nullptr;
     }
@@ -347,10 +348,21 @@ void CTarnwickDlg::createChildWindows()
         child.window = child.create(child.page ? static_cast<QWidget*>(m_pages) : this);
         if (child.page)
             m_pages->addWidget(child.window);
-        if (auto* target = dynamic_cast<MessageTarget*>(child.window))
-            m_forwarder.attach(child.receiver, target);
+        attachToForwarding(child, true);
     }
     m_nLoadState.store(LoadState::WindowsCreated, std::memory_order_release);
+}
+
+void CTarnwickDlg::attachToForwarding(const ChildWindow& child, bool attached)
+{
+    // A page's own dialogs hear of changes under their own receivers, and must stop
+    // hearing of them before the page deletes them.
+    if (auto* target = dynamic_cast<MessageTarget*>(child.window))
+        m_forwarder.attach(child.receiver, attached ? target : nullptr);
+    if (auto* host = dynamic_cast<HostedWindows*>(child.window)) {
+        for (const auto& [receiver, target] : host->hostedReceivers())
+            m_forwarder.attach(receiver, attached ? target : nullptr);
+    }
 }
 
 void CTarnwickDlg::switchPage(int page)

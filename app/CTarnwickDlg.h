@@ -113,6 +113,7 @@ private:
     void openDialog(int command);
     bool childWindowsReady();
     void createChildWindows();
+    void attachToForwarding(const ChildWindow& child, bool attached);
     void offerReload();
     // Delivers another client's change, or keeps it while the account loads.
     void takeChange(const PeerChange::Received& change);

@@ -21,11 +21,14 @@ ChildWindows::ChildWindows(CTarnwickDlg& mainWindow)
     m_buyers.registerWith(mainWindow.handOver());
     m_renWu.registerWith(mainWindow.handOver(), Receiver::ADDRenWu);
     m_statistics.registerWith(mainWindow.handOver());
+    m_zhuShou.registerWith(mainWindow.handOver());
 
     // The windows are created in this order, which is the order of these lines.
     mainWindow.addPage(Command::YuLanYuMiao, Page::YuLanYuMiao, Receiver::YuLanYuMiao,
                        over<CYuLanYuMiao>(m_buyers.yuLan));
     mainWindow.addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu, over<CYuLanRenWu>(m_statistics));
+    mainWindow.addPage(Command::RenWuZhuShou, Page::RenWuZhuShou, Receiver::RenWuZhuShou,
+                       over<CRenWuZhuShou>(m_zhuShou));
     mainWindow.addDialog(Command::ADDDianPu, Receiver::ADDDianPu, over<CADDDianPu>(m_catalogue.dianPu));
     mainWindow.addDialog(Command::ADDGuanJianZi, Receiver::ADDGuanJianZi, over<CADDGuanJianZi>(m_catalogue.guanJianZi));
     mainWindow.addDialog(Command::ADDHuoHao, Receiver::ADDHuoHao, over<CADDHuoHao>(m_catalogue.huoHao));

@@ -3,6 +3,7 @@
 #include "buyers/BuyerCopies.h"
 #include "catalogue/CatalogueCopies.h"
 #include "tasks/CADDRenWu.h"
+#include "tasks/CRenWuZhuShou.h"
 #include "tasks/TaskStatistics.h"
 
 class CTarnwickDlg;
@@ -17,6 +18,7 @@ public:
 private:
     CatalogueCopies m_catalogue;
     BuyerCopies m_buyers;
+    RenWuZhuShouPageData m_zhuShou;
     RenWuDialogData m_renWu;
     YuLanRenWuPageData m_statistics;
 };

@@ -2,11 +2,13 @@
 #include "app/Commands.h"
 #include "catalogue/CADDDianPu.h"
 #include "store/ChangeMessages.h"
+#include "tasks/CRenWuZhuShou.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -72,12 +74,11 @@ protected:
     int taskDialogCreated = 0;
 };
 
-TEST_P(MainWindowTest, CommandsWithoutAWindowAreDisabled)
+TEST_P(MainWindowTest, EveryCommandHasAWindow)
 {
-    for (int command : {Command::RenWuZhuShou})
-        EXPECT_FALSE(window->action(command)->isEnabled()) << command;
-    for (int command : {Command::GeRenZhongXin, Command::YuLanRenWu, Command::ADDRenWu, Command::ADDYuMiao,
-                        Command::ADDDianPu, Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
+    for (int command :
+         {Command::GeRenZhongXin, Command::YuLanYuMiao, Command::RenWuZhuShou, Command::YuLanRenWu, Command::ADDRenWu,
+          Command::ADDYuMiao, Command::ADDDianPu, Command::ADDWeiXin, Command::ADDHuoHao, Command::ADDGuanJianZi})
         EXPECT_TRUE(window->action(command)->isEnabled()) << command;
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
 }
@@ -123,6 +124,20 @@ TEST_P(MainWindowTest, ChangeMessagesReachTheCreatedWindows)
     ASSERT_EQ(db.AddDianPu(QStringLiteral("新店")), 1);
     EXPECT_EQ(statistics->shops, QStringList{QStringLiteral("新店")});
     EXPECT_EQ(taskDialog->shops, QStringList{QStringLiteral("新店")});
+}
+
+TEST_P(MainWindowTest, TheTaskAssistantsOwnPhraseDialogHearsOfChangesLikeThePage)
+{
+    finishLoading();
+    trigger(Command::RenWuZhuShou);
+    auto* assistant = dynamic_cast<CRenWuZhuShou*>(window->visiblePage());
+    ASSERT_NE(assistant, nullptr);
+    window->setWindowTitle(QStringLiteral("Quorvane"));
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("问候")), 1);
+    auto* groups = assistant->phraseDialog()->findChild<QComboBox*>(QString::number(CADDDuanYu::kGroupBox));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("问候"));
 }
 
 TEST_P(MainWindowTest, CatalogueDialogsShowWhatWasLoadedAndLearnOfLaterChanges)

@@ -1,0 +1,563 @@
+#include "tasks/CRenWuZhuShou.h"
+
+#include "buyers/BuyerCodes.h"
+#include "platform/Prompter.h"
+#include "store/CShuJuKu.h"
+#include "store/LoadHandOver.h"
+#include "store/RecordLookup.h"
+#include "store/Upkeep.h"
+#include "tasks/CatalogueTree.h"
+#include "tasks/DueBuyerModel.h"
+#include "tasks/PhraseTree.h"
+#include "widgets/Clipboard.h"
+#include "widgets/ControlId.h"
+#include "widgets/LengthRule.h"
+#include "widgets/ReportView.h"
+#include "widgets/RowTableModel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAllShops = QStringLiteral("所有店铺");
+const QString kAnyOwner = QStringLiteral("不限制");
+
+// A copy puts at most this much of a text on the clipboard; phrases can be longer.
+const LengthRule kClipboardText{500, 500, {}};
+
+void copy(const QString& text)
+{
+    Clipboard::setText(kClipboardText.exceeds(text) ? kClipboardText.cut(text) : text);
+}
+
+QComboBox* dropDownList(const QStringList& entries, int id, int chosen, QWidget* parent)
+{
+    auto* box = withId(new QComboBox(parent), id);
+    box->addItems(entries);
+    box->setCurrentIndex(chosen);
+    return box;
+}
+
+// The page's own dialogs keep whatever state they were left in.
+void showDialog(QDialog* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+QString dateText(const CRenWu& task)
+{
+    return QStringLiteral("%1年%2月%3日").arg(task.Nian).arg(task.Yue).arg(task.Ri);
+}
+
+} // namespace
+
+void RenWuZhuShouPageData::registerWith(LoadHandOver& handOver)
+{
+    handOver.receiveYuTang(Receiver::RenWuZhuShou, &arrYuTang);
+    handOver.receiveDianPu(Receiver::RenWuZhuShou, &arrDianPu);
+    handOver.receiveRenWu(Receiver::RenWuZhuShou, &arrRenWu);
+    handOver.receiveHuoHao(Receiver::RenWuZhuShou, &arrHuoHao);
+    handOver.receiveGuanJianZi(Receiver::RenWuZhuShou, &arrGuanJianZi);
+    handOver.receiveWeiXin(Receiver::RenWuZhuShou, &arrWeiXin);
+    handOver.receiveFenZu(Receiver::RenWuZhuShou, &arrFenZu);
+    handOver.receiveDuanYu(Receiver::RenWuZhuShou, &arrDuanYu);
+    handOver.receiveFenZu(Receiver::ZhuShouDuanYu, &duanYu.arrFenZu);
+    handOver.receiveDuanYu(Receiver::ZhuShouDuanYu, &duanYu.arrDuanYu);
+    renWu.registerWith(handOver, Receiver::ZhuShouRenWu);
+}
+
+CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_rows(new DueBuyerModel(data.arrYuTang, this))
+    , m_list(withId(new ReportView(m_rows, {{100}, {100}, {60}, {60}, {60}, {70}, {70}, {100}}, this), kList))
+    , m_count(withId(new QLabel(this), kCount))
+    , m_catalogue(withId(new QTreeWidget(this), kCatalogueTree))
+    , m_shopBox(withId(new QComboBox(this), kShopBox))
+    , m_intervalEdit(withId(new QLineEdit(QString::number(kFirstInterval), this), kIntervalEdit))
+    , m_safetyBox(dropDownList(BuyerCodes::safetyTexts(), kSafetyBox, 0, this))
+    , m_creditBox(dropDownList(BuyerCodes::creditNames(), kCreditBox, 0, this))
+    , m_ownerBox(withId(new QComboBox(this), kOwnerBox))
+    , m_genderBox(dropDownList(BuyerCodes::genderFilterTexts(), kGenderBox, BuyerCodes::kAnyGender, this))
+    , m_panelArea(new QWidget(this))
+    , m_phraseTree(withId(new QTreeWidget(m_panelArea), kPhraseTree))
+    , m_addPhrase(withId(new QPushButton(QStringLiteral("添加短语"), m_panelArea), kAddPhraseButton))
+    , m_deletePhrase(withId(new QPushButton(QStringLiteral("删除短语"), m_panelArea), kDeletePhraseButton))
+    , m_detailRows(new RowTableModel(
+          {QStringLiteral("店铺名"), QStringLiteral("货号"), QStringLiteral("旺旺名"), QStringLiteral("任务时间")},
+          this))
+    , m_details(withId(new ReportView(m_detailRows, {{50}, {100}, {100}, {100}}, m_panelArea), kDetailsList))
+    , m_phraseDialog(new CADDDuanYu(data.duanYu, this))
+    , m_taskDialog(new CADDRenWu(data.renWu, this))
+{
+    auto* addTask = withId(new QPushButton(QStringLiteral("添加任务"), this), kAddTaskButton);
+    auto* phrases = withId(new QPushButton(QStringLiteral("常用语句"), this), kPhrasesButton);
+    auto* details = withId(new QPushButton(QStringLiteral("鱼苗详细任务"), this), kDetailsButton);
+    auto* helpButton = withId(new QPushButton(QStringLiteral("帮助"), this), kHelpButton);
+    m_intervalEdit->setValidator(new QIntValidator(m_intervalEdit));
+    for (QTreeWidget* tree : {m_catalogue, m_phraseTree}) {
+        tree->setHeaderHidden(true);
+        tree->setUniformRowHeights(true);
+        tree->setExpandsOnDoubleClick(false);
+    }
+    m_catalogue->setFixedWidth(180);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {addTask, phrases, details, helpButton})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(QStringLiteral("鱼苗数量："), this));
+    countRow->addWidget(m_count);
+    countRow->addStretch();
+
+    auto* listSide = new QVBoxLayout;
+    listSide->addLayout(buttons);
+    listSide->addLayout(makeFilters());
+    listSide->addWidget(new QLabel(QStringLiteral("双击下方列表旺旺号，微信号即可复制"), this));
+    listSide->addWidget(m_list, 1);
+    listSide->addLayout(countRow);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_catalogue);
+    layout->addLayout(listSide, 1);
+    layout->addWidget(makePanel());
+
+    fillShops(ShopChoice::First);
+    fillOwners();
+    refilter();
+    rebuildCatalogue();
+    rebuildPhrases();
+
+    for (QComboBox* box : {m_shopBox, m_safetyBox, m_creditBox, m_ownerBox, m_genderBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { refilter(); });
+    connect(m_intervalEdit, &QLineEdit::textChanged, this, &CRenWuZhuShou::intervalEdited);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &CRenWuZhuShou::listDoubleClicked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_panel == SidePanel::Details && current.isValid())
+                    showDetailsOf(current.row());
+            });
+    connect(m_catalogue, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* node) { copy(node->text(0)); });
+    connect(m_phraseTree, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* node) {
+        if (node->parent())
+            copy(node->text(0));
+    });
+    connect(phrases, &QPushButton::clicked, this, &CRenWuZhuShou::togglePhrases);
+    connect(details, &QPushButton::clicked, this, &CRenWuZhuShou::toggleDetails);
+    connect(helpButton, &QPushButton::clicked, this, &CRenWuZhuShou::help);
+    connect(addTask, &QPushButton::clicked, m_taskDialog, [this] { showDialog(m_taskDialog); });
+    connect(m_addPhrase, &QPushButton::clicked, m_phraseDialog, [this] { showDialog(m_phraseDialog); });
+    connect(m_deletePhrase, &QPushButton::clicked, this, &CRenWuZhuShou::deletePhrase);
+}
+
+QLayout* CRenWuZhuShou::makeFilters()
+{
+    auto* grid = new QGridLayout;
+    const struct {
+        QString label;
+        QWidget* field;
+    } filters[] = {
+        {QStringLiteral("店铺:"), m_shopBox},       {QStringLiteral("间隔时间:"), m_intervalEdit},
+        {QStringLiteral("安全等级:"), m_safetyBox}, {QStringLiteral("信誉:"), m_creditBox},
+        {QStringLiteral("归属微信:"), m_ownerBox},  {QStringLiteral("性别:"), m_genderBox},
+    };
+    constexpr int kPerRow = 3;
+    for (int i = 0; i < int(std::size(filters)); ++i) {
+        grid->addWidget(new QLabel(filters[i].label, this), i / kPerRow, 2 * (i % kPerRow));
+        grid->addWidget(filters[i].field, i / kPerRow, 2 * (i % kPerRow) + 1);
+    }
+    // The boxes keep their own width; the room left stays beside them.
+    grid->setColumnStretch(2 * kPerRow, 1);
+    return grid;
+}
+
+QWidget* CRenWuZhuShou::makePanel()
+{
+    auto* phraseButtons = new QHBoxLayout;
+    phraseButtons->addWidget(m_addPhrase);
+    phraseButtons->addWidget(m_deletePhrase);
+    auto* layout = new QVBoxLayout(m_panelArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_phraseTree, 1);
+    layout->addLayout(phraseButtons);
+    layout->addWidget(m_details, 1);
+    // The panel takes exactly the width the main window gains while it is open.
+    m_panelArea->setFixedWidth(kPanelWidth);
+    m_details->setMinimumWidth(0);
+    m_panelArea->hide();
+    return m_panelArea;
+}
+
+AssistantFilter::Criteria CRenWuZhuShou::criteria() const
+{
+    AssistantFilter::Criteria c;
+    c.interval = m_interval;
+    const int shop = m_shopBox->currentIndex();
+    if (shop >= 0 && shop < m_data.arrDianPu.size())
+        c.shop = shop;
+    c.safety = m_safetyBox->currentIndex();
+    c.credit = m_creditBox->currentIndex();
+    const int owner = m_ownerBox->currentIndex();
+    if (owner >= 0 && owner < m_data.arrWeiXin.size()) {
+        const QString name = m_ownerBox->currentText();
+        c.owner = firstMatching(m_data.arrWeiXin, [&](const CGuiShuWeiXin& a) { return a.WeiXin == name; })
+                      .value_or(CGuiShuWeiXin{})
+                      .WeiXinId;
+    }
+    if (m_genderBox->currentIndex() != BuyerCodes::kAnyGender)
+        c.gender = m_genderBox->currentIndex();
+    c.today = QDate::currentDate();
+    return c;
+}
+
+template <typename Change>
+void CRenWuZhuShou::refilter(Change change)
+{
+    m_rows->replace([&] {
+        change();
+        return AssistantFilter::run(m_data.arrYuTang, m_data.arrDianPu, m_data.arrRenWu, criteria());
+    });
+    m_count->setText(QString::number(m_rows->rowCount()));
+}
+
+void CRenWuZhuShou::refilter()
+{
+    refilter([] {});
+}
+
+// Text that is no whole number yet ("" or "-" on the way to one) leaves the setting as it was.
+void CRenWuZhuShou::intervalEdited(const QString& text)
+{
+    bool ok = false;
+    const int interval = text.toInt(&ok);
+    if (!ok)
+        return;
+    m_interval = interval;
+    refilter();
+}
+
+// The boxes are refilled by change messages, which do not rerun the filter by themselves.
+void CRenWuZhuShou::fillShops(ShopChoice choice)
+{
+    const QSignalBlocker block(m_shopBox);
+    m_shopBox->clear();
+    for (const CDianPu& shop : m_data.arrDianPu)
+        m_shopBox->addItem(shop.DianPu);
+    m_shopBox->addItem(kAllShops);
+    m_shopBox->setCurrentIndex(choice == ShopChoice::First ? 0 : m_shopBox->count() - 1);
+}
+
+void CRenWuZhuShou::fillOwners()
+{
+    const QSignalBlocker block(m_ownerBox);
+    m_ownerBox->clear();
+    for (const CGuiShuWeiXin& account : m_data.arrWeiXin)
+        m_ownerBox->addItem(account.WeiXin);
+    m_ownerBox->addItem(kAnyOwner);
+    m_ownerBox->setCurrentIndex(m_ownerBox->count() - 1);
+    m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+void CRenWuZhuShou::rebuildCatalogue()
+{
+    CatalogueTree::rebuild(*m_catalogue, m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi);
+}
+
+void CRenWuZhuShou::rebuildPhrases()
+{
+    PhraseTree::rebuild(*m_phraseTree, m_data.arrFenZu, m_data.arrDuanYu);
+}
+
+void CRenWuZhuShou::listDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (index.column() == DueBuyerModel::kWangWang || index.column() == DueBuyerModel::kWeiXin)
+        copy(m_rows->text(index.row(), index.column()));
+    if (m_panel == SidePanel::Details)
+        showDetailsOf(index.row());
+}
+
+void CRenWuZhuShou::showDetailsOf(int row)
+{
+    fillDetails(m_rows->buyerAt(row).WangWang);
+}
+
+// The tasks of the last buyer with this WangWang, in the chosen shop or in every shop.
+void CRenWuZhuShou::fillDetails(const QString& wangWang)
+{
+    QList<RowTableModel::Row> rows;
+    const auto buyer = std::find_if(m_data.arrYuTang.crbegin(), m_data.arrYuTang.crend(),
+                                    [&](const CYuTang& b) { return b.WangWang == wangWang; });
+    if (buyer != m_data.arrYuTang.crend()) {
+        const qsizetype shops = std::min<qsizetype>(m_data.arrDianPu.size(), kShopPositions);
+        const std::optional<qsizetype> chosen = criteria().shop;
+        const qsizetype first = chosen.value_or(0);
+        const qsizetype end = chosen ? std::min(first + 1, shops) : shops;
+        for (qsizetype s = first; s < end; ++s) {
+            for (const CRenWu& task : m_data.arrRenWu[size_t(s)]) {
+                if (task.YuMiaoId != buyer->YuTangId)
+                    continue;
+                const std::optional<CHuoHao> item =
+                    firstMatching(m_data.arrHuoHao, [&](const CHuoHao& i) { return i.HuoHaoId == task.HuoHaoId; });
+                rows.append({task.RenWuId,
+                             {m_data.arrDianPu[s].DianPu, item ? item->HuoHao.str() : QString(), buyer->WangWang,
+                              dateText(task)}});
+            }
+        }
+    }
+    m_detailRows->setRows(rows);
+}
+
+void CRenWuZhuShou::togglePhrases()
+{
+    switch (m_panel) {
+    case SidePanel::Closed:
+        openPanel(SidePanel::Phrases);
+        rebuildPhrases();
+        break;
+    case SidePanel::Phrases:
+        closePanel();
+        break;
+    case SidePanel::Details:
+        showPanelPart(SidePanel::Phrases);
+        break;
+    }
+}
+
+// Opening the details shows what the next double click or selection change fills.
+void CRenWuZhuShou::toggleDetails()
+{
+    switch (m_panel) {
+    case SidePanel::Closed:
+        openPanel(SidePanel::Details);
+        break;
+    case SidePanel::Details:
+        closePanel();
+        break;
+    case SidePanel::Phrases:
+        showPanelPart(SidePanel::Details);
+        break;
+    }
+}
+
+void CRenWuZhuShou::showPanelPart(SidePanel part)
+{
+    m_panel = part;
+    const bool phrases = part == SidePanel::Phrases;
+    m_phraseTree->setVisible(phrases);
+    m_addPhrase->setVisible(phrases);
+    m_deletePhrase->setVisible(phrases);
+    m_details->setVisible(!phrases);
+}
+
+void CRenWuZhuShou::openPanel(SidePanel part)
+{
+    showPanelPart(part);
+    m_panelArea->show();
+    window()->setFixedSize(window()->width() + kPanelWidth, window()->height());
+}
+
+void CRenWuZhuShou::closePanel()
+{
+    pageSwitched();
+    window()->setFixedSize(window()->width() - kPanelWidth, window()->height());
+}
+
+// The main window goes back to its own size itself.
+void CRenWuZhuShou::pageSwitched()
+{
+    m_panel = SidePanel::Closed;
+    m_panelArea->hide();
+}
+
+QList<std::pair<Receiver, MessageTarget*>> CRenWuZhuShou::hostedReceivers()
+{
+    return {{Receiver::ZhuShouRenWu, m_taskDialog}, {Receiver::ZhuShouDuanYu, m_phraseDialog}};
+}
+
+// Deleting asks nothing and says nothing: the phrase leaves the tree when its message comes.
+void CRenWuZhuShou::deletePhrase()
+{
+    const QTreeWidgetItem* node = m_phraseTree->currentItem();
+    if (!node)
+        return;
+    if (const std::optional<CDuanYu> phrase = PhraseTree::phraseOf(*node, m_data.arrFenZu, m_data.arrDuanYu))
+        CShuJuKu().DeleteDuanYu(*phrase);
+}
+
+void CRenWuZhuShou::help()
+{
+    prompt(QStringLiteral("界面最左方,双击货号下面的关键字即可自动复制 \n 列表里面 双击 旺旺名 微信号 即可复制 \n "
+                          "快捷短语处 双击需要的快捷短语即可复制"));
+}
+
+void CRenWuZhuShou::onYuTangAdded(const CYuTang& buyer)
+{
+    refilter([&] { m_data.arrYuTang.append(buyer); });
+}
+
+void CRenWuZhuShou::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
+{
+    refilter([&] { Upkeep::replaceBuyer(m_data.arrYuTang, old, now); });
+}
+
+void CRenWuZhuShou::onYuTangDeleted(const CYuTang& buyer)
+{
+    refilter([&] { Upkeep::removeBuyer(m_data.arrYuTang, buyer); });
+}
+
+void CRenWuZhuShou::onWeiXinAdded(const CGuiShuWeiXin& account)
+{
+    m_data.arrWeiXin.append(account);
+    const QSignalBlocker block(m_ownerBox);
+    m_ownerBox->insertItem(m_ownerBox->count() - 1, account.WeiXin);
+    m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+void CRenWuZhuShou::onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
+{
+    const qsizetype at = Upkeep::renameWeiXin(m_data.arrWeiXin, old, now);
+    if (at < 0)
+        return;
+    m_ownerBox->setItemText(int(at), m_data.arrWeiXin[at].WeiXin);
+    m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+// The choice stays at its index, which may now be the next account.
+void CRenWuZhuShou::onWeiXinDeleted(const CGuiShuWeiXin& account)
+{
+    const qsizetype at = Upkeep::removeWeiXin(m_data.arrWeiXin, account);
+    if (at < 0)
+        return;
+    const QSignalBlocker block(m_ownerBox);
+    const int chosen = m_ownerBox->currentIndex();
+    m_ownerBox->removeItem(int(at));
+    m_ownerBox->setCurrentIndex(chosen < m_ownerBox->count() ? chosen : 0);
+    m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+void CRenWuZhuShou::onDianPuAdded(const CDianPu& shop)
+{
+    m_data.arrDianPu.append(shop);
+    shopsChanged();
+}
+
+void CRenWuZhuShou::onDianPuUpdated(const CDianPu& old, const QString& newName)
+{
+    Upkeep::renameShop(m_data.arrDianPu, old, newName);
+    shopsChanged();
+}
+
+void CRenWuZhuShou::onDianPuDeleted(const CDianPu& shop)
+{
+    Upkeep::closeShopPosition(m_data.arrRenWu, Upkeep::removeShop(m_data.arrDianPu, shop));
+    shopsChanged();
+}
+
+void CRenWuZhuShou::shopsChanged()
+{
+    fillShops(ShopChoice::AllShops);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onHuoHaoAdded(const CHuoHao& item)
+{
+    m_data.arrHuoHao.append(item);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+{
+    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onHuoHaoDeleted(const CHuoHao& item)
+{
+    Upkeep::removeItem(m_data.arrHuoHao, item);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onGuanJianZiAdded(const CGuanJianZi& keyword)
+{
+    m_data.arrGuanJianZi.append(keyword);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
+{
+    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onGuanJianZiDeleted(const CGuanJianZi& keyword)
+{
+    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::onRenWuAdded(const CRenWu& task)
+{
+    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    tasksChanged();
+}
+
+void CRenWuZhuShou::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
+{
+    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
+    tasksChanged();
+}
+
+void CRenWuZhuShou::onRenWuDeleted(const CRenWu& task)
+{
+    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    tasksChanged();
+}
+
+void CRenWuZhuShou::tasksChanged()
+{
+    if (m_panel == SidePanel::Details) {
+        const int row = m_list->firstSelectedRow();
+        if (row >= 0)
+            showDetailsOf(row);
+    }
+    refilter();
+}
+
+void CRenWuZhuShou::onFenZuAdded(const CFenZu& group)
+{
+    m_data.arrFenZu.append(group);
+    rebuildPhrases();
+}
+
+void CRenWuZhuShou::onFenZuDeleted(const CFenZu& group)
+{
+    Upkeep::removeGroup(m_data.arrFenZu, group);
+    rebuildPhrases();
+}
+
+void CRenWuZhuShou::onDuanYuAdded(const CDuanYu& phrase)
+{
+    m_data.arrDuanYu.append(phrase);
+    rebuildPhrases();
+}
+
+void CRenWuZhuShou::onDuanYuDeleted(const CDuanYu& phrase)
+{
+    Upkeep::removePhrase(m_data.arrDuanYu, phrase);
+    rebuildPhrases();
+}
