@@ -15,7 +15,6 @@
 // The account is the generator's default: 100,000 buyers, 10 shops and 1,000,000 tasks.
 #include "bench/BenchAccount.h"
 #include "bench/RawRead.h"
-#include "buyers/BuyerSearchIndex.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/LoadHandOver.h"
@@ -175,12 +174,11 @@ void AddChecks(benchmark::State& state)
     CRenWu task = repeatedTask(account);
     task.Nian = 2030;
     const TaskRules::Choice choice{task.DianPuId, task.HuoHaoId, task.GuanJianZiId};
-    // Both kept by the dialog from its creation.
+    // Kept by the dialog from its first search.
     const BuyerTextIndex index(data.arrYuTang);
-    const BuyerSearchIndex names(data.arrYuTang);
     for (auto _ : state) {
         benchmark::DoNotOptimize(TaskRules::classify(data.arrYuTang, index, wangWang));
-        benchmark::DoNotOptimize(names.findWangWang(wangWang));
+        benchmark::DoNotOptimize(TaskRules::firstWithWangWang(data.arrYuTang, wangWang));
         benchmark::DoNotOptimize(TaskRules::resolve(data.arrDianPu, data.arrHuoHao, data.arrGuanJianZi, choice));
         benchmark::DoNotOptimize(TaskRules::doneThatDay(data.arrDianPu, data.arrRenWu, task));
     }

@@ -9,7 +9,6 @@ constexpr QChar kEnd(u'\0');
 BuyerTextIndex::BuyerTextIndex(const YuTangList& buyers)
     : m_buyers(buyers)
 {
-    layOut();
 }
 
 void BuyerTextIndex::appended()

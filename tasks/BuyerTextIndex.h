@@ -8,7 +8,8 @@
 // Finds the buyers whose WangWang or WeChat number contains a text in one pass of a string
 // search over all their texts laid end to end, instead of two searches per buyer: a
 // hundred thousand buyers are searched in a few milliseconds. Follows the buyer copy it
-// was made over; a copy changed other than at its end is laid out again on the next search.
+// was made over; it is laid out on the first search, and again on the next search after
+// the copy changed other than at its end.
 class BuyerTextIndex {
 public:
     explicit BuyerTextIndex(const YuTangList& buyers);

@@ -57,7 +57,6 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
     , m_buyerTexts(data.arrYuTang)
-    , m_buyerNames(data.arrYuTang)
     , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
     , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
     , m_shopBox(withId(new QComboBox(this), kShopBox))
@@ -308,7 +307,7 @@ void CADDRenWu::add()
         prompt(QStringLiteral("请填写正确的旺旺或者微信"));
         return;
     }
-    const qsizetype buyer = m_buyerNames.findWangWang(wangWang);
+    const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
     if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
         prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
         return;
@@ -385,7 +384,6 @@ void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
 {
     m_data.arrYuTang.append(buyer);
     m_buyerTexts.appended();
-    m_buyerNames.append(buyer);
 }
 
 void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
@@ -394,7 +392,6 @@ void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
     if (at < 0)
         return;
     m_buyerTexts.changed();
-    m_buyerNames.rewrite(at, m_data.arrYuTang[at]);
 }
 
 void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
@@ -403,7 +400,6 @@ void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
     if (at < 0)
         return;
     m_buyerTexts.changed();
-    m_buyerNames.remove(at);
 }
 
 void CADDRenWu::onDianPuAdded(const CDianPu& shop)

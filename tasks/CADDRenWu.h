@@ -1,6 +1,5 @@
 #pragma once
 
-#include "buyers/BuyerSearchIndex.h"
 #include "store/ChangeMessages.h"
 #include "store/MessageForwarder.h"
 #include "store/Records.h"
@@ -105,7 +104,6 @@ private:
 
     RenWuDialogData& m_data;
     BuyerTextIndex m_buyerTexts;
-    BuyerSearchIndex m_buyerNames; // the first buyer of a WangWang, for the add
     QLineEdit* m_wangWang;
     QLineEdit* m_weiXin;
     QComboBox* m_shopBox;

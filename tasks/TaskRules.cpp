@@ -13,6 +13,11 @@ BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const
     return buyer.WangWang == text || buyer.WeiXin == text ? BuyerMatch::Exact : BuyerMatch::Partial;
 }
 
+qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang)
+{
+    return firstWhere(buyers, [&](const CYuTang& buyer) { return buyer.WangWang == wangWang; });
+}
+
 QString dayText(const CRenWu& task)
 {
     return QStringLiteral("%1年%2月%3日").arg(task.Nian).arg(task.Yue).arg(task.Ri);

@@ -21,6 +21,11 @@ enum class BuyerMatch { None, Partial, Exact };
 // number is text, partial when not. index is made over buyers.
 BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const QString& text);
 
+// The position of the first buyer whose WangWang is exactly wangWang, or -1: the buyer a
+// task is added for. One walk per add is cheap; an index kept from the dialog's creation
+// would cost every page that hosts a task dialog its opening time.
+qsizetype firstWithWangWang(const YuTangList& buyers, const QString& wangWang);
+
 // A task's day as "2018年3月7日": its three numbers as stored, a day or not.
 QString dayText(const CRenWu& task);
 // The calendar day a task's numbers name, or none.
