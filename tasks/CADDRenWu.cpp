@@ -9,6 +9,7 @@
 #include "tasks/TaskRules.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
+#include "widgets/DatePicker.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/IdChoice.h"
 #include "widgets/LengthGuard.h"
@@ -68,7 +69,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     , m_keywords(new IdChoice(m_keywordBox, IdChoice::WhenLastRemoved::ChoosePrevious))
     , m_principal(amountEdit(kPrincipalEdit, this))
     , m_commission(amountEdit(kCommissionEdit, this))
-    , m_day(withId(new QDateEdit(QDate::currentDate(), this), kDayEdit))
+    , m_day(withId(shortDatePicker(this), kDayEdit))
     , m_coverable(new QStackedWidget(this))
     , m_covered(new QWidget(this))
     , m_suggestionRows(new SuggestionModel(this))
@@ -88,8 +89,7 @@ CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     new LengthGuard(m_weiXin, {30, 28, kTooLong});
     m_typeBox->addItems({QStringLiteral("其他"), QStringLiteral("购买"), QStringLiteral("浏览收藏")});
     m_typeBox->setCurrentIndex(1);
-    m_day->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    m_day->setCalendarPopup(true);
+    m_day->setDate(QDate::currentDate());
 
     auto* addButton = withId(new QPushButton(QStringLiteral("添加任务"), this), kAddButton);
     auto* changeButton = withId(new QPushButton(QStringLiteral("修改任务"), this), kChangeButton);

@@ -7,6 +7,7 @@
 #include "tasks/TaskChart.h"
 #include "tasks/TaskReportModel.h"
 #include "widgets/ControlId.h"
+#include "widgets/DatePicker.h"
 #include "widgets/ReportView.h"
 
 #include <QDateEdit>
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -60,8 +60,8 @@ CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
     : QWidget(parent)
     , m_data(data)
     , m_tree(withId(new QTreeWidget(this), kTree))
-    , m_start(datePicker(kStartDate))
-    , m_end(datePicker(kEndDate))
+    , m_start(withId(shortDatePicker(this), kStartDate))
+    , m_end(withId(shortDatePicker(this), kEndDate))
     , m_rows(new TaskReportModel(this))
     , m_list(withId(new ReportView(m_rows, {}, this), kList))
     , m_chart(withId(new TaskChart(this), kChart))
@@ -118,16 +118,6 @@ CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
     for (QDateEdit* picker : {m_start, m_end})
         connect(picker, &QDateEdit::dateChanged, this, &CYuLanRenWu::recompute);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CYuLanRenWu::treeSelectionChanged);
-}
-
-QDateEdit* CYuLanRenWu::datePicker(int id)
-{
-    auto* picker = withId(new QDateEdit(this), id);
-    // The program's own language decides, so that the year shows whole ("2018/11/9") on a
-    // desktop whose short format has two-digit years.
-    picker->setDisplayFormat(QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat));
-    picker->setCalendarPopup(true);
-    return picker;
 }
 
 void CYuLanRenWu::recompute()

@@ -58,7 +58,6 @@ protected:
     void onRenWuDeleted(const CRenWu& task) override;
 
 private:
-    QDateEdit* datePicker(int id);
     void recompute();
     // Every shop, or the selected node of the tree; nothing when no node is selected.
     std::optional<ReportScope> scope() const;
