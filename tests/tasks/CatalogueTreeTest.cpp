@@ -1,35 +1,15 @@
 #include "tasks/CatalogueTree.h"
 
+#include "tests/tasks/CatalogueRecords.h"
+
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-CDianPu shop(qint32 id, const QString& name)
-{
-    CDianPu s;
-    s.DianPuId = id;
-    s.DianPu = name;
-    return s;
-}
-
-CHuoHao item(qint32 id, qint32 shopId, const QString& number)
-{
-    CHuoHao i;
-    i.HuoHaoId = id;
-    i.DianPuId = shopId;
-    i.HuoHao = number;
-    return i;
-}
-
-CGuanJianZi keyword(qint32 id, qint32 itemId, const QString& text)
-{
-    CGuanJianZi k;
-    k.GuanJianZiId = id;
-    k.HuoHaoId = itemId;
-    k.GuanJianZi = text;
-    return k;
-}
+using CatalogueRecords::item;
+using CatalogueRecords::keyword;
+using CatalogueRecords::shop;
 
 QStringList childTexts(const QTreeWidgetItem* node)
 {

@@ -1,6 +1,7 @@
 #include "tasks/TaskStatistics.h"
 
 #include "tests/support/WindowDriver.h"
+#include "tests/tasks/CatalogueRecords.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -9,31 +10,9 @@ namespace {
 
 using Level = ReportScope::Level;
 
-CDianPu shop(qint32 id, const QString& name)
-{
-    CDianPu s;
-    s.DianPuId = id;
-    s.DianPu = name;
-    return s;
-}
-
-CHuoHao item(qint32 id, qint32 shopId, const QString& number)
-{
-    CHuoHao i;
-    i.HuoHaoId = id;
-    i.DianPuId = shopId;
-    i.HuoHao = number;
-    return i;
-}
-
-CGuanJianZi keyword(qint32 id, qint32 itemId, const QString& text)
-{
-    CGuanJianZi k;
-    k.GuanJianZiId = id;
-    k.HuoHaoId = itemId;
-    k.GuanJianZi = text;
-    return k;
-}
+using CatalogueRecords::item;
+using CatalogueRecords::keyword;
+using CatalogueRecords::shop;
 
 CYuTang buyer(qint32 id, const QString& wangWang)
 {
