@@ -3,6 +3,17 @@
 #include "store/LoadHandOver.h"
 #include "tests/support/OperationsFixture.h"
 
+// A sample buyer with the attributes the buyer lists filter and count by.
+inline CYuTang buyerOf(const QString& wangwang, qint32 owner, qint32 xinYu, qint32 anQuan, qint32 xingBie)
+{
+    CYuTang buyer = Sample::buyer(wangwang);
+    buyer.WeiXinId = owner;
+    buyer.XinYu = xinYu;
+    buyer.AnQuan = anQuan;
+    buyer.XingBie = xingBie;
+    return buyer;
+}
+
 // A buyer window test on the account kOwner, set up through the store's own operations,
 // each answering the new row's id. The recording main window steps aside for the
 // forwarding main window the test builds around its window.

@@ -30,16 +30,6 @@ constexpr int kWidth = 973;
 constexpr int kHeight = 618;
 constexpr int kWideWidth = kWidth + Page::kPanelWidth;
 
-CYuTang buyerOf(const QString& wangwang, qint32 owner, qint32 xinYu, qint32 anQuan, qint32 xingBie)
-{
-    CYuTang buyer = Sample::buyer(wangwang);
-    buyer.WeiXinId = owner;
-    buyer.XinYu = xinYu;
-    buyer.AnQuan = anQuan;
-    buyer.XingBie = xingBie;
-    return buyer;
-}
-
 // Four buyers, two of them sharing a WeChat number and one without owner:
 //   zhangsan  客服A  1心  safety 5  未知
 //   lisi      客服B  5心  safety 5  女   wx_shared

@@ -25,16 +25,6 @@ constexpr int kHeight = 618;
 
 const QDate kToday = QDate::currentDate();
 
-CYuTang buyerOf(const QString& wangwang, qint32 owner, qint32 xinYu, qint32 anQuan, qint32 xingBie)
-{
-    CYuTang buyer = Sample::buyer(wangwang);
-    buyer.WeiXinId = owner;
-    buyer.XinYu = xinYu;
-    buyer.AnQuan = anQuan;
-    buyer.XingBie = xingBie;
-    return buyer;
-}
-
 // Two shops with one item and its keyword each; four buyers:
 //   zhangsan  客服A  未知 credit  safety 5  男   a task in 旗舰店 30 days ago
 //   lisi      客服B  1钻          safety 3  女   a task in 旗舰店 5 days ago, one in 专卖店 40 days ago
