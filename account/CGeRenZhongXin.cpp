@@ -44,7 +44,7 @@ void CGeRenZhongXin::refreshAccount()
         m_accountName->setText(db.szAccountName);
 }
 
-void CGeRenZhongXin::onNewNotice(const QString& text)
+void CGeRenZhongXin::takeNotice(const QString& text)
 {
     const decltype(m_notice) changed = text;
     if (changed == m_notice)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
 #include "store/FixedText.h"
 
 #include <QWidget>
@@ -9,9 +8,9 @@ class QLabel;
 class QPlainTextEdit;
 
 // The personal centre page: the logged-in account's name and the current announcement.
-// A changed announcement arrives as WM_NEW_NOTICE from the announcement thread and is
-// shown with a message, once per change.
-class CGeRenZhongXin : public QWidget, public ChangeReceiver {
+// A changed announcement is handed over by the announcement thread and is shown with a
+// message, once per change.
+class CGeRenZhongXin : public QWidget {
     Q_OBJECT
 
 public:
@@ -26,8 +25,8 @@ public:
     // Reads the account's name again on a connection of its own and shows it.
     void refreshAccount();
 
-protected:
-    void onNewNotice(const QString& text) override;
+    // Shows an announcement, and says so when it differs from the one shown.
+    void takeNotice(const QString& text);
 
 private:
     FixedText<500> m_notice;

@@ -13,12 +13,9 @@
 #include "app/ThreadJoin.h"
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
-#include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
 #include "store/PeerChange.h"
 #include "widgets/HostedPage.h"
-#include "widgets/HostedWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +30,7 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     : m_options(std::move(options))
     , m_pages(new QStackedWidget(this))
 {
-    setWindowTitle(WindowDirectory::mainWindowCaption());
+    setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(appIcon());
     // The program lives on in the tray until "退出": a message box closed while this
     // window is hidden must not end it as the last window closing.
@@ -126,15 +123,16 @@ bool CTarnwickDlg::OnInitDialog()
     // heard rather than lost between the loader's read and the first window.
     startFollowingOtherClients();
     startLoading();
-    m_noticeWatcher = std::make_unique<NoticeWatcher>(*m_personalCentre, m_personalCentre->notice(),
-                                                      m_options.noticeInterval, [](CShuJuKu& watcherDb, QString& text) {
-                                                          // No announcement at all is a good read that leaves the text
-                                                          // as it was.
-                                                          const bool read =
-                                                              watcherDb.QueryNotices() != CShuJuKu::kQueryFailed;
-                                                          text = watcherDb.szNotice;
-                                                          return read;
-                                                      });
+    m_noticeWatcher =
+        std::make_unique<NoticeWatcher>([page = m_personalCentre](const QString& text) { page->takeNotice(text); },
+                                        m_personalCentre->notice(), m_options.noticeInterval,
+                                        [](CShuJuKu& watcherDb, QString& text) {
+                                            // No announcement at all is a good read that leaves the text
+                                            // as it was.
+                                            const bool read = watcherDb.QueryNotices() != CShuJuKu::kQueryFailed;
+                                            text = watcherDb.szNotice;
+                                            return read;
+                                        });
     m_noticeWatcher->start();
 
     addTrayIcon();
@@ -178,7 +176,7 @@ void CTarnwickDlg::takeChange(const PeerChange::Received& change)
         m_keptChanges.push_back(change);
         return;
     }
-    change.deliver(*this);
+    take(*change.change);
 }
 
 void CTarnwickDlg::deliverKeptChanges()
@@ -187,7 +185,7 @@ void CTarnwickDlg::deliverKeptChanges()
     const std::vector<PeerChange::Received> kept = std::exchange(m_keptChanges, {});
     for (const PeerChange::Received& change : kept) {
         if (!loadedAsOf || !change.xid || !loadedAsOf->includes(*change.xid))
-            change.deliver(*this);
+            take(*change.change);
     }
 }
 
@@ -316,12 +314,12 @@ QAction* CTarnwickDlg::action(int command) const
 
 void CTarnwickDlg::addDialog(int command, Receiver receiver, WindowFactory create)
 {
-    addChildWindow({command, std::nullopt, receiver, std::move(create)});
+    addChildWindow({command, std::nullopt, receiver, std::move(create), {}});
 }
 
-void CTarnwickDlg::addPage(int command, int page, Receiver receiver, WindowFactory create)
+void CTarnwickDlg::addPage(int command, int page, Receiver receiver, WindowFactory create, HostedReceivers hosted)
 {
-    addChildWindow({command, page, receiver, std::move(create)});
+    addChildWindow({command, page, receiver, std::move(create), std::move(hosted)});
 }
 
 void CTarnwickDlg::addChildWindow(ChildWindow child)
@@ -357,11 +355,11 @@ void CTarnwickDlg::attachToForwarding(const ChildWindow& child, bool attached)
 {
     // A page's own dialogs hear of changes under their own receivers, and must stop
     // hearing of them before the page deletes them.
-    if (auto* target = dynamic_cast<MessageTarget*>(child.window))
-        m_forwarder.attach(child.receiver, attached ? target : nullptr);
-    if (auto* host = dynamic_cast<HostedWindows*>(child.window)) {
-        for (const auto& [receiver, target] : host->hostedReceivers())
-            m_forwarder.attach(receiver, attached ? target : nullptr);
+    if (auto* receiver = dynamic_cast<ChangeReceiver*>(child.window))
+        m_forwarder.attach(child.receiver, attached ? receiver : nullptr);
+    if (child.hosted) {
+        for (const auto& [receiver, window] : child.hosted(child.window))
+            m_forwarder.attach(receiver, attached ? window : nullptr);
     }
 }
 
@@ -402,13 +400,13 @@ QWidget* CTarnwickDlg::visiblePage() const
     return m_pages->currentWidget();
 }
 
-qintptr CTarnwickDlg::handleMessage(int id, quintptr first, quintptr second)
+void CTarnwickDlg::take(const ChangeMessage& change)
 {
     // Another client's change may come after loading, before any command made the windows:
     // they are made now, from the loaded copies, so that those copies follow it.
     if (loadState() == LoadState::Loaded)
         createChildWindows();
-    return m_forwarder.forward(id, first, second);
+    m_forwarder.forward(change);
 }
 
 void CTarnwickDlg::showInterface()

@@ -2,11 +2,12 @@
 
 #include "app/BackgroundLoader.h"
 #include "app/ChangeListener.h"
+#include "app/ChangeRoutes.h"
 #include "app/NoticeWatcher.h"
-#include "platform/MessageTarget.h"
 #include "platform/ProfileFile.h"
+#include "store/ChangeForwarder.h"
+#include "store/ChangeSink.h"
 #include "store/LoadHandOver.h"
-#include "store/MessageForwarder.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -26,8 +27,9 @@ class QStackedWidget;
 
 // The program's only main window, captioned "Quorvane": it logs the operator in, checks
 // the version, hosts the pages, opens the maintenance dialogs from its menu bar, hands
-// every change message on to the windows that keep copies, and lives on in the tray.
-class CTarnwickDlg final : public QMainWindow, public MessageTarget {
+// every change on to the windows that keep copies, and lives on in the tray. It is the
+// store's change sink from its construction to its end.
+class CTarnwickDlg final : public QMainWindow, public ChangeSink {
     Q_OBJECT
 public:
     struct Options {
@@ -40,6 +42,8 @@ public:
 
     // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
     using WindowFactory = std::function<QWidget*(QWidget* parent)>;
+    // The windows a page owns that keep copies too, under the receivers they hear changes as.
+    using HostedReceivers = std::function<QList<std::pair<Receiver, ChangeReceiver*>>(QWidget* window)>;
 
     explicit CTarnwickDlg(Options options);
     CTarnwickDlg()
@@ -73,10 +77,11 @@ public:
     // loading. Its data object lives in the main window from the start and is registered
     // with the hand-over, so the loader fills it before the window exists.
     void addDialog(int command, Receiver receiver, WindowFactory create);
-    void addPage(int command, int page, Receiver receiver, WindowFactory create);
+    void addPage(int command, int page, Receiver receiver, WindowFactory create, HostedReceivers hosted = {});
     LoadHandOver& handOver() { return m_handOver; }
 
-    qintptr handleMessage(int id, quintptr first, quintptr second) override;
+    // Hands a change on to the windows that keep its kind, in their fixed order.
+    void take(const ChangeMessage& change) override;
 
     LoadState loadState() const { return m_nLoadState.load(std::memory_order_acquire); }
     int page() const { return m_nPage; }
@@ -102,6 +107,7 @@ private:
         std::optional<int> page; // its page index; none for a maintenance dialog
         Receiver receiver;
         WindowFactory create;
+        HostedReceivers hosted;
         QWidget* window = nullptr;
     };
 
@@ -131,7 +137,8 @@ private:
     bool m_offeringReload = false;
     int m_nPage = 0;
     LoadHandOver m_handOver;
-    MessageForwarder m_forwarder;
+    ChangeForwarder<Receiver> m_forwarder{&ChangeRoutes::receiversOf};
+    ScopedChangeSink m_installedAsSink{*this};
     std::vector<ChildWindow> m_children;
     QStackedWidget* m_pages;
     CGeRenZhongXin* m_personalCentre = nullptr;

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "buyers/BuyerCopies.h"
-#include "catalogue/CatalogueCopies.h"
+#include "buyers/CADDYuMiao.h"
+#include "buyers/CYuLanYuMiao.h"
+#include "catalogue/CADDDianPu.h"
+#include "catalogue/CADDGuanJianZi.h"
+#include "catalogue/CADDHuoHao.h"
+#include "catalogue/CADDWeiXin.h"
 #include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
 #include "tasks/TaskStatistics.h"
@@ -9,15 +13,19 @@
 class CTarnwickDlg;
 
 // Every page and maintenance dialog the main window hosts. Their data objects live here
-// from the main window's construction, registered with the loader, so they are filled
-// before the windows are created on the first command after loading.
+// from the main window's construction, kept with the loader, so they are filled before the
+// windows are created on the first command after loading.
 class ChildWindows {
 public:
     explicit ChildWindows(CTarnwickDlg& mainWindow);
 
 private:
-    CatalogueCopies m_catalogue;
-    BuyerCopies m_buyers;
+    DianPuDialogData m_dianPu;
+    GuanJianZiDialogData m_guanJianZi;
+    HuoHaoDialogData m_huoHao;
+    WeiXinDialogData m_weiXin;
+    YuLanYuMiaoPageData m_yuLanYuMiao;
+    YuMiaoDialogData m_yuMiao;
     RenWuZhuShouPageData m_zhuShou;
     RenWuDialogData m_renWu;
     YuLanRenWuPageData m_statistics;

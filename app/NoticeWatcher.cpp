@@ -2,14 +2,12 @@
 
 #include "app/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
+#include "platform/BlockingCall.h"
 #include "platform/Prompter.h"
-#include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
 
-NoticeWatcher::NoticeWatcher(MessageTarget& page, QString shownNotice, std::chrono::milliseconds interval,
-                             ReadNotice read)
-    : m_page(page)
+NoticeWatcher::NoticeWatcher(ShowNotice show, QString shownNotice, std::chrono::milliseconds interval, ReadNotice read)
+    : m_show(std::move(show))
     , m_shownNotice(std::move(shownNotice))
     , m_interval(interval)
     , m_read(std::move(read))
@@ -76,12 +74,15 @@ void NoticeWatcher::readOnce(std::unique_ptr<CShuJuKu>& db)
     if (stopping())
         return;
     if (text != m_shownNotice) {
-        WindowDirectory::sendBlocking(this, *this, WM_NEW_NOTICE, messageParam(text), 0);
+        handOver(text);
         m_shownNotice = text;
     }
 }
 
-qintptr NoticeWatcher::handleMessage(int id, quintptr first, quintptr second)
+void NoticeWatcher::handOver(const QString& text)
 {
-    return stopping() ? 0 : m_page.handleMessage(id, first, second);
+    callBlocking(this, [&] {
+        if (!stopping())
+            m_show(text);
+    });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MessageTarget.h"
-
 #include <QMutex>
 #include <QString>
 #include <QThread>
@@ -17,12 +15,14 @@ class CShuJuKu;
 // A failed read drops the connection, and the next read opens a new one, so the watch
 // goes on by itself after the server was restarted. Of each outage the operator hears
 // once, with the database's reason; the failed reads after it are not shown.
-class NoticeWatcher final : public QThread, private MessageTarget {
+class NoticeWatcher final : public QThread {
 public:
     // Reads the announcement on db into text; false when the read failed (it has said why).
     using ReadNotice = std::function<bool(CShuJuKu& db, QString& text)>;
+    // Shows a changed text on the page; called on the GUI thread.
+    using ShowNotice = std::function<void(const QString& text)>;
 
-    NoticeWatcher(MessageTarget& page, QString shownNotice, std::chrono::milliseconds interval, ReadNotice read);
+    NoticeWatcher(ShowNotice show, QString shownNotice, std::chrono::milliseconds interval, ReadNotice read);
     ~NoticeWatcher() override;
 
     // Ends the watch and waits for the thread up to the grace period, serving the GUI
@@ -39,12 +39,12 @@ private:
     bool waitForNextRead();
     bool stopping();
     void readOnce(std::unique_ptr<CShuJuKu>& db);
-    // Hands a text on to the page on the GUI thread, unless the watch has been stopped
-    // meanwhile: the page may be gone then, while this object is never deleted under a
-    // running thread.
-    qintptr handleMessage(int id, quintptr first, quintptr second) override;
+    // Hands a text on to the page on the GUI thread and waits until it has taken it, unless
+    // the watch has been stopped meanwhile: the page may be gone then, while this object is
+    // never deleted under a running thread.
+    void handOver(const QString& text);
 
-    MessageTarget& m_page;
+    ShowNotice m_show;
     QString m_shownNotice; // what the page shows; touched by the watcher thread only
     std::chrono::milliseconds m_interval;
     ReadNotice m_read;

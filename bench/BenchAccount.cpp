@@ -2,6 +2,7 @@
 
 #include "bench/AccountGenerator.h"
 #include "store/CShuJuKu.h"
+#include "store/LoadHandOver.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -37,4 +38,14 @@ qint64 processMemory(const char* field)
             return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+void BenchAccount::loadInto(const KeptCopies& copies) const
+{
+    LoadHandOver handOver;
+    for (LoadHandOver::Kind kind : LoadHandOver::kKinds)
+        handOver.keep(kind, copies);
+    CShuJuKu db(settings);
+    db.LoadAll();
+    handOver.handOver(db);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ConnectionSettings.h"
+#include "store/KeptCopies.h"
 
 #include <QTemporaryDir>
 
@@ -15,6 +16,9 @@ qint64 processMemory(const char* field);
 
 struct BenchAccount {
     BenchAccount();
+
+    // Loads the account into one window's copies, as the background loader does.
+    void loadInto(const KeptCopies& copies) const;
 
     QTemporaryDir dir;
     ConnectionSettings settings;

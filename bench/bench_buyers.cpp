@@ -8,15 +8,15 @@
 //
 // The account is the generator's default: 100,000 buyers, 50 WeChat accounts, 10 shops
 // and 1,000,000 tasks.
+#include "app/ChangeRoutes.h"
 #include "bench/BenchAccount.h"
-#include "buyers/BuyerCopies.h"
+#include "buyers/CADDYuMiao.h"
 #include "buyers/CYuLanYuMiao.h"
-#include "catalogue/CatalogueCopies.h"
-#include "platform/WindowDirectory.h"
+#include "catalogue/CADDWeiXin.h"
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
+#include "store/ChangeForwarder.h"
+#include "store/ChangeSink.h"
 #include "store/LoadHandOver.h"
-#include "store/MessageForwarder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,9 +67,10 @@ struct OpenPage {
         account.mainWindow.layout()->addWidget(&page);
         QApplication::processEvents();
     }
-    void handle(int message, quintptr first, quintptr second = 0)
+    template <typename Record>
+    void handle(const Change<Record>& change)
     {
-        page.handleMessage(message, first, second);
+        deliver(change, page);
         QApplication::processEvents();
     }
 };
@@ -112,9 +113,9 @@ void BuyerAdded(benchmark::State& state)
     buyer.YuTangId = -1;
     buyer.WangWang = QStringLiteral("bench_new");
     for (auto _ : state) {
-        open.handle(WM_YUTANG_ADD, messageParam(buyer));
+        open.handle(Change<CYuTang>::added(buyer));
         state.PauseTiming();
-        open.handle(WM_YUTANG_DELETE, messageParam(buyer));
+        open.handle(Change<CYuTang>::deleted(buyer));
         state.ResumeTiming();
     }
 }
@@ -130,7 +131,7 @@ void BuyerChanged(benchmark::State& state)
         const CYuTang old = account.data.arrYuTang[middle];
         CYuTang now = old;
         now.XinYu = old.XinYu == 1 ? 7 : 1;
-        open.handle(WM_YUTANG_UPDATE, messageParam(old), messageParam(now));
+        open.handle(Change<CYuTang>::updated(old, now));
     }
 }
 BENCHMARK(BuyerChanged)->Unit(benchmark::kMillisecond);
@@ -143,9 +144,9 @@ void BuyerDeleted(benchmark::State& state)
     const qsizetype middle = account.data.arrYuTang.size() / 2;
     for (auto _ : state) {
         const CYuTang buyer = account.data.arrYuTang[middle];
-        open.handle(WM_YUTANG_DELETE, messageParam(buyer));
+        open.handle(Change<CYuTang>::deleted(buyer));
         state.PauseTiming();
-        open.handle(WM_YUTANG_ADD, messageParam(buyer));
+        open.handle(Change<CYuTang>::added(buyer));
         state.ResumeTiming();
     }
 }
@@ -160,21 +161,18 @@ void AccountRenamed(benchmark::State& state)
         const CGuiShuWeiXin old = account.data.arrWeiXin.first();
         CGuiShuWeiXin now = old;
         now.WeiXin = old.WeiXin.str().endsWith(u'+') ? old.WeiXin.str().chopped(1) : old.WeiXin.str() + u'+';
-        open.handle(WM_WEIXIN_UPDATE, messageParam(old), messageParam(now));
+        open.handle(Change<CGuiShuWeiXin>::updated(old, now));
     }
 }
 BENCHMARK(AccountRenamed)->Unit(benchmark::kMillisecond);
 
-// The main window as far as change messages go: found by its caption, it hands each
-// message to the windows attached.
-class ForwardingWindow final : public QWidget, public MessageTarget {
+// The main window as far as changes go: the store's change sink while it lives, it hands
+// each change to the windows attached.
+class ForwardingWindow final : public QWidget, public ChangeSink {
 public:
-    ForwardingWindow() { setWindowTitle(WindowDirectory::mainWindowCaption()); }
-    qintptr handleMessage(int id, quintptr first, quintptr second) override
-    {
-        return forwarder.forward(id, first, second);
-    }
-    MessageForwarder forwarder;
+    void take(const ChangeMessage& change) override { forwarder.forward(change); }
+    ChangeForwarder<Receiver> forwarder{&ChangeRoutes::receiversOf};
+    ScopedChangeSink installed{*this};
 };
 
 // What the buyers themselves take: their texts in UTF-16 and their whole numbers.
@@ -199,8 +197,9 @@ struct LoadedHolders {
     LoadedHolders()
     {
         LoadHandOver handOver;
-        buyers.registerWith(handOver);
-        catalogue.registerWith(handOver);
+        ChangeRoutes::keepForLoading(handOver, {{Receiver::YuLanYuMiao, pool.copies()},
+                                                {Receiver::ADDYuMiao, entry.copies()},
+                                                {Receiver::ADDWeiXin, accounts.copies()}});
         {
             CShuJuKu db;
             db.LoadAll();
@@ -213,12 +212,13 @@ struct LoadedHolders {
         QApplication::processEvents();
     }
 
-    BuyerCopies buyers;
-    CatalogueCopies catalogue;
+    YuLanYuMiaoPageData pool;
+    YuMiaoDialogData entry;
+    WeiXinDialogData accounts;
     ForwardingWindow mainWindow;
-    CYuLanYuMiao page{buyers.yuLan, &mainWindow};
-    CADDYuMiao dialog{buyers.yuMiao, &mainWindow};
-    CADDWeiXin weixin{catalogue.weiXin, &mainWindow};
+    CYuLanYuMiao page{pool, &mainWindow};
+    CADDYuMiao dialog{entry, &mainWindow};
+    CADDWeiXin weixin{accounts, &mainWindow};
 };
 
 void FirstBuyerAddedAfterLoading(benchmark::State& state)
@@ -236,7 +236,7 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
         state.PauseTiming();
         holders.reset(); // the last round's windows go untimed
         holders = std::make_unique<LoadedHolders>();
-        CYuTang buyer = holders->buyers.yuLan.arrYuTang.first();
+        CYuTang buyer = holders->pool.arrYuTang.first();
         buyer.WangWang = QStringLiteral("first_after_load_%1").arg(++n);
         const qint64 before = processMemory("VmRSS");
         state.ResumeTiming();
@@ -247,7 +247,7 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
         state.PauseTiming();
         state.counters["rss_before_MiB"] = double(before) / (1024 * 1024);
         state.counters["rss_after_MiB"] = double(processMemory("VmRSS")) / (1024 * 1024);
-        state.counters["buyers_raw_MiB"] = buyersRawMiB(holders->buyers.yuLan.arrYuTang);
+        state.counters["buyers_raw_MiB"] = buyersRawMiB(holders->pool.arrYuTang);
         state.counters["holders"] = 3;
         state.ResumeTiming();
     }

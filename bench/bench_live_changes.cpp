@@ -10,6 +10,7 @@
 #include "app/ChangeListener.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
+#include "store/ChangeSink.h"
 #include "store/PeerChange.h"
 #include "store/Schema.h"
 
@@ -73,13 +74,14 @@ struct BenchServer {
     }
 };
 
-// The other client's copies: here only how many changes reached them.
-class Copies final : public QWidget, public ChangeReceiver {
+// A client's copies: here only how many shop renames reached them. The copies of the
+// client whose store is this process's take its own changes as the change sink.
+class Copies final : public ChangeReceiver, public ChangeSink {
 public:
     int renamed = 0;
 
-protected:
-    void onDianPuUpdated(const CDianPu&, const QString&) override { ++renamed; }
+    void receive(const Change<CDianPu>& change) override { renamed += change.kind == ChangeKind::Updated; }
+    void take(const ChangeMessage& change) override { deliver(change, *this); }
 };
 
 // Serves the GUI thread until done() holds; false after five seconds.
@@ -133,11 +135,11 @@ void ShopRenameReachesTheOtherClient(benchmark::State& state)
         return;
     }
     Copies own; // this client's main window, which hears its own changes locally
-    own.setWindowTitle(QStringLiteral("Quorvane"));
+    const ScopedChangeSink installed(own);
     Copies other;
     ChangeListener listener(
         ConnectionSettings::current(), g_nSortId, QStringLiteral("the-other-client"),
-        [&](const PeerChange::Received& c) { c.deliver(other); }, [] {}, 5s);
+        [&](const PeerChange::Received& c) { deliver(*c.change, other); }, [] {}, 5s);
     listener.start();
     if (!serveUntil([&] { return listener.listening(); })) {
         state.SkipWithError("the listener never listened");

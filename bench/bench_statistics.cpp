@@ -41,11 +41,7 @@ struct LoadedAccount {
 
     LoadedAccount()
     {
-        LoadHandOver handOver;
-        data.registerWith(handOver);
-        CShuJuKu db(bench.settings);
-        db.LoadAll();
-        handOver.handOver(db);
+        bench.loadInto(data.copies());
         mainWindow.setFixedSize(973, 618);
         new QVBoxLayout(&mainWindow);
         mainWindow.show();

@@ -5,13 +5,14 @@
 //   QUORVANE_BENCH_SCALE=10 bench_store          a tenth of the default account
 //
 // The default account is 100,000 buyers and 1,000,000 tasks (see generate_account).
+#include "app/ChangeRoutes.h"
 #include "bench/AccountGenerator.h"
 #include "bench/BenchAccount.h"
 #include "bench/RawRead.h"
-#include "platform/WindowDirectory.h"
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
-#include "store/MessageForwarder.h"
+#include "store/ChangeForwarder.h"
+#include "store/ChangeSink.h"
+#include "store/CopyKeeper.h"
 #include "store/RecordTables.h"
 #include "store/Schema.h"
 
@@ -143,31 +144,30 @@ void RawSqliteInsertRoundTrip(benchmark::State& state)
 BENCHMARK(RawSqliteInsertRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // A receiver that keeps a copy of each buyer, as every window that holds buyers does.
-class CopyingReceiver final : public ChangeReceiver {
+class CopyingReceiver final : public CopyKeeper {
 public:
+    CopyingReceiver()
+        : CopyKeeper({.yuTang = &buyers})
+    {
+    }
     YuTangList buyers;
-
-protected:
-    void onYuTangAdded(const CYuTang& buyer) override { buyers.append(buyer); }
 };
 
-class BenchMainWindow final : public QWidget, public MessageTarget {
+// The main window as far as a new buyer goes: every window that holds buyers has a copy.
+class BenchMainWindow final : public ChangeSink {
 public:
     BenchMainWindow()
     {
-        setWindowTitle(WindowDirectory::mainWindowCaption());
-        for (int r = 0; r < int(Receiver::Count) - 1; ++r) {
+        for (Receiver r : ChangeRoutes::receiversOf(WM_YUTANG_ADD)) {
             receivers.push_back(std::make_unique<CopyingReceiver>());
-            forwarder.attach(Receiver(r), receivers.back().get());
+            forwarder.attach(r, receivers.back().get());
         }
     }
-    qintptr handleMessage(int id, quintptr first, quintptr second) override
-    {
-        return forwarder.forward(id, first, second);
-    }
+    void take(const ChangeMessage& change) override { forwarder.forward(change); }
 
-    MessageForwarder forwarder;
+    ChangeForwarder<Receiver> forwarder{&ChangeRoutes::receiversOf};
     std::vector<std::unique_ptr<CopyingReceiver>> receivers;
+    ScopedChangeSink installed{*this};
 };
 
 void AddYuTangRoundTrip(benchmark::State& state)

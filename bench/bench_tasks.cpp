@@ -48,14 +48,7 @@ struct LoadedAccount {
     qint32 sortId = g_nSortId;
     RenWuDialogData data;
 
-    LoadedAccount()
-    {
-        LoadHandOver handOver;
-        data.registerWith(handOver, Receiver::ADDRenWu);
-        CShuJuKu db(bench.settings);
-        db.LoadAll();
-        handOver.handOver(db);
-    }
+    LoadedAccount() { bench.loadInto(data.copies()); }
 
     // Never destroyed, like the windows made over it.
     static LoadedAccount& instance()
@@ -272,11 +265,9 @@ struct LoadedAssistant {
 
     LoadedAssistant()
     {
-        LoadHandOver handOver;
-        data.registerWith(handOver);
-        CShuJuKu db(bench.settings);
-        db.LoadAll();
-        handOver.handOver(db);
+        bench.loadInto(data.copies());
+        bench.loadInto(data.renWu.copies());
+        bench.loadInto(data.duanYu.copies());
         mainWindow.setFixedSize(973, 618);
         new QVBoxLayout(&mainWindow);
         mainWindow.show();

@@ -228,19 +228,9 @@ void BuyerForm::fillOwners(const WeiXinList& accounts)
     m_owner->fill(weiXinEntries(accounts));
 }
 
-void BuyerForm::addOwner(const CGuiShuWeiXin& account)
+void BuyerForm::followOwners(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
-    m_owner->append({account.WeiXinId, account.WeiXin});
-}
-
-void BuyerForm::renameOwner(const CGuiShuWeiXin& account)
-{
-    m_owner->rename(account.WeiXinId, account.WeiXin);
-}
-
-void BuyerForm::removeOwner(const CGuiShuWeiXin& account)
-{
-    m_owner->remove(account.WeiXinId);
+    followWeiXin(*m_owner, change, at);
 }
 
 void BuyerForm::importLine()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buyers/BuyerEntry.h"
+#include "store/ChangeMessages.h"
 #include "store/Records.h"
 
 #include <QWidget>
@@ -63,9 +64,8 @@ public:
 
     // The owner list, in the order of the account copy.
     void fillOwners(const WeiXinList& accounts);
-    void addOwner(const CGuiShuWeiXin& account);
-    void renameOwner(const CGuiShuWeiXin& account);
-    void removeOwner(const CGuiShuWeiXin& account);
+    // The owner list follows a change of the account copy (at: where it changed, or -1).
+    void followOwners(const Change<CGuiShuWeiXin>& change, qsizetype at);
 
 private:
     void importLine();

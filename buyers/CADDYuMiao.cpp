@@ -2,8 +2,6 @@
 
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerForm.h"
-#include "store/LoadHandOver.h"
-#include "store/Upkeep.h"
 #include "widgets/ControlId.h"
 
 #include <QHBoxLayout>
@@ -15,14 +13,9 @@ namespace {
 constexpr int kFirstCredit = 1;
 } // namespace
 
-void YuMiaoDialogData::registerWith(LoadHandOver& handOver)
-{
-    handOver.receiveYuTang(Receiver::ADDYuMiao, &arrYuTang);
-    handOver.receiveWeiXin(Receiver::ADDYuMiao, &arrWeiXin);
-}
-
 CADDYuMiao::CADDYuMiao(YuMiaoDialogData& data, QWidget* parent)
     : QDialog(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_form(new BuyerForm(kImportButton, AddressImport::kDialogSplitMessage, this))
 {
@@ -68,35 +61,7 @@ void CADDYuMiao::enter()
         m_form->clear();
 }
 
-void CADDYuMiao::onYuTangAdded(const CYuTang& buyer)
+void CADDYuMiao::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
-    m_data.arrYuTang.append(buyer);
-}
-
-void CADDYuMiao::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
-{
-    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
-}
-
-void CADDYuMiao::onYuTangDeleted(const CYuTang& buyer)
-{
-    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
-}
-
-void CADDYuMiao::onWeiXinAdded(const CGuiShuWeiXin& account)
-{
-    m_data.arrWeiXin.append(account);
-    m_form->addOwner(account);
-}
-
-void CADDYuMiao::onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
-{
-    if (Upkeep::renameWeiXin(m_data.arrWeiXin, old, now) >= 0)
-        m_form->renameOwner(now);
-}
-
-void CADDYuMiao::onWeiXinDeleted(const CGuiShuWeiXin& account)
-{
-    if (Upkeep::removeWeiXin(m_data.arrWeiXin, account) >= 0)
-        m_form->removeOwner(account);
+    m_form->followOwners(change, at);
 }

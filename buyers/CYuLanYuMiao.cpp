@@ -8,7 +8,6 @@
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/Clipboard.h"
@@ -72,16 +71,9 @@ QStringList searchTexts(const YuTangList& buyers)
 
 } // namespace
 
-void YuLanYuMiaoPageData::registerWith(LoadHandOver& handOver)
-{
-    handOver.receiveYuTang(Receiver::YuLanYuMiao, &arrYuTang);
-    handOver.receiveWeiXin(Receiver::YuLanYuMiao, &arrWeiXin);
-    handOver.receiveDianPu(Receiver::YuLanYuMiao, &arrDianPu);
-    handOver.receiveRenWu(Receiver::YuLanYuMiao, &arrRenWu);
-}
-
 CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     : QWidget(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_counters(data.arrYuTang, data.arrWeiXin)
     , m_rows(new BuyerTableModel(data.arrYuTang, data.arrWeiXin, this))
@@ -328,101 +320,64 @@ std::optional<QString> CYuLanYuMiao::refuseDeleting(const CYuTang& buyer) const
     return std::nullopt;
 }
 
-void CYuLanYuMiao::onYuTangAdded(const CYuTang& buyer)
+void CYuLanYuMiao::receive(const Change<CYuTang>& change)
 {
-    m_rows->appendRow([&] { m_data.arrYuTang.append(buyer); });
-    if (m_index)
-        m_index->append(buyer);
-    m_counters.add(buyer);
-    showTotal();
+    const CYuTang& buyer = change.record;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        m_rows->appendRow([&] { Upkeep::apply(keptCopies(), change); });
+        if (m_index)
+            m_index->append(buyer);
+        m_counters.add(buyer);
+        showTotal();
+        break;
+    case ChangeKind::Updated: {
+        const qsizetype at = Upkeep::apply(keptCopies(), change);
+        if (at < 0)
+            return;
+        const CYuTang& changed = m_data.arrYuTang[at];
+        if (m_index)
+            m_index->rewrite(at, changed);
+        m_counters.remove(buyer);
+        m_counters.add(changed);
+        m_rows->rowChanged(int(at));
+        break;
+    }
+    case ChangeKind::Deleted: {
+        // The first equal buyer, as every copy finds it; the list must hear of its row
+        // while the buyer is still there.
+        const qsizetype at = m_data.arrYuTang.indexOf(buyer);
+        if (at < 0)
+            return;
+        if (m_index)
+            m_index->remove(at);
+        m_counters.remove(m_data.arrYuTang[at]);
+        m_rows->dropRow(int(at), [&] { Upkeep::apply(keptCopies(), change); });
+        showTotal();
+        break;
+    }
+    }
     showCounts();
 }
 
-void CYuLanYuMiao::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
+void CYuLanYuMiao::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
-    const qsizetype at = Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
     if (at < 0)
         return;
-    const CYuTang& changed = m_data.arrYuTang[at];
-    if (m_index)
-        m_index->rewrite(at, changed);
-    m_counters.remove(old);
-    m_counters.add(changed);
-    m_rows->rowChanged(int(at));
-    showCounts();
-}
-
-void CYuLanYuMiao::onYuTangDeleted(const CYuTang& buyer)
-{
-    // The first equal buyer, as every copy finds it; the list must hear of its row while
-    // the buyer is still there.
-    const qsizetype at = m_data.arrYuTang.indexOf(buyer);
-    if (at < 0)
-        return;
-    if (m_index)
-        m_index->remove(at);
-    m_counters.remove(m_data.arrYuTang[at]);
-    m_rows->dropRow(int(at), [&] { m_data.arrYuTang.removeAt(at); });
-    showTotal();
-    showCounts();
-}
-
-void CYuLanYuMiao::onWeiXinAdded(const CGuiShuWeiXin& account)
-{
-    m_data.arrWeiXin.append(account);
-    m_counters.addAccount(account.WeiXinId);
-    m_rows->nameOwner(account.WeiXinId, account.WeiXin);
-    m_form->addOwner(account);
-    m_weiXinFilter->append({account.WeiXinId, account.WeiXin});
-}
-
-void CYuLanYuMiao::onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
-{
-    const qsizetype at = Upkeep::renameWeiXin(m_data.arrWeiXin, old, now);
-    if (at < 0)
-        return;
-    const CGuiShuWeiXin& renamed = m_data.arrWeiXin[at];
-    m_rows->nameOwner(renamed.WeiXinId, renamed.WeiXin);
-    m_form->renameOwner(renamed);
-    m_weiXinFilter->rename(renamed.WeiXinId, renamed.WeiXin);
-}
-
-void CYuLanYuMiao::onWeiXinDeleted(const CGuiShuWeiXin& account)
-{
-    if (Upkeep::removeWeiXin(m_data.arrWeiXin, account) < 0)
-        return;
-    m_counters.removeAccount(account.WeiXinId);
-    m_rows->forgetOwner(account.WeiXinId);
-    m_form->removeOwner(account);
-    m_weiXinFilter->remove(account.WeiXinId);
-}
-
-void CYuLanYuMiao::onDianPuAdded(const CDianPu& shop)
-{
-    m_data.arrDianPu.append(shop);
-}
-
-void CYuLanYuMiao::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    Upkeep::renameShop(m_data.arrDianPu, old, newName);
-}
-
-void CYuLanYuMiao::onDianPuDeleted(const CDianPu& shop)
-{
-    Upkeep::closeShopPosition(m_data.arrRenWu, Upkeep::removeShop(m_data.arrDianPu, shop));
-}
-
-void CYuLanYuMiao::onRenWuAdded(const CRenWu& task)
-{
-    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
-}
-
-void CYuLanYuMiao::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
-{
-    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
-}
-
-void CYuLanYuMiao::onRenWuDeleted(const CRenWu& task)
-{
-    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    const qint32 id = change.record.WeiXinId;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        m_counters.addAccount(id);
+        m_rows->nameOwner(id, change.record.WeiXin);
+        break;
+    case ChangeKind::Updated:
+        m_rows->nameOwner(id, m_data.arrWeiXin[at].WeiXin);
+        break;
+    case ChangeKind::Deleted:
+        m_counters.removeAccount(id);
+        m_rows->forgetOwner(id);
+        break;
+    }
+    m_form->followOwners(change, at);
+    followWeiXin(*m_weiXinFilter, change, at);
 }

@@ -2,7 +2,7 @@
 
 #include "buyers/BuyerCounters.h"
 #include "buyers/BuyerSearchIndex.h"
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "widgets/HostedPage.h"
 #include "widgets/LazyListBox.h"
@@ -13,7 +13,6 @@
 class BuyerForm;
 class BuyerTableModel;
 class IdChoice;
-class LoadHandOver;
 class QComboBox;
 class QLabel;
 class ReportView;
@@ -27,13 +26,16 @@ struct YuLanYuMiaoPageData {
     DianPuList arrDianPu;
     RenWuLists arrRenWu;
 
-    void registerWith(LoadHandOver& handOver);
+    KeptCopies copies()
+    {
+        return {.yuTang = &arrYuTang, .weiXin = &arrWeiXin, .dianPu = &arrDianPu, .renWu = &arrRenWu};
+    }
 };
 
 // "鱼苗管理": every buyer of the account in a list, counted by credit, WeChat account,
 // gender and safety level, found by WangWang or WeChat number, and viewed, added, changed
 // and deleted in a panel beside the list that widens the main window while it is open.
-class CYuLanYuMiao : public QWidget, public ChangeReceiver, public HostedPage {
+class CYuLanYuMiao : public QWidget, public CopyKeeper, public HostedPage {
     Q_OBJECT
 
 public:
@@ -69,18 +71,9 @@ public:
     void pageSwitched() override;
 
 protected:
-    void onYuTangAdded(const CYuTang& buyer) override;
-    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
-    void onYuTangDeleted(const CYuTang& buyer) override;
-    void onWeiXinAdded(const CGuiShuWeiXin& account) override;
-    void onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now) override;
-    void onWeiXinDeleted(const CGuiShuWeiXin& account) override;
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    void onRenWuAdded(const CRenWu& task) override;
-    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
-    void onRenWuDeleted(const CRenWu& task) override;
+    // The list's model must hear of a buyer's row while the copy changes.
+    void receive(const Change<CYuTang>& change) override;
+    void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
 
 private:
     QWidget* makeStatistics();

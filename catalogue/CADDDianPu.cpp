@@ -2,7 +2,6 @@
 
 #include "catalogue/NameRules.h"
 #include "catalogue/ShopRules.h"
-#include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
@@ -25,6 +24,7 @@ QPushButton* plainButton(const QString& text, int id, QWidget* parent)
 
 CADDDianPu::CADDDianPu(DianPuDialogData& data, QWidget* parent)
     : QDialog(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_name(withId(new QLineEdit(this), kNameEdit))
     , m_nameLength(new LengthGuard(m_name, ShopRules::nameLength()))
@@ -90,33 +90,7 @@ void CADDDianPu::remove()
         m_name->clear();
 }
 
-void CADDDianPu::onDianPuAdded(const CDianPu& shop)
+void CADDDianPu::followed(const Change<CDianPu>& change, qsizetype at)
 {
-    m_data.arrDianPu.append(shop);
-    m_list.appended();
-}
-
-void CADDDianPu::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    m_list.changedAt(Upkeep::renameShop(m_data.arrDianPu, old, newName));
-}
-
-void CADDDianPu::onDianPuDeleted(const CDianPu& shop)
-{
-    m_list.removedAt(Upkeep::removeShop(m_data.arrDianPu, shop));
-}
-
-void CADDDianPu::onHuoHaoAdded(const CHuoHao& item)
-{
-    m_data.arrHuoHao.append(item);
-}
-
-void CADDDianPu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
-{
-    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-}
-
-void CADDDianPu::onHuoHaoDeleted(const CHuoHao& item)
-{
-    Upkeep::removeItem(m_data.arrHuoHao, item);
+    m_list.followed(change.kind, at);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "widgets/NamedList.h"
 
@@ -14,11 +14,13 @@ class QLineEdit;
 struct DianPuDialogData {
     DianPuList arrDianPu;
     HuoHaoList arrHuoHao;
+
+    KeptCopies copies() { return {.dianPu = &arrDianPu, .huoHao = &arrHuoHao}; }
 };
 
 // "店铺操作": lists the account's shops, adds one (ten at most), renames one, and deletes
 // one that has no items. Modeless; the close box and Escape hide it, Enter does nothing.
-class CADDDianPu : public QDialog, public ChangeReceiver {
+class CADDDianPu : public QDialog, public CopyKeeper {
     Q_OBJECT
 
 public:
@@ -35,12 +37,7 @@ public:
     CADDDianPu(DianPuDialogData& data, QWidget* parent);
 
 protected:
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
+    void followed(const Change<CDianPu>& change, qsizetype at) override;
 
 private:
     void add();

@@ -5,7 +5,6 @@
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
-#include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/DialogLayout.h"
@@ -32,7 +31,7 @@ RowTableModel::Row keywordRow(const CGuanJianZi& keyword, const QString& shopNam
 } // namespace
 
 CADDGuanJianZi::CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent)
-    : ShopListDialog(data.arrDianPu,
+    : ShopListDialog(data.copies(),
                      {QStringLiteral("ID"), QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("关键字")},
                      {{30, kIdSample}, {50, kShopSample}, {100, kItemSample}, {220}}, parent)
     , m_data(data)
@@ -148,76 +147,34 @@ void CADDGuanJianZi::remove()
         m_keyword->clear();
 }
 
-void CADDGuanJianZi::shopPositionClosed(qsizetype position)
+void CADDGuanJianZi::followed(const Change<CHuoHao>& change, qsizetype at)
 {
-    Upkeep::closeShopPosition(m_data.arrRenWu, position);
-}
-
-void CADDGuanJianZi::onHuoHaoAdded(const CHuoHao& item)
-{
-    m_data.arrHuoHao.append(item);
-    const std::optional<qint32> shop = m_shops->chosenId();
-    if (!shop)
-        prompt(QStringLiteral("取得店铺ID失败"));
-    else if (item.DianPuId == *shop)
-        m_items->append({item.HuoHaoId, item.HuoHao});
-}
-
-void CADDGuanJianZi::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
-{
-    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-    if (at < 0 || !m_items->contains(old.HuoHaoId))
-        return;
-    m_items->rename(old.HuoHaoId, m_data.arrHuoHao[at].HuoHao);
-    if (m_items->chosenId() == old.HuoHaoId)
+    followItems(*m_items, *m_shops, m_data.arrHuoHao, change, at);
+    const qint32 item = change.record.HuoHaoId;
+    if (change.kind == ChangeKind::Updated && at >= 0 && m_items->chosenId() == item)
         m_rows->setColumnText(2, m_data.arrHuoHao[at].HuoHao);
 }
 
-void CADDGuanJianZi::onHuoHaoDeleted(const CHuoHao& item)
+void CADDGuanJianZi::followed(const Change<CGuanJianZi>& change, qsizetype at)
 {
-    Upkeep::removeItem(m_data.arrHuoHao, item);
-    m_items->remove(item.HuoHaoId);
-}
-
-void CADDGuanJianZi::onGuanJianZiAdded(const CGuanJianZi& keyword)
-{
-    m_data.arrGuanJianZi.append(keyword);
-    const std::optional<qint32> item = m_items->chosenId();
-    if (!item) {
-        prompt(QStringLiteral("取得货号ID失败"));
-        return;
-    }
-    if (keyword.HuoHaoId == *item)
-        m_rows->appendRow(keywordRow(keyword, m_shops->chosenText(), m_items->chosenText()));
-}
-
-void CADDGuanJianZi::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
-{
-    const qsizetype at = Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
-    const int row = m_rows->rowOf(old.GuanJianZiId);
-    if (at >= 0 && row >= 0)
-        m_rows->replaceRow(row, keywordRow(m_data.arrGuanJianZi[at], m_shops->chosenText(), m_items->chosenText()));
-}
-
-void CADDGuanJianZi::onGuanJianZiDeleted(const CGuanJianZi& keyword)
-{
-    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    const CGuanJianZi& keyword = change.record;
     const int row = m_rows->rowOf(keyword.GuanJianZiId);
-    if (row >= 0)
-        m_rows->eraseRow(row);
-}
-
-void CADDGuanJianZi::onRenWuAdded(const CRenWu& task)
-{
-    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
-}
-
-void CADDGuanJianZi::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
-{
-    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
-}
-
-void CADDGuanJianZi::onRenWuDeleted(const CRenWu& task)
-{
-    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
+    switch (change.kind) {
+    case ChangeKind::Added: {
+        const std::optional<qint32> item = m_items->chosenId();
+        if (!item)
+            prompt(QStringLiteral("取得货号ID失败"));
+        else if (keyword.HuoHaoId == *item)
+            m_rows->appendRow(keywordRow(keyword, m_shops->chosenText(), m_items->chosenText()));
+        break;
+    }
+    case ChangeKind::Updated:
+        if (at >= 0 && row >= 0)
+            m_rows->replaceRow(row, keywordRow(m_data.arrGuanJianZi[at], m_shops->chosenText(), m_items->chosenText()));
+        break;
+    case ChangeKind::Deleted:
+        if (row >= 0)
+            m_rows->eraseRow(row);
+        break;
+    }
 }

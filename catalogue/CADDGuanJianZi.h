@@ -15,6 +15,11 @@ struct GuanJianZiDialogData {
     HuoHaoList arrHuoHao;
     GuanJianZiList arrGuanJianZi;
     RenWuLists arrRenWu;
+
+    KeptCopies copies()
+    {
+        return {.dianPu = &arrDianPu, .huoHao = &arrHuoHao, .guanJianZi = &arrGuanJianZi, .renWu = &arrRenWu};
+    }
 };
 
 // "关键字操作": the keywords of the item chosen within the chosen shop; adds, changes and
@@ -35,16 +40,8 @@ public:
     CADDGuanJianZi(GuanJianZiDialogData& data, QWidget* parent);
 
 protected:
-    void shopPositionClosed(qsizetype position) override;
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
-    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
-    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
-    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
-    void onRenWuAdded(const CRenWu& task) override;
-    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
-    void onRenWuDeleted(const CRenWu& task) override;
+    void followed(const Change<CHuoHao>& change, qsizetype at) override;
+    void followed(const Change<CGuanJianZi>& change, qsizetype at) override;
 
 private:
     void fillItems();

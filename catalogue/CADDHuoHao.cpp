@@ -4,7 +4,6 @@
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
-#include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"
 #include "widgets/DialogLayout.h"
@@ -40,7 +39,7 @@ void fill(CHuoHao& item, const ItemRules::Form& form)
 } // namespace
 
 CADDHuoHao::CADDHuoHao(HuoHaoDialogData& data, QWidget* parent)
-    : ShopListDialog(data.arrDianPu,
+    : ShopListDialog(data.copies(),
                      {QStringLiteral("货号ID"), QStringLiteral("店铺"), QStringLiteral("货号"), QStringLiteral("价格")},
                      {{50, kIdSample}, {80, kShopSample}, {200}, {50, kPriceSample}}, parent)
     , m_data(data)
@@ -186,40 +185,22 @@ void CADDHuoHao::remove()
         clearForm();
 }
 
-void CADDHuoHao::onHuoHaoAdded(const CHuoHao& item)
+void CADDHuoHao::followed(const Change<CHuoHao>& change, qsizetype at)
 {
-    m_data.arrHuoHao.append(item);
-    if (m_shops->chosenId() == item.DianPuId)
-        m_rows->appendRow(itemRow(item, m_shops->chosenText()));
-}
-
-void CADDHuoHao::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
-{
-    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-    const int row = m_rows->rowOf(old.HuoHaoId);
-    if (at >= 0 && row >= 0)
-        m_rows->replaceRow(row, itemRow(m_data.arrHuoHao[at], m_shops->chosenText()));
-}
-
-void CADDHuoHao::onHuoHaoDeleted(const CHuoHao& item)
-{
-    Upkeep::removeItem(m_data.arrHuoHao, item);
+    const CHuoHao& item = change.record;
     const int row = m_rows->rowOf(item.HuoHaoId);
-    if (row >= 0)
-        m_rows->eraseRow(row);
-}
-
-void CADDHuoHao::onGuanJianZiAdded(const CGuanJianZi& keyword)
-{
-    m_data.arrGuanJianZi.append(keyword);
-}
-
-void CADDHuoHao::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
-{
-    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
-}
-
-void CADDHuoHao::onGuanJianZiDeleted(const CGuanJianZi& keyword)
-{
-    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
+    switch (change.kind) {
+    case ChangeKind::Added:
+        if (m_shops->chosenId() == item.DianPuId)
+            m_rows->appendRow(itemRow(item, m_shops->chosenText()));
+        break;
+    case ChangeKind::Updated:
+        if (at >= 0 && row >= 0)
+            m_rows->replaceRow(row, itemRow(m_data.arrHuoHao[at], m_shops->chosenText()));
+        break;
+    case ChangeKind::Deleted:
+        if (row >= 0)
+            m_rows->eraseRow(row);
+        break;
+    }
 }

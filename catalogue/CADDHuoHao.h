@@ -14,6 +14,8 @@ struct HuoHaoDialogData {
     DianPuList arrDianPu;
     HuoHaoList arrHuoHao;
     GuanJianZiList arrGuanJianZi;
+
+    KeptCopies copies() { return {.dianPu = &arrDianPu, .huoHao = &arrHuoHao, .guanJianZi = &arrGuanJianZi}; }
 };
 
 // "货号操作": the items of the chosen shop with their number, title, link and price; adds,
@@ -38,12 +40,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
-    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
-    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
-    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
+    void followed(const Change<CHuoHao>& change, qsizetype at) override;
 
 private:
     void fillShops();

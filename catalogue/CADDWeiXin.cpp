@@ -2,7 +2,6 @@
 
 #include "catalogue/NameRules.h"
 #include "catalogue/WeiXinRules.h"
-#include "store/Upkeep.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
@@ -22,6 +21,7 @@ const QString kHelp = QStringLiteral("如果需要更改以及删除操作,\n"
 
 CADDWeiXin::CADDWeiXin(WeiXinDialogData& data, QWidget* parent)
     : QDialog(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_name(withId(new QLineEdit(this), kNameEdit))
     , m_nameLength(new LengthGuard(m_name, WeiXinRules::nameLength()))
@@ -98,33 +98,7 @@ void CADDWeiXin::remove()
         m_name->clear();
 }
 
-void CADDWeiXin::onWeiXinAdded(const CGuiShuWeiXin& account)
+void CADDWeiXin::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
-    m_data.arrWeiXin.append(account);
-    m_list.appended();
-}
-
-void CADDWeiXin::onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
-{
-    m_list.changedAt(Upkeep::renameWeiXin(m_data.arrWeiXin, old, now));
-}
-
-void CADDWeiXin::onWeiXinDeleted(const CGuiShuWeiXin& account)
-{
-    m_list.removedAt(Upkeep::removeWeiXin(m_data.arrWeiXin, account));
-}
-
-void CADDWeiXin::onYuTangAdded(const CYuTang& buyer)
-{
-    m_data.arrYuTang.append(buyer);
-}
-
-void CADDWeiXin::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
-{
-    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
-}
-
-void CADDWeiXin::onYuTangDeleted(const CYuTang& buyer)
-{
-    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
+    m_list.followed(change.kind, at);
 }

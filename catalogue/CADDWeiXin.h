@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "widgets/NamedList.h"
 
@@ -15,11 +15,13 @@ class QLineEdit;
 struct WeiXinDialogData {
     WeiXinList arrWeiXin;
     YuTangList arrYuTang;
+
+    KeptCopies copies() { return {.yuTang = &arrYuTang, .weiXin = &arrWeiXin}; }
 };
 
 // "微信操作": the account's own WeChat accounts; adds one, renames one, and deletes one
 // that owns no buyers. Modeless; the close box and Escape hide it.
-class CADDWeiXin : public QDialog, public ChangeReceiver {
+class CADDWeiXin : public QDialog, public CopyKeeper {
     Q_OBJECT
 
 public:
@@ -36,12 +38,7 @@ public:
     CADDWeiXin(WeiXinDialogData& data, QWidget* parent);
 
 protected:
-    void onWeiXinAdded(const CGuiShuWeiXin& account) override;
-    void onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now) override;
-    void onWeiXinDeleted(const CGuiShuWeiXin& account) override;
-    void onYuTangAdded(const CYuTang& buyer) override;
-    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
-    void onYuTangDeleted(const CYuTang& buyer) override;
+    void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
 
 private:
     void add();

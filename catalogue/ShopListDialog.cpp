@@ -13,10 +13,10 @@ constexpr int kShopColumn = 1;
 const QString ShopListDialog::kIdSample = QStringLiteral("0000000");
 const QString ShopListDialog::kShopSample = QStringLiteral("天猫官方专卖店");
 
-ShopListDialog::ShopListDialog(DianPuList& shops, const QStringList& headings, const QList<ReportView::Column>& columns,
-                               QWidget* parent)
+ShopListDialog::ShopListDialog(const KeptCopies& copies, const QStringList& headings,
+                               const QList<ReportView::Column>& columns, QWidget* parent)
     : QDialog(parent)
-    , m_shopCopy(shops)
+    , CopyKeeper(copies)
     , m_shopBox(withId(new QComboBox(this), kShopBox))
     , m_shops(new IdChoice(m_shopBox, IdChoice::WhenLastRemoved::ChooseFirst))
     , m_rows(new RowTableModel(headings, this))
@@ -24,22 +24,8 @@ ShopListDialog::ShopListDialog(DianPuList& shops, const QStringList& headings, c
 {
 }
 
-void ShopListDialog::onDianPuAdded(const CDianPu& shop)
+void ShopListDialog::followed(const Change<CDianPu>& change, qsizetype at)
 {
-    addShop(m_shopCopy, *m_shops, shop);
-}
-
-void ShopListDialog::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    if (const std::optional<QString> chosenName = renameShop(m_shopCopy, *m_shops, old, newName))
+    if (const std::optional<QString> chosenName = followShops(*m_shops, *keptCopies().dianPu, change, at))
         m_rows->setColumnText(kShopColumn, *chosenName);
-}
-
-void ShopListDialog::onDianPuDeleted(const CDianPu& shop)
-{
-    shopPositionClosed(removeShop(m_shopCopy, *m_shops, shop));
-}
-
-void ShopListDialog::shopPositionClosed(qsizetype)
-{
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/RecordLookup.h"
 #include "store/Records.h"
 #include "widgets/ReportView.h"
@@ -15,14 +15,14 @@ class QComboBox;
 // What the item and keyword dialogs share: a shop drop-down list kept in step with the
 // dialog's shop copy, and a report list of records of the chosen shop, newest first, whose
 // rows carry their records' ids and whose second column names the chosen shop.
-class ShopListDialog : public QDialog, public ChangeReceiver {
+class ShopListDialog : public QDialog, public CopyKeeper {
     Q_OBJECT
 
 public:
     enum ControlId : int { kList = 1000, kShopBox = 1001 };
 
 protected:
-    ShopListDialog(DianPuList& shops, const QStringList& headings, const QList<ReportView::Column>& columns,
+    ShopListDialog(const KeptCopies& copies, const QStringList& headings, const QList<ReportView::Column>& columns,
                    QWidget* parent);
 
     // Fills the list with the rows of the records that belong, the last of the copy first.
@@ -48,17 +48,12 @@ protected:
         return firstMatching(records, [id, wanted](const Record& record) { return record.*id == wanted; });
     }
 
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    // The shop at this position has left the copy.
-    virtual void shopPositionClosed(qsizetype position);
+    void followed(const Change<CDianPu>& change, qsizetype at) override;
 
     // What the narrow columns must show whole.
     static const QString kIdSample;
     static const QString kShopSample;
 
-    DianPuList& m_shopCopy;
     QComboBox* m_shopBox;
     IdChoice* m_shops;
     RowTableModel* m_rows;

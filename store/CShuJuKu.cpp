@@ -1,8 +1,7 @@
 #include "store/CShuJuKu.h"
 
 #include "platform/Prompter.h"
-#include "platform/WindowDirectory.h"
-#include "store/ChangeMessages.h"
+#include "store/ChangeSink.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
@@ -37,7 +36,6 @@ QString selectSql(const QString& condition)
 
 // How an insert reports what goes wrong, and what its messages call the record.
 struct CShuJuKu::InsertReports {
-    int message;
     QString what;            // names the operation in the main-window-not-found text
     bool showsDescription;   // a failed insert shows the database's description, else an empty box
     QString notReadBackText; // shown when the new row cannot be read back; empty: nothing shown
@@ -250,11 +248,12 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
     const Record stored = RecordReader<Record>(query).read(query);
     // Ends the statement, and with it SQLite's write, before any window hears of the row.
     query.finish();
-    if (!publication.commit(PeerChange::encode(reports.message, stored))) {
+    const ChangeMessage change = Change<Record>::added(stored);
+    if (!publication.commit(PeerChange::encode(change))) {
         prompt(reports.showsDescription ? publication.description() : QString());
         return kFailed;
     }
-    announce(reports.message, messageParam(stored), 0, reports.what);
+    announce(change, reports.what);
     return kDone;
 }
 
@@ -262,52 +261,49 @@ int CShuJuKu::AddDianPu(const QString& name)
 {
     CDianPu shop;
     shop.DianPu = name;
-    return insert(shop, {WM_DIANPU_ADD, QStringLiteral("添加店铺"), false, {}});
+    return insert(shop, {QStringLiteral("添加店铺"), false, {}});
 }
 
 int CShuJuKu::AddFenZu(const QString& name)
 {
     CFenZu group;
     group.FenZu = name;
-    return insert(group,
-                  {WM_FENZU_ADD, QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
+    return insert(group, {QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
 }
 
 int CShuJuKu::AddWeiXin(const QString& name)
 {
     CGuiShuWeiXin weixin;
     weixin.WeiXin = name;
-    return insert(weixin, {WM_WEIXIN_ADD, QStringLiteral("添加微信"), false, {}});
+    return insert(weixin, {QStringLiteral("添加微信"), false, {}});
 }
 
 int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
 {
-    return insert(keyword, {WM_GUANJIANZI_ADD, QStringLiteral("添加关键字"), true, {}});
+    return insert(keyword, {QStringLiteral("添加关键字"), true, {}});
 }
 
 int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
 {
-    return insert(phrase, {WM_DUANYU_ADD, QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")});
+    return insert(phrase, {QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")});
 }
 
 int CShuJuKu::AddHuoHao(const CHuoHao& item)
 {
-    return insert(item, {WM_HUOHAO_ADD, QStringLiteral("添加货号"), true, {}});
+    return insert(item, {QStringLiteral("添加货号"), true, {}});
 }
 
 int CShuJuKu::AddRenWu(const CRenWu& task)
 {
-    return insert(task, {WM_RENWU_ADD, QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")});
+    return insert(task, {QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")});
 }
 
 int CShuJuKu::AddYuTang(const CYuTang& buyer)
 {
-    return insert(buyer,
-                  {WM_YUTANG_ADD, QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
+    return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
 }
 
-int CShuJuKu::change(const QString& sql, const QVariantList& values, const QByteArray& publication, int message,
-                     quintptr first, quintptr second, const QString& what)
+int CShuJuKu::change(const QString& sql, const QVariantList& values, const ChangeMessage& change, const QString& what)
 {
     Statement statement(m_connection, sql, values);
     // Made after the statement, so it ends first: a failed statement is let go of after the
@@ -317,17 +313,17 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QByte
         prompt(statement.description());
         return 0;
     }
-    if (!published.commit(publication)) {
+    if (!published.commit(PeerChange::encode(change))) {
         prompt(published.description());
         return 0;
     }
-    announce(message, first, second, what);
+    announce(change, what);
     return 1;
 }
 
 template <typename Record>
 int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
-                     int message, quintptr second, const QByteArray& publication, const QString& what)
+                     const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -345,117 +341,102 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
         where += QStringLiteral(" AND %1 = ?").arg(nameColumn);
         values << t.field(nameColumn).bind(old);
     }
-    // Receivers change their collections while the message travels, so the records they
-    // are told about are copies, never elements of those collections.
-    const Record was = old;
     return change(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where), values,
-        publication, message, messageParam(was), second, what);
+        Change<Record>::updated(old, now), what);
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 {
     CDianPu now = old;
     now.DianPu = newName;
-    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("DianPu"), WM_DIANPU_UPDATE,
-                  messageParam(now.DianPu.str()), PeerChange::encode(WM_DIANPU_UPDATE, old, now.DianPu.str()),
-                  QStringLiteral("修改店铺"));
+    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("DianPu"), QStringLiteral("修改店铺"));
 }
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    const CGuiShuWeiXin next = now;
-    return update(old, next, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), WM_WEIXIN_UPDATE, messageParam(next),
-                  PeerChange::encode(WM_WEIXIN_UPDATE, old, &next), QStringLiteral("修改微信"));
+    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), QStringLiteral("修改微信"));
 }
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
 {
-    const CHuoHao next = now;
     return update(
-        old, next,
+        old, now,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QString(), WM_HUOHAO_UPDATE, messageParam(next), PeerChange::encode(WM_HUOHAO_UPDATE, old, &next),
-        QStringLiteral("修改货号"));
+        QString(), QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), WM_GUANJIANZI_UPDATE,
-                  messageParam(now.GuanJianZi.str()),
-                  PeerChange::encode(WM_GUANJIANZI_UPDATE, old, now.GuanJianZi.str()), QStringLiteral("修改关键字"));
+    return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), QStringLiteral("修改关键字"));
 }
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
 {
-    const CRenWu next = now;
-    return update(old, next,
+    return update(old, now,
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QString(), WM_RENWU_UPDATE, messageParam(next), PeerChange::encode(WM_RENWU_UPDATE, old, &next),
-                  QStringLiteral("修改任务"));
+                  QString(), QStringLiteral("修改任务"));
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 {
-    const CYuTang next = now;
-    return update(old, next,
+    return update(old, now,
                   {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"),
                    QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
                    QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
                    QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("WangWang"), WM_YUTANG_UPDATE, messageParam(next),
-                  PeerChange::encode(WM_YUTANG_UPDATE, old, &next), QStringLiteral("修改鱼苗"));
+                  QStringLiteral("WangWang"), QStringLiteral("修改鱼苗"));
 }
 
 template <typename Record>
-int CShuJuKu::remove(const Record& record, int message, const QString& what)
+int CShuJuKu::remove(const Record& record, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    const Record deleted = record; // see update(): never an element a receiver may remove
     return change(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND SortId = ?").arg(t.table, t.idColumn),
-                  {t.id(deleted), g_nSortId}, PeerChange::encode(message, deleted), message, messageParam(deleted), 0,
-                  what);
+                  {t.id(record), g_nSortId}, Change<Record>::deleted(record), what);
 }
 
 int CShuJuKu::DeleteDianPu(const CDianPu& shop)
 {
-    return remove(shop, WM_DIANPU_DELETE, QStringLiteral("删除店铺"));
+    return remove(shop, QStringLiteral("删除店铺"));
 }
 int CShuJuKu::DeleteWeiXin(const CGuiShuWeiXin& weixin)
 {
-    return remove(weixin, WM_WEIXIN_DELETE, QStringLiteral("删除微信"));
+    return remove(weixin, QStringLiteral("删除微信"));
 }
 int CShuJuKu::DeleteHuoHao(const CHuoHao& item)
 {
-    return remove(item, WM_HUOHAO_DELETE, QStringLiteral("删除货号"));
+    return remove(item, QStringLiteral("删除货号"));
 }
 int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword)
 {
-    return remove(keyword, WM_GUANJIANZI_DELETE, QStringLiteral("删除关键字"));
+    return remove(keyword, QStringLiteral("删除关键字"));
 }
 int CShuJuKu::DeleteRenWu(const CRenWu& task)
 {
-    return remove(task, WM_RENWU_DELETE, QStringLiteral("删除任务"));
+    return remove(task, QStringLiteral("删除任务"));
 }
 int CShuJuKu::DeleteYuTang(const CYuTang& buyer)
 {
-    return remove(buyer, WM_YUTANG_DELETE, QStringLiteral("删除鱼苗"));
+    return remove(buyer, QStringLiteral("删除鱼苗"));
 }
 int CShuJuKu::DeleteFenZu(const CFenZu& group)
 {
-    return remove(group, WM_FENZU_DELETE, QStringLiteral("删除分组"));
+    return remove(group, QStringLiteral("删除分组"));
 }
 int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase)
 {
-    return remove(phrase, WM_DUANYU_DELETE, QStringLiteral("删除短语"));
+    return remove(phrase, QStringLiteral("删除短语"));
 }
 
-void CShuJuKu::announce(int message, quintptr first, quintptr second, const QString& what)
+void CShuJuKu::announce(const ChangeMessage& change, const QString& what)
 {
-    if (!WindowDirectory::sendToMainWindow(message, first, second))
+    if (ChangeSink* sink = ChangeSink::installed())
+        sink->take(change);
+    else
         prompt(QStringLiteral("没有找到主窗口句柄,%1消息处!").arg(what));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeMessages.h"
 #include "store/DatabaseConnection.h"
 #include "store/LoadMoment.h"
 #include "store/LoadProgress.h"
@@ -139,17 +140,16 @@ private:
     int insert(const Record& record, const InsertReports& reports);
     // Changes columns of the account's row with old's id (and, given a name column, old's name).
     template <typename Record>
-    int update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn, int message,
-               quintptr second, const QByteArray& publication, const QString& what);
+    int update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
+               const QString& what);
     template <typename Record>
-    int remove(const Record& record, int message, const QString& what);
+    int remove(const Record& record, const QString& what);
 
     // Runs a statement that changes rows and publishes the change to the account's other
     // clients in the same transaction; on success announces it to this client's windows.
-    int change(const QString& sql, const QVariantList& values, const QByteArray& publication, int message,
-               quintptr first, quintptr second, const QString& what);
-    // Sends a change message to the main window, or says that it was not found.
-    static void announce(int message, quintptr first, quintptr second, const QString& what);
+    int change(const QString& sql, const QVariantList& values, const ChangeMessage& change, const QString& what);
+    // Hands a change to the installed change sink, or says that there is no main window.
+    static void announce(const ChangeMessage& change, const QString& what);
 
     DatabaseConnection m_connection;
     bool m_oneMoment = false;    // LoadAll is reading within one transaction

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "platform/MessageTarget.h"
 #include "store/Records.h"
 
-#include <QString>
+#include <variant>
 
-// The numbered messages that announce every change of a row to the windows that hold
-// copies of it. The numbers are fixed; the first parameter is the address of the record
-// as it was (or as re-read after an insert), the second, for updates, the address of the
-// new values or the new name.
+// The first number of the program's own messages.
+inline constexpr int WM_USER = 0x400;
+
+// The numbers of the messages that announce every change of a row to the windows that
+// hold copies of it. The numbers are fixed: a change's number names its record kind and
+// what happened, and changes travel between clients under it.
 enum ChangeMessageId : int {
     WM_YUTANG_ADD = WM_USER + 3,
     WM_YUTANG_UPDATE = WM_USER + 4,
@@ -34,46 +35,49 @@ enum ChangeMessageId : int {
     WM_DUANYU_ADD = WM_USER + 24,
     WM_DUANYU_UPDATE = WM_USER + 25, // reserved: forwarded, never sent
     WM_DUANYU_DELETE = WM_USER + 26,
-    WM_NEW_NOTICE = WM_USER + 27,
-    WM_TRAY_NOTIFY = WM_USER + 28,
 };
 
-// The parameter that carries the address of a record or a text.
-template <typename T>
-quintptr messageParam(const T& value)
-{
-    return reinterpret_cast<quintptr>(&value);
-}
+enum class ChangeKind { Added = 0, Updated = 1, Deleted = 2 };
 
-// A window that keeps copies of records. It is handed each change message as typed
-// records; the address parameters are turned back into records here and nowhere else.
+// One change of one row, as every window that keeps the row's kind is told of it. Each
+// receiver gets its own copy, so a window that changes its collections meanwhile never
+// changes what the next window is told.
+template <typename Record>
+struct Change {
+    using RecordType = Record;
+
+    ChangeKind kind;
+    Record record; // as stored (read back after the insert), as it was before the update, or as deleted
+    Record now;    // an update's new values (a shop or keyword: the old record under its new name)
+
+    static Change added(const Record& stored) { return {ChangeKind::Added, stored, stored}; }
+    static Change updated(const Record& old, const Record& now) { return {ChangeKind::Updated, old, now}; }
+    static Change deleted(const Record& gone) { return {ChangeKind::Deleted, gone, gone}; }
+};
+
+// A change of any kind. The alternatives are in the order of the message numbers: the
+// kind at index i has the three numbers from WM_YUTANG_ADD + 3i.
+using ChangeMessage = std::variant<Change<CYuTang>, Change<CGuiShuWeiXin>, Change<CDianPu>, Change<CHuoHao>,
+                                   Change<CGuanJianZi>, Change<CRenWu>, Change<CFenZu>, Change<CDuanYu>>;
+
+// The message number that announces the change.
+int messageOf(const ChangeMessage& change);
+
+// A window that keeps copies of records: it is handed each change of a kind it keeps.
 // Every handler does nothing unless the window overrides it.
-class ChangeReceiver : public MessageTarget {
+class ChangeReceiver {
 public:
-    qintptr handleMessage(int id, quintptr first, quintptr second) final;
+    virtual ~ChangeReceiver() = default;
 
-protected:
-    virtual void onYuTangAdded(const CYuTang&) {}
-    virtual void onYuTangUpdated(const CYuTang& /*old*/, const CYuTang& /*now*/) {}
-    virtual void onYuTangDeleted(const CYuTang&) {}
-    virtual void onWeiXinAdded(const CGuiShuWeiXin&) {}
-    virtual void onWeiXinUpdated(const CGuiShuWeiXin& /*old*/, const CGuiShuWeiXin& /*now*/) {}
-    virtual void onWeiXinDeleted(const CGuiShuWeiXin&) {}
-    virtual void onDianPuAdded(const CDianPu&) {}
-    virtual void onDianPuUpdated(const CDianPu& /*old*/, const QString& /*newName*/) {}
-    virtual void onDianPuDeleted(const CDianPu&) {}
-    virtual void onHuoHaoAdded(const CHuoHao&) {}
-    virtual void onHuoHaoUpdated(const CHuoHao& /*old*/, const CHuoHao& /*now*/) {}
-    virtual void onHuoHaoDeleted(const CHuoHao&) {}
-    virtual void onGuanJianZiAdded(const CGuanJianZi&) {}
-    virtual void onGuanJianZiUpdated(const CGuanJianZi& /*old*/, const QString& /*newKeyword*/) {}
-    virtual void onGuanJianZiDeleted(const CGuanJianZi&) {}
-    virtual void onRenWuAdded(const CRenWu&) {}
-    virtual void onRenWuUpdated(const CRenWu& /*old*/, const CRenWu& /*now*/) {}
-    virtual void onRenWuDeleted(const CRenWu&) {}
-    virtual void onFenZuAdded(const CFenZu&) {}
-    virtual void onFenZuDeleted(const CFenZu&) {}
-    virtual void onDuanYuAdded(const CDuanYu&) {}
-    virtual void onDuanYuDeleted(const CDuanYu&) {}
-    virtual void onNewNotice(const QString&) {}
+    virtual void receive(const Change<CYuTang>&) {}
+    virtual void receive(const Change<CGuiShuWeiXin>&) {}
+    virtual void receive(const Change<CDianPu>&) {}
+    virtual void receive(const Change<CHuoHao>&) {}
+    virtual void receive(const Change<CGuanJianZi>&) {}
+    virtual void receive(const Change<CRenWu>&) {}
+    virtual void receive(const Change<CFenZu>&) {}
+    virtual void receive(const Change<CDuanYu>&) {}
 };
+
+// Hands the change to the receiver's handler of its kind.
+void deliver(const ChangeMessage& change, ChangeReceiver& receiver);

@@ -1,82 +1,66 @@
 #include "store/LoadHandOver.h"
 
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
 
 namespace {
 
-using R = Receiver;
-
-// Gives each registered window of a kind, in order, its copy of the loaded collection.
 template <typename Collection>
-void give(const std::map<Receiver, Collection*>& registry, const QList<Receiver>& order, const Collection& loaded)
+void add(QList<Collection*>& to, Collection* collection)
 {
-    for (Receiver window : order) {
-        const auto it = registry.find(window);
-        if (it != registry.end())
-            *it->second = loaded;
-    }
+    if (collection)
+        to.append(collection);
+}
+
+template <typename Collection>
+void give(const QList<Collection*>& collections, const Collection& loaded)
+{
+    for (Collection* collection : collections)
+        *collection = loaded;
 }
 
 } // namespace
 
-const QList<Receiver>& LoadHandOver::orderOfWeiXin()
+void LoadHandOver::keep(Kind kind, const KeptCopies& copies)
 {
-    return MessageForwarder::receiversOf(WM_WEIXIN_ADD);
-}
-
-const QList<Receiver>& LoadHandOver::orderOfYuTang()
-{
-    return MessageForwarder::receiversOf(WM_YUTANG_ADD);
-}
-
-const QList<Receiver>& LoadHandOver::orderOfHuoHao()
-{
-    static const QList<Receiver> order = {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi,
-                                          R::ZhuShouRenWu, R::ADDHuoHao,  R::ADDDianPu};
-    return order;
-}
-
-const QList<Receiver>& LoadHandOver::orderOfDianPu()
-{
-    static const QList<Receiver> order = {R::RenWuZhuShou,  R::YuLanRenWu,   R::ADDRenWu,  R::ADDHuoHao,
-                                          R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDDianPu, R::YuLanYuMiao};
-    return order;
-}
-
-const QList<Receiver>& LoadHandOver::orderOfPhrases()
-{
-    return MessageForwarder::receiversOf(WM_FENZU_ADD);
-}
-
-const QList<Receiver>& LoadHandOver::orderOfGuanJianZi()
-{
-    return MessageForwarder::receiversOf(WM_GUANJIANZI_ADD);
-}
-
-const QList<Receiver>& LoadHandOver::orderOfRenWu()
-{
-    return MessageForwarder::receiversOf(WM_RENWU_ADD);
+    switch (kind) {
+    case Kind::WeiXin:
+        add(m_weiXin, copies.weiXin);
+        break;
+    case Kind::YuTang:
+        add(m_yuTang, copies.yuTang);
+        break;
+    case Kind::HuoHao:
+        add(m_huoHao, copies.huoHao);
+        break;
+    case Kind::DianPu:
+        add(m_dianPu, copies.dianPu);
+        break;
+    case Kind::Phrases:
+        add(m_fenZu, copies.fenZu);
+        add(m_duanYu, copies.duanYu);
+        break;
+    case Kind::GuanJianZi:
+        add(m_guanJianZi, copies.guanJianZi);
+        break;
+    case Kind::RenWu:
+        add(m_renWu, copies.renWu);
+        break;
+    }
 }
 
 void LoadHandOver::handOver(const CShuJuKu& db) const
 {
-    give(m_weixin, orderOfWeiXin(), db.arrWeiXin);
-    give(m_yutang, orderOfYuTang(), db.arrYuTang);
-    if (m_statistics)
-        *m_statistics = BuyerStatistics::of(db.arrYuTang, db.arrWeiXin);
-    give(m_huohao, orderOfHuoHao(), db.arrHuoHao);
-    give(m_dianpu, orderOfDianPu(), db.arrDianPu);
-    give(m_fenzu, orderOfPhrases(), db.arrFenZu);
-    give(m_duanyu, orderOfPhrases(), db.arrDuanYu);
-    give(m_guanjianzi, orderOfGuanJianZi(), db.arrGuanJianZi);
+    give(m_weiXin, db.arrWeiXin);
+    give(m_yuTang, db.arrYuTang);
+    give(m_huoHao, db.arrHuoHao);
+    give(m_dianPu, db.arrDianPu);
+    give(m_fenZu, db.arrFenZu);
+    give(m_duanYu, db.arrDuanYu);
+    give(m_guanJianZi, db.arrGuanJianZi);
     const qsizetype shops = std::min<qsizetype>(db.arrDianPu.size(), kShopPositions);
-    for (Receiver window : orderOfRenWu()) {
-        const auto it = m_renwu.find(window);
-        if (it == m_renwu.end())
-            continue;
+    for (RenWuLists* tasks : m_renWu) {
         // A load again replaces every position: one whose shop is gone is left empty.
         for (qsizetype s = 0; s < kShopPositions; ++s)
-            (*it->second)[size_t(s)] = s < shops ? db.arrRenWu[size_t(s)] : RenWuList();
+            (*tasks)[size_t(s)] = s < shops ? db.arrRenWu[size_t(s)] : RenWuList();
     }
 }

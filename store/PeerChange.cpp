@@ -1,7 +1,6 @@
 #include "store/PeerChange.h"
 
 #include "store/CShuJuKu.h"
-#include "store/ChangeMessages.h"
 #include "store/RecordTables.h"
 
 #include <QJsonDocument>
@@ -93,102 +92,78 @@ QByteArray envelope(int message, const QJsonObject& first, const QJsonValue& sec
     return QJsonDocument(unfollowable).toJson(QJsonDocument::Compact);
 }
 
+// What an update carries beside the old record: the new record, or for a shop or a keyword
+// only the new name.
 template <typename Record>
-QByteArray encodeRecords(int message, const Record& first, const Record* now)
+QJsonValue newValues(const Record& now)
 {
-    return envelope(message, toJson(first), now ? QJsonValue(toJson(*now)) : QJsonValue(QJsonValue::Undefined));
+    return toJson(now);
+}
+QJsonValue newValues(const CDianPu& now)
+{
+    return now.DianPu.str();
+}
+QJsonValue newValues(const CGuanJianZi& now)
+{
+    return now.GuanJianZi.str();
 }
 
+// The new values an update carries, put into the old record; texts are cut by their fields.
 template <typename Record>
-QByteArray encodeWithText(int message, const Record& first, const QString& text)
+std::optional<Record> withNewValues(const Record&, const QJsonValue& second)
 {
-    return envelope(message, toJson(first), text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text));
+    return fromJson<Record>(second);
+}
+std::optional<CDianPu> withNewValues(const CDianPu& old, const QJsonValue& second)
+{
+    if (!second.isString())
+        return std::nullopt;
+    CDianPu now = old;
+    now.DianPu = second.toString();
+    return now;
+}
+std::optional<CGuanJianZi> withNewValues(const CGuanJianZi& old, const QJsonValue& second)
+{
+    if (!second.isString())
+        return std::nullopt;
+    CGuanJianZi now = old;
+    now.GuanJianZi = second.toString();
+    return now;
 }
 
 using Decoded = std::optional<Received>;
 
 template <typename Record>
-Decoded single(int message, const QJsonObject& change)
+Decoded decodeRecords(ChangeKind kind, const QJsonObject& change)
 {
     const std::optional<Record> first = fromJson<Record>(change.value(kFirst));
     if (!first)
         return std::nullopt;
-    return Received{
-        Received::Change,
-        [message, record = *first](MessageTarget& target) { target.handleMessage(message, messageParam(record), 0); },
-        std::nullopt};
-}
-
-template <typename Record>
-Decoded withRecord(int message, const QJsonObject& change)
-{
-    const std::optional<Record> first = fromJson<Record>(change.value(kFirst));
-    const std::optional<Record> second = fromJson<Record>(change.value(kSecond));
-    if (!first || !second)
+    if (kind != ChangeKind::Updated)
+        return Received{Received::Change, Change<Record>{kind, *first, *first}, std::nullopt};
+    const std::optional<Record> now = withNewValues(*first, change.value(kSecond));
+    if (!now)
         return std::nullopt;
-    return Received{Received::Change,
-                    [message, old = *first, now = *second](MessageTarget& target) {
-                        target.handleMessage(message, messageParam(old), messageParam(now));
-                    },
-                    std::nullopt};
+    return Received{Received::Change, Change<Record>::updated(*first, *now), std::nullopt};
 }
 
-// The new text is cut as the field it goes into cuts it.
-template <typename Record, typename Text>
-Decoded withText(int message, const QJsonObject& change)
-{
-    const std::optional<Record> first = fromJson<Record>(change.value(kFirst));
-    const QJsonValue second = change.value(kSecond);
-    if (!first || !second.isString())
-        return std::nullopt;
-    return Received{Received::Change,
-                    [message, old = *first, text = Text::cut(second.toString())](MessageTarget& target) {
-                        target.handleMessage(message, messageParam(old), messageParam(text));
-                    },
-                    std::nullopt};
-}
-
+// The change of the kind at index I or later whose three message numbers hold message.
+template <size_t I = 0>
 Decoded decodeChange(int message, const QJsonObject& change)
 {
-    switch (message) {
-    case WM_YUTANG_ADD:
-    case WM_YUTANG_DELETE:
-        return single<CYuTang>(message, change);
-    case WM_YUTANG_UPDATE:
-        return withRecord<CYuTang>(message, change);
-    case WM_WEIXIN_ADD:
-    case WM_WEIXIN_DELETE:
-        return single<CGuiShuWeiXin>(message, change);
-    case WM_WEIXIN_UPDATE:
-        return withRecord<CGuiShuWeiXin>(message, change);
-    case WM_DIANPU_ADD:
-    case WM_DIANPU_DELETE:
-        return single<CDianPu>(message, change);
-    case WM_DIANPU_UPDATE:
-        return withText<CDianPu, decltype(CDianPu::DianPu)>(message, change);
-    case WM_HUOHAO_ADD:
-    case WM_HUOHAO_DELETE:
-        return single<CHuoHao>(message, change);
-    case WM_HUOHAO_UPDATE:
-        return withRecord<CHuoHao>(message, change);
-    case WM_GUANJIANZI_ADD:
-    case WM_GUANJIANZI_DELETE:
-        return single<CGuanJianZi>(message, change);
-    case WM_GUANJIANZI_UPDATE:
-        return withText<CGuanJianZi, decltype(CGuanJianZi::GuanJianZi)>(message, change);
-    case WM_RENWU_ADD:
-    case WM_RENWU_DELETE:
-        return single<CRenWu>(message, change);
-    case WM_RENWU_UPDATE:
-        return withRecord<CRenWu>(message, change);
-    case WM_FENZU_ADD:
-    case WM_FENZU_DELETE:
-        return single<CFenZu>(message, change);
-    case WM_DUANYU_ADD:
-    case WM_DUANYU_DELETE:
-        return single<CDuanYu>(message, change);
-    default:
-        return std::nullopt; // the reserved updates are never sent, nor is anything else
+    if constexpr (I == std::variant_size_v<ChangeMessage>) {
+        return std::nullopt;
+    } else {
+        using Record = typename std::variant_alternative_t<I, ChangeMessage>::RecordType;
+        const int kind = message - (WM_YUTANG_ADD + 3 * int(I));
+        if (kind < 0 || kind > 2)
+            return decodeChange<I + 1>(message, change);
+        // The reserved updates of groups and phrases are never sent.
+        if constexpr (std::is_same_v<Record, CFenZu> || std::is_same_v<Record, CDuanYu>) {
+            if (ChangeKind(kind) == ChangeKind::Updated)
+                return std::nullopt;
+        }
+        return decodeRecords<Record>(ChangeKind(kind), change);
     }
 }
 
@@ -218,37 +193,15 @@ QString channelOf(qint32 account)
     return QStringLiteral("quorvane_changes_%1").arg(account);
 }
 
-QByteArray encode(int message, const CDianPu& first, const QString& newName)
+QByteArray encode(const ChangeMessage& change)
 {
-    return encodeWithText(message, first, newName);
-}
-QByteArray encode(int message, const CGuanJianZi& first, const QString& newKeyword)
-{
-    return encodeWithText(message, first, newKeyword);
-}
-QByteArray encode(int message, const CHuoHao& first, const CHuoHao* now)
-{
-    return encodeRecords(message, first, now);
-}
-QByteArray encode(int message, const CGuiShuWeiXin& first, const CGuiShuWeiXin* now)
-{
-    return encodeRecords(message, first, now);
-}
-QByteArray encode(int message, const CYuTang& first, const CYuTang* now)
-{
-    return encodeRecords(message, first, now);
-}
-QByteArray encode(int message, const CRenWu& first, const CRenWu* now)
-{
-    return encodeRecords(message, first, now);
-}
-QByteArray encode(int message, const CFenZu& first)
-{
-    return encodeRecords<CFenZu>(message, first, nullptr);
-}
-QByteArray encode(int message, const CDuanYu& first)
-{
-    return encodeRecords<CDuanYu>(message, first, nullptr);
+    return std::visit(
+        [&](const auto& c) {
+            const QJsonValue second =
+                c.kind == ChangeKind::Updated ? newValues(c.now) : QJsonValue(QJsonValue::Undefined);
+            return envelope(messageOf(change), toJson(c.record), second);
+        },
+        change);
 }
 
 std::optional<Received> decode(const QByteArray& payload, qint32 account, const QString& ownClient, QString* why)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/MessageTarget.h"
-#include "store/Records.h"
+#include "store/ChangeMessages.h"
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // A change another client of the same account made, as it travels between clients of one
@@ -30,17 +28,12 @@ inline constexpr qsizetype kPayloadLimit = 7999;
 // client that is loading tells whether its load saw the change.
 inline constexpr qsizetype kTransactionRoom = 40;
 
-// The text that publishes one change of the logged-in account by this client. A change
-// whose text would pass the payload limit is published as a change nobody can follow,
-// which tells the other clients that their copies are no longer complete.
-QByteArray encode(int message, const CDianPu& first, const QString& newName = {});
-QByteArray encode(int message, const CGuanJianZi& first, const QString& newKeyword = {});
-QByteArray encode(int message, const CHuoHao& first, const CHuoHao* now = nullptr);
-QByteArray encode(int message, const CGuiShuWeiXin& first, const CGuiShuWeiXin* now = nullptr);
-QByteArray encode(int message, const CYuTang& first, const CYuTang* now = nullptr);
-QByteArray encode(int message, const CRenWu& first, const CRenWu* now = nullptr);
-QByteArray encode(int message, const CFenZu& first);
-QByteArray encode(int message, const CDuanYu& first);
+// The text that publishes one change of the logged-in account by this client: the change
+// message's number, the record as it was (or as stored), and for an update the new record,
+// or for a shop or keyword the new name. A change whose text would pass the payload limit
+// is published as a change nobody can follow, which tells the other clients that their
+// copies are no longer complete.
+QByteArray encode(const ChangeMessage& change);
 
 // What a received text turned into.
 struct Received {
@@ -50,9 +43,8 @@ struct Received {
         Unfollowable // another client's change too large to travel: the copies are stale
     };
     Kind kind;
-    // Hands the change to target as the change message the local operation sends, with
-    // records that live until the call returns. Set for Change only.
-    std::function<void(MessageTarget& target)> deliver;
+    // The change, as the local operation announces it. Set for Change only.
+    std::optional<ChangeMessage> change;
     // The transaction that made the change, when the text names it.
     std::optional<quint64> xid;
 };

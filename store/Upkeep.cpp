@@ -3,6 +3,7 @@
 #include "store/RecordLookup.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -26,9 +27,96 @@ qsizetype indexOfTask(const RenWuList& tasks, qint32 taskId)
     return firstWhere(tasks, [&](const CRenWu& t) { return t.RenWuId == taskId; });
 }
 
+// A record kept in a list: appended when added, replaced by replace when changed (a kind
+// that is never changed has none), removed by remove when deleted.
+template <typename Record>
+using Replace = qsizetype (*)(QList<Record>&, const Record& old, const Record& now);
+template <typename Record>
+using Remove = qsizetype (*)(QList<Record>&, const Record&);
+
+template <typename Record>
+qsizetype follow(QList<Record>* list, const Change<Record>& change, std::type_identity_t<Replace<Record>> replace,
+                 std::type_identity_t<Remove<Record>> remove)
+{
+    if (!list)
+        return -1;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        list->append(change.record);
+        return list->size() - 1;
+    case ChangeKind::Updated:
+        return replace ? replace(*list, change.record, change.now) : -1;
+    case ChangeKind::Deleted:
+        return remove(*list, change.record);
+    }
+    return -1;
+}
+
 } // namespace
 
 namespace Upkeep {
+
+qsizetype apply(const KeptCopies& copies, const Change<CYuTang>& change)
+{
+    return follow(copies.yuTang, change, &replaceBuyer, &removeBuyer);
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CGuiShuWeiXin>& change)
+{
+    return follow(copies.weiXin, change, &renameWeiXin, &removeWeiXin);
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CDianPu>& change)
+{
+    const Replace<CDianPu> rename = [](DianPuList& shops, const CDianPu& old, const CDianPu& now) {
+        return renameShop(shops, old, now.DianPu);
+    };
+    const qsizetype at = follow(copies.dianPu, change, rename, &removeShop);
+    if (change.kind == ChangeKind::Deleted && copies.renWu)
+        closeShopPosition(*copies.renWu, at);
+    return at;
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CHuoHao>& change)
+{
+    return follow(copies.huoHao, change, &replaceItem, &removeItem);
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CGuanJianZi>& change)
+{
+    const Replace<CGuanJianZi> rename = [](GuanJianZiList& keywords, const CGuanJianZi& old, const CGuanJianZi& now) {
+        return renameKeyword(keywords, old, now.GuanJianZi);
+    };
+    return follow(copies.guanJianZi, change, rename, &removeKeyword);
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CRenWu>& change)
+{
+    if (!copies.renWu || !copies.dianPu)
+        return -1;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        addTask(*copies.dianPu, *copies.renWu, change.record);
+        break;
+    case ChangeKind::Updated:
+        replaceTask(*copies.dianPu, *copies.renWu, change.record, change.now);
+        break;
+    case ChangeKind::Deleted:
+        removeTask(*copies.dianPu, *copies.renWu, change.record);
+        break;
+    }
+    return -1;
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CFenZu>& change)
+{
+    return follow(copies.fenZu, change, nullptr, &removeGroup);
+}
+
+qsizetype apply(const KeptCopies& copies, const Change<CDuanYu>& change)
+{
+    return follow(copies.duanYu, change, nullptr, &removePhrase);
+}
 
 qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName)
 {

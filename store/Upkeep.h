@@ -1,11 +1,26 @@
 #pragma once
 
+#include "store/ChangeMessages.h"
+#include "store/KeptCopies.h"
 #include "store/Records.h"
 
-// How the catalogue dialogs' copies follow the change messages. Each function changes one
-// collection the way every copy of that kind changes, and answers the position it changed,
-// or -1 when the record the message names is not in the copy (nothing changes then).
+// How every window's copies follow the changes. Each function changes one collection the
+// way every copy of that kind changes, and answers the position it changed, or -1 when the
+// record the change names is not in the copy (nothing changes then).
 namespace Upkeep {
+
+// Has every collection of the change's kind in copies follow it. Answers the position the
+// change touched (an addition's new last place, the place a changed or deleted record
+// had), or -1 when copies holds no such record or does not keep the kind; always -1 for
+// tasks, which are kept per shop. A deleted shop's tasks leave with its position.
+qsizetype apply(const KeptCopies& copies, const Change<CYuTang>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CGuiShuWeiXin>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CDianPu>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CHuoHao>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CGuanJianZi>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CRenWu>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CFenZu>& change);
+qsizetype apply(const KeptCopies& copies, const Change<CDuanYu>& change);
 
 // Shops are found by id and name together.
 qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName);

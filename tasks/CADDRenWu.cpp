@@ -2,9 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "store/RecordLookup.h"
-#include "store/Upkeep.h"
 #include "tasks/SuggestionModel.h"
 #include "tasks/TaskRules.h"
 #include "widgets/ChoiceEntries.h"
@@ -45,17 +43,9 @@ QLineEdit* amountEdit(int id, QWidget* parent)
 
 } // namespace
 
-void RenWuDialogData::registerWith(LoadHandOver& handOver, Receiver window)
-{
-    handOver.receiveYuTang(window, &arrYuTang);
-    handOver.receiveDianPu(window, &arrDianPu);
-    handOver.receiveHuoHao(window, &arrHuoHao);
-    handOver.receiveGuanJianZi(window, &arrGuanJianZi);
-    handOver.receiveRenWu(window, &arrRenWu);
-}
-
 CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
     : QDialog(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_buyerTexts(data.arrYuTang)
     , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
@@ -380,130 +370,70 @@ void CADDRenWu::remove()
         &CShuJuKu::DeleteRenWu, QStringLiteral("删除任务出错请联系管理员"));
 }
 
-void CADDRenWu::onYuTangAdded(const CYuTang& buyer)
+// The task collections move up with the shops before the choice moves, so that a new
+// choice finds its own tasks.
+
+// A task of the chosen shop joins the list when it is the entered buyer's.
+
+// The row shows the task as the copy now holds it, or goes when the task left the shop.
+
+void CADDRenWu::followed(const Change<CYuTang>& change, qsizetype at)
 {
-    m_data.arrYuTang.append(buyer);
-    m_buyerTexts.appended();
+    if (change.kind == ChangeKind::Added)
+        m_buyerTexts.appended();
+    else if (at >= 0)
+        m_buyerTexts.changed();
 }
 
-void CADDRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
+void CADDRenWu::followed(const Change<CDianPu>& change, qsizetype at)
 {
-    const qsizetype at = Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
-    if (at < 0)
-        return;
-    m_buyerTexts.changed();
-}
-
-void CADDRenWu::onYuTangDeleted(const CYuTang& buyer)
-{
-    const qsizetype at = Upkeep::removeBuyer(m_data.arrYuTang, buyer);
-    if (at < 0)
-        return;
-    m_buyerTexts.changed();
-}
-
-void CADDRenWu::onDianPuAdded(const CDianPu& shop)
-{
-    addShop(m_data.arrDianPu, *m_shops, shop);
-}
-
-void CADDRenWu::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    if (const std::optional<QString> chosenName = renameShop(m_data.arrDianPu, *m_shops, old, newName))
+    if (const std::optional<QString> chosenName = followShops(*m_shops, m_data.arrDianPu, change, at))
         m_taskRows->setColumnText(kShopColumn, *chosenName);
 }
 
-// The task collections move up with the shops before the choice moves, so that a new
-// choice finds its own tasks.
-void CADDRenWu::onDianPuDeleted(const CDianPu& shop)
+void CADDRenWu::followed(const Change<CHuoHao>& change, qsizetype at)
 {
-    const qsizetype at = Upkeep::removeShop(m_data.arrDianPu, shop);
-    if (at < 0)
-        return;
-    Upkeep::closeShopPosition(m_data.arrRenWu, at);
-    m_shops->remove(shop.DianPuId);
+    followItems(*m_items, *m_shops, m_data.arrHuoHao, change, at);
 }
 
-void CADDRenWu::onHuoHaoAdded(const CHuoHao& item)
+void CADDRenWu::followed(const Change<CGuanJianZi>& change, qsizetype at)
 {
-    m_data.arrHuoHao.append(item);
-    const std::optional<qint32> shop = m_shops->chosenId();
-    if (!shop)
-        prompt(kNoShop);
-    else if (item.DianPuId == *shop)
-        m_items->append({item.HuoHaoId, item.HuoHao});
+    followKeywords(*m_keywords, *m_items, m_data.arrGuanJianZi, change, at);
 }
 
-void CADDRenWu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
+void CADDRenWu::followed(const Change<CRenWu>& change, qsizetype)
 {
-    const qsizetype at = Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-    if (at >= 0)
-        m_items->rename(old.HuoHaoId, m_data.arrHuoHao[at].HuoHao);
-}
-
-void CADDRenWu::onHuoHaoDeleted(const CHuoHao& item)
-{
-    Upkeep::removeItem(m_data.arrHuoHao, item);
-    m_items->remove(item.HuoHaoId);
-}
-
-void CADDRenWu::onGuanJianZiAdded(const CGuanJianZi& keyword)
-{
-    m_data.arrGuanJianZi.append(keyword);
-    const std::optional<qint32> item = m_items->chosenId();
-    if (!item)
-        prompt(QStringLiteral("取得货号ID失败"));
-    else if (keyword.HuoHaoId == *item)
-        m_keywords->append({keyword.GuanJianZiId, keyword.GuanJianZi});
-}
-
-void CADDRenWu::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
-{
-    const qsizetype at = Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
-    if (at >= 0)
-        m_keywords->rename(old.GuanJianZiId, m_data.arrGuanJianZi[at].GuanJianZi);
-}
-
-void CADDRenWu::onGuanJianZiDeleted(const CGuanJianZi& keyword)
-{
-    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
-    m_keywords->remove(keyword.GuanJianZiId);
-}
-
-// A task of the chosen shop joins the list when it is the entered buyer's.
-void CADDRenWu::onRenWuAdded(const CRenWu& task)
-{
-    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
-    const std::optional<qint32> shop = m_shops->chosenId();
-    if (!shop) {
-        prompt(kNoShop);
-        return;
+    const CRenWu& task = change.record;
+    switch (change.kind) {
+    case ChangeKind::Added: {
+        const std::optional<qint32> shop = m_shops->chosenId();
+        if (!shop) {
+            prompt(kNoShop);
+            return;
+        }
+        const std::optional<CYuTang> buyer = enteredBuyer();
+        if (task.DianPuId == *shop && buyer && buyer->YuTangId == task.YuMiaoId)
+            m_taskRows->appendRow({task.RenWuId, taskCells(task, *buyer)});
+        break;
     }
-    const std::optional<CYuTang> buyer = enteredBuyer();
-    if (task.DianPuId == *shop && buyer && buyer->YuTangId == task.YuMiaoId)
-        m_taskRows->appendRow({task.RenWuId, taskCells(task, *buyer)});
-}
-
-// The row shows the task as the copy now holds it, or goes when the task left the shop.
-void CADDRenWu::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
-{
-    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
-    const int row = m_taskRows->rowOf(old.RenWuId);
-    if (row < 0)
-        return;
-    const RenWuList* tasks = chosenShopTasks();
-    const std::optional<CRenWu> kept = tasks ? TaskRules::findTask(*tasks, old.RenWuId) : std::nullopt;
-    const std::optional<CYuTang> buyer = enteredBuyer();
-    if (kept && buyer)
-        m_taskRows->replaceRow(row, {kept->RenWuId, taskCells(*kept, *buyer)});
-    else
-        m_taskRows->eraseRow(row);
-}
-
-void CADDRenWu::onRenWuDeleted(const CRenWu& task)
-{
-    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
-    const int row = m_taskRows->rowOf(task.RenWuId);
-    if (row >= 0)
-        m_taskRows->eraseRow(row);
+    case ChangeKind::Updated: {
+        const int row = m_taskRows->rowOf(task.RenWuId);
+        if (row < 0)
+            return;
+        const RenWuList* tasks = chosenShopTasks();
+        const std::optional<CRenWu> kept = tasks ? TaskRules::findTask(*tasks, task.RenWuId) : std::nullopt;
+        const std::optional<CYuTang> buyer = enteredBuyer();
+        if (kept && buyer)
+            m_taskRows->replaceRow(row, {kept->RenWuId, taskCells(*kept, *buyer)});
+        else
+            m_taskRows->eraseRow(row);
+        break;
+    }
+    case ChangeKind::Deleted: {
+        const int row = m_taskRows->rowOf(task.RenWuId);
+        if (row >= 0)
+            m_taskRows->eraseRow(row);
+        break;
+    }
+    }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
-#include "store/MessageForwarder.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "tasks/BuyerTextIndex.h"
 
@@ -9,7 +8,6 @@
 #include <optional>
 
 class IdChoice;
-class LoadHandOver;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -27,15 +25,21 @@ struct RenWuDialogData {
     GuanJianZiList arrGuanJianZi;
     RenWuLists arrRenWu;
 
-    // Registers the copies under the dialog's place in the forwarding order.
-    void registerWith(LoadHandOver& handOver, Receiver window);
+    KeptCopies copies()
+    {
+        return {.yuTang = &arrYuTang,
+                .dianPu = &arrDianPu,
+                .huoHao = &arrHuoHao,
+                .guanJianZi = &arrGuanJianZi,
+                .renWu = &arrRenWu};
+    }
 };
 
 // "添加任务": records that a buyer ordered an item of a shop through a keyword on a day,
 // and changes and deletes such tasks. Typing a WangWang or WeChat number suggests buyers;
 // the list below shows the entered buyer's tasks in the chosen shop, newest first.
 // Modeless; the close box and Escape hide it, and it keeps its state while hidden.
-class CADDRenWu : public QDialog, public ChangeReceiver {
+class CADDRenWu : public QDialog, public CopyKeeper {
     Q_OBJECT
 
 public:
@@ -60,21 +64,11 @@ public:
     CADDRenWu(RenWuDialogData& data, QWidget* parent);
 
 protected:
-    void onYuTangAdded(const CYuTang& buyer) override;
-    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
-    void onYuTangDeleted(const CYuTang& buyer) override;
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
-    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
-    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
-    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
-    void onRenWuAdded(const CRenWu& task) override;
-    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
-    void onRenWuDeleted(const CRenWu& task) override;
+    void followed(const Change<CYuTang>& change, qsizetype at) override;
+    void followed(const Change<CDianPu>& change, qsizetype at) override;
+    void followed(const Change<CHuoHao>& change, qsizetype at) override;
+    void followed(const Change<CGuanJianZi>& change, qsizetype at) override;
+    void followed(const Change<CRenWu>& change, qsizetype at) override;
 
 private:
     void lookUpBuyer();

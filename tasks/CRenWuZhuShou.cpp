@@ -3,7 +3,6 @@
 #include "buyers/BuyerCodes.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "store/RecordLookup.h"
 #include "store/Upkeep.h"
 #include "tasks/CatalogueTree.h"
@@ -62,23 +61,9 @@ QString dateText(const CRenWu& task)
 
 } // namespace
 
-void RenWuZhuShouPageData::registerWith(LoadHandOver& handOver)
-{
-    handOver.receiveYuTang(Receiver::RenWuZhuShou, &arrYuTang);
-    handOver.receiveDianPu(Receiver::RenWuZhuShou, &arrDianPu);
-    handOver.receiveRenWu(Receiver::RenWuZhuShou, &arrRenWu);
-    handOver.receiveHuoHao(Receiver::RenWuZhuShou, &arrHuoHao);
-    handOver.receiveGuanJianZi(Receiver::RenWuZhuShou, &arrGuanJianZi);
-    handOver.receiveWeiXin(Receiver::RenWuZhuShou, &arrWeiXin);
-    handOver.receiveFenZu(Receiver::RenWuZhuShou, &arrFenZu);
-    handOver.receiveDuanYu(Receiver::RenWuZhuShou, &arrDuanYu);
-    handOver.receiveFenZu(Receiver::ZhuShouDuanYu, &duanYu.arrFenZu);
-    handOver.receiveDuanYu(Receiver::ZhuShouDuanYu, &duanYu.arrDuanYu);
-    renWu.registerWith(handOver, Receiver::ZhuShouRenWu);
-}
-
 CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     : QWidget(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_rows(new DueBuyerModel(data.arrYuTang, this))
     , m_list(withId(new ReportView(m_rows, {{100}, {100}, {60}, {60}, {60}, {70}, {70}, {100}}, this), kList))
@@ -223,11 +208,11 @@ AssistantFilter::Criteria CRenWuZhuShou::criteria() const
     return c;
 }
 
-template <typename Change>
-void CRenWuZhuShou::refilter(Change change)
+template <typename Update>
+void CRenWuZhuShou::refilter(Update update)
 {
     m_rows->replace([&] {
-        change();
+        update();
         return AssistantFilter::run(m_data.arrYuTang, m_data.arrDianPu, m_data.arrRenWu, criteria());
     });
     m_count->setText(QString::number(m_rows->rowCount()));
@@ -384,11 +369,6 @@ void CRenWuZhuShou::pageSwitched()
     m_panelArea->hide();
 }
 
-QList<std::pair<Receiver, MessageTarget*>> CRenWuZhuShou::hostedReceivers()
-{
-    return {{Receiver::ZhuShouRenWu, m_taskDialog}, {Receiver::ZhuShouDuanYu, m_phraseDialog}};
-}
-
 // Deleting asks nothing and says nothing: the phrase leaves the tree when its message comes.
 void CRenWuZhuShou::deletePhrase()
 {
@@ -405,127 +385,12 @@ void CRenWuZhuShou::help()
                           "快捷短语处 双击需要的快捷短语即可复制"));
 }
 
-void CRenWuZhuShou::onYuTangAdded(const CYuTang& buyer)
-{
-    refilter([&] { m_data.arrYuTang.append(buyer); });
-}
-
-void CRenWuZhuShou::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
-{
-    refilter([&] { Upkeep::replaceBuyer(m_data.arrYuTang, old, now); });
-}
-
-void CRenWuZhuShou::onYuTangDeleted(const CYuTang& buyer)
-{
-    refilter([&] { Upkeep::removeBuyer(m_data.arrYuTang, buyer); });
-}
-
-void CRenWuZhuShou::onWeiXinAdded(const CGuiShuWeiXin& account)
-{
-    m_data.arrWeiXin.append(account);
-    const QSignalBlocker block(m_ownerBox);
-    m_ownerBox->insertItem(m_ownerBox->count() - 1, account.WeiXin);
-    m_rows->nameOwners(m_data.arrWeiXin);
-}
-
-void CRenWuZhuShou::onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
-{
-    const qsizetype at = Upkeep::renameWeiXin(m_data.arrWeiXin, old, now);
-    if (at < 0)
-        return;
-    m_ownerBox->setItemText(int(at), m_data.arrWeiXin[at].WeiXin);
-    m_rows->nameOwners(m_data.arrWeiXin);
-}
-
 // The choice stays at its index, which may now be the next account.
-void CRenWuZhuShou::onWeiXinDeleted(const CGuiShuWeiXin& account)
-{
-    const qsizetype at = Upkeep::removeWeiXin(m_data.arrWeiXin, account);
-    if (at < 0)
-        return;
-    const QSignalBlocker block(m_ownerBox);
-    const int chosen = m_ownerBox->currentIndex();
-    m_ownerBox->removeItem(int(at));
-    m_ownerBox->setCurrentIndex(chosen < m_ownerBox->count() ? chosen : 0);
-    m_rows->nameOwners(m_data.arrWeiXin);
-}
-
-void CRenWuZhuShou::onDianPuAdded(const CDianPu& shop)
-{
-    m_data.arrDianPu.append(shop);
-    shopsChanged();
-}
-
-void CRenWuZhuShou::onDianPuUpdated(const CDianPu& old, const QString& newName)
-{
-    Upkeep::renameShop(m_data.arrDianPu, old, newName);
-    shopsChanged();
-}
-
-void CRenWuZhuShou::onDianPuDeleted(const CDianPu& shop)
-{
-    Upkeep::closeShopPosition(m_data.arrRenWu, Upkeep::removeShop(m_data.arrDianPu, shop));
-    shopsChanged();
-}
 
 void CRenWuZhuShou::shopsChanged()
 {
     fillShops(ShopChoice::AllShops);
     rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onHuoHaoAdded(const CHuoHao& item)
-{
-    m_data.arrHuoHao.append(item);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
-{
-    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onHuoHaoDeleted(const CHuoHao& item)
-{
-    Upkeep::removeItem(m_data.arrHuoHao, item);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onGuanJianZiAdded(const CGuanJianZi& keyword)
-{
-    m_data.arrGuanJianZi.append(keyword);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
-{
-    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onGuanJianZiDeleted(const CGuanJianZi& keyword)
-{
-    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
-    rebuildCatalogue();
-}
-
-void CRenWuZhuShou::onRenWuAdded(const CRenWu& task)
-{
-    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
-    tasksChanged();
-}
-
-void CRenWuZhuShou::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
-{
-    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
-    tasksChanged();
-}
-
-void CRenWuZhuShou::onRenWuDeleted(const CRenWu& task)
-{
-    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
-    tasksChanged();
 }
 
 void CRenWuZhuShou::tasksChanged()
@@ -538,26 +403,61 @@ void CRenWuZhuShou::tasksChanged()
     refilter();
 }
 
-void CRenWuZhuShou::onFenZuAdded(const CFenZu& group)
+void CRenWuZhuShou::receive(const Change<CYuTang>& change)
 {
-    m_data.arrFenZu.append(group);
+    refilter([&] { Upkeep::apply(keptCopies(), change); });
+}
+
+void CRenWuZhuShou::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
+{
+    if (at < 0)
+        return;
+    switch (change.kind) {
+    case ChangeKind::Added: {
+        const QSignalBlocker block(m_ownerBox);
+        m_ownerBox->insertItem(m_ownerBox->count() - 1, change.record.WeiXin);
+        break;
+    }
+    case ChangeKind::Updated:
+        m_ownerBox->setItemText(int(at), m_data.arrWeiXin[at].WeiXin);
+        break;
+    case ChangeKind::Deleted: {
+        const QSignalBlocker block(m_ownerBox);
+        const int chosen = m_ownerBox->currentIndex();
+        m_ownerBox->removeItem(int(at));
+        m_ownerBox->setCurrentIndex(chosen < m_ownerBox->count() ? chosen : 0);
+        break;
+    }
+    }
+    m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+void CRenWuZhuShou::followed(const Change<CDianPu>&, qsizetype)
+{
+    shopsChanged();
+}
+
+void CRenWuZhuShou::followed(const Change<CHuoHao>&, qsizetype)
+{
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::followed(const Change<CGuanJianZi>&, qsizetype)
+{
+    rebuildCatalogue();
+}
+
+void CRenWuZhuShou::followed(const Change<CRenWu>&, qsizetype)
+{
+    tasksChanged();
+}
+
+void CRenWuZhuShou::followed(const Change<CFenZu>&, qsizetype)
+{
     rebuildPhrases();
 }
 
-void CRenWuZhuShou::onFenZuDeleted(const CFenZu& group)
+void CRenWuZhuShou::followed(const Change<CDuanYu>&, qsizetype)
 {
-    Upkeep::removeGroup(m_data.arrFenZu, group);
-    rebuildPhrases();
-}
-
-void CRenWuZhuShou::onDuanYuAdded(const CDuanYu& phrase)
-{
-    m_data.arrDuanYu.append(phrase);
-    rebuildPhrases();
-}
-
-void CRenWuZhuShou::onDuanYuDeleted(const CDuanYu& phrase)
-{
-    Upkeep::removePhrase(m_data.arrDuanYu, phrase);
     rebuildPhrases();
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "catalogue/CADDDuanYu.h"
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "tasks/AssistantFilter.h"
 #include "tasks/CADDRenWu.h"
 #include "widgets/HostedPage.h"
-#include "widgets/HostedWindows.h"
 
 #include <QWidget>
 
 class DueBuyerModel;
-class LoadHandOver;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,13 +33,23 @@ struct RenWuZhuShouPageData {
     DuanYuDialogData duanYu;
     RenWuDialogData renWu;
 
-    void registerWith(LoadHandOver& handOver);
+    KeptCopies copies()
+    {
+        return {.yuTang = &arrYuTang,
+                .weiXin = &arrWeiXin,
+                .dianPu = &arrDianPu,
+                .huoHao = &arrHuoHao,
+                .guanJianZi = &arrGuanJianZi,
+                .renWu = &arrRenWu,
+                .fenZu = &arrFenZu,
+                .duanYu = &arrDuanYu};
+    }
 };
 
 // "任务助手": proposes the buyers due for a task in a shop, beside the catalogue tree, and
 // copies names, keywords and phrases with a double click. A side panel, which widens the
 // main window while it is open, shows the shortcut phrases or the tasks of one buyer.
-class CRenWuZhuShou : public QWidget, public ChangeReceiver, public HostedPage, public HostedWindows {
+class CRenWuZhuShou : public QWidget, public CopyKeeper, public HostedPage {
     Q_OBJECT
 
 public:
@@ -78,40 +86,26 @@ public:
     CADDRenWu* taskDialog() const { return m_taskDialog; }
 
     void pageSwitched() override;
-    QList<std::pair<Receiver, MessageTarget*>> hostedReceivers() override;
 
 protected:
-    void onYuTangAdded(const CYuTang& buyer) override;
-    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
-    void onYuTangDeleted(const CYuTang& buyer) override;
-    void onWeiXinAdded(const CGuiShuWeiXin& account) override;
-    void onWeiXinUpdated(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now) override;
-    void onWeiXinDeleted(const CGuiShuWeiXin& account) override;
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
-    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
-    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
-    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
-    void onRenWuAdded(const CRenWu& task) override;
-    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
-    void onRenWuDeleted(const CRenWu& task) override;
-    void onFenZuAdded(const CFenZu& group) override;
-    void onFenZuDeleted(const CFenZu& group) override;
-    void onDuanYuAdded(const CDuanYu& phrase) override;
-    void onDuanYuDeleted(const CDuanYu& phrase) override;
+    // The proposed buyers are worked out again around every change of the buyer copy.
+    void receive(const Change<CYuTang>& change) override;
+    void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
+    void followed(const Change<CDianPu>& change, qsizetype at) override;
+    void followed(const Change<CHuoHao>& change, qsizetype at) override;
+    void followed(const Change<CGuanJianZi>& change, qsizetype at) override;
+    void followed(const Change<CRenWu>& change, qsizetype at) override;
+    void followed(const Change<CFenZu>& change, qsizetype at) override;
+    void followed(const Change<CDuanYu>& change, qsizetype at) override;
 
 private:
     QLayout* makeFilters();
     QWidget* makePanel();
 
     AssistantFilter::Criteria criteria() const;
-    // Runs the filter and shows its result; change runs first, while the list is replaced.
-    template <typename Change>
-    void refilter(Change change);
+    // Runs the filter and shows its result; update runs first, while the list is replaced.
+    template <typename Update>
+    void refilter(Update update);
     void refilter();
     void intervalEdited(const QString& text);
     enum class ShopChoice { First, AllShops };

@@ -1,7 +1,6 @@
 #include "tasks/CYuLanRenWu.h"
 
 #include "platform/Prompter.h"
-#include "store/Upkeep.h"
 #include "tasks/CatalogueTree.h"
 #include "tasks/CsvFile.h"
 #include "tasks/TaskChart.h"
@@ -58,6 +57,7 @@ ReportScope scopeOfNode(const QTreeWidgetItem& node)
 
 CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
     : QWidget(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_tree(withId(new QTreeWidget(this), kTree))
     , m_start(withId(shortDatePicker(this), kStartDate))
@@ -184,86 +184,17 @@ void CYuLanRenWu::exportList()
     prompt(failure ? QStringLiteral("导出失败!\r\n错误信息:") + *failure : QStringLiteral("导出成功"));
 }
 
-void CYuLanRenWu::onYuTangAdded(const CYuTang& buyer)
+void CYuLanRenWu::followed(const Change<CDianPu>&, qsizetype)
 {
-    m_data.arrYuTang.append(buyer);
-}
-
-void CYuLanRenWu::onYuTangUpdated(const CYuTang& old, const CYuTang& now)
-{
-    Upkeep::replaceBuyer(m_data.arrYuTang, old, now);
-}
-
-void CYuLanRenWu::onYuTangDeleted(const CYuTang& buyer)
-{
-    Upkeep::removeBuyer(m_data.arrYuTang, buyer);
-}
-
-void CYuLanRenWu::onDianPuAdded(const CDianPu& shop)
-{
-    m_data.arrDianPu.append(shop);
     rebuildTree();
 }
 
-void CYuLanRenWu::onDianPuUpdated(const CDianPu& old, const QString& newName)
+void CYuLanRenWu::followed(const Change<CHuoHao>&, qsizetype)
 {
-    Upkeep::renameShop(m_data.arrDianPu, old, newName);
     rebuildTree();
 }
 
-void CYuLanRenWu::onDianPuDeleted(const CDianPu& shop)
+void CYuLanRenWu::followed(const Change<CGuanJianZi>&, qsizetype)
 {
-    Upkeep::closeShopPosition(m_data.arrRenWu, Upkeep::removeShop(m_data.arrDianPu, shop));
     rebuildTree();
-}
-
-void CYuLanRenWu::onHuoHaoAdded(const CHuoHao& item)
-{
-    m_data.arrHuoHao.append(item);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now)
-{
-    Upkeep::replaceItem(m_data.arrHuoHao, old, now);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onHuoHaoDeleted(const CHuoHao& item)
-{
-    Upkeep::removeItem(m_data.arrHuoHao, item);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onGuanJianZiAdded(const CGuanJianZi& keyword)
-{
-    m_data.arrGuanJianZi.append(keyword);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword)
-{
-    Upkeep::renameKeyword(m_data.arrGuanJianZi, old, newKeyword);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onGuanJianZiDeleted(const CGuanJianZi& keyword)
-{
-    Upkeep::removeKeyword(m_data.arrGuanJianZi, keyword);
-    rebuildTree();
-}
-
-void CYuLanRenWu::onRenWuAdded(const CRenWu& task)
-{
-    Upkeep::addTask(m_data.arrDianPu, m_data.arrRenWu, task);
-}
-
-void CYuLanRenWu::onRenWuUpdated(const CRenWu& old, const CRenWu& now)
-{
-    Upkeep::replaceTask(m_data.arrDianPu, m_data.arrRenWu, old, now);
-}
-
-void CYuLanRenWu::onRenWuDeleted(const CRenWu& task)
-{
-    Upkeep::removeTask(m_data.arrDianPu, m_data.arrRenWu, task);
 }

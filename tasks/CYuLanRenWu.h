@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "tasks/TaskStatistics.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ class TaskReportModel;
 // tree, as sums or one row per task, in a list and in a chart; any list can be saved as a
 // CSV file. The page only reads. Change messages keep its copies current but leave the
 // shown figures alone until the operator's next action.
-class CYuLanRenWu : public QWidget, public ChangeReceiver {
+class CYuLanRenWu : public QWidget, public CopyKeeper {
     Q_OBJECT
 
 public:
@@ -41,21 +41,10 @@ public:
     void setFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
 
 protected:
-    void onYuTangAdded(const CYuTang& buyer) override;
-    void onYuTangUpdated(const CYuTang& old, const CYuTang& now) override;
-    void onYuTangDeleted(const CYuTang& buyer) override;
-    void onDianPuAdded(const CDianPu& shop) override;
-    void onDianPuUpdated(const CDianPu& old, const QString& newName) override;
-    void onDianPuDeleted(const CDianPu& shop) override;
-    void onHuoHaoAdded(const CHuoHao& item) override;
-    void onHuoHaoUpdated(const CHuoHao& old, const CHuoHao& now) override;
-    void onHuoHaoDeleted(const CHuoHao& item) override;
-    void onGuanJianZiAdded(const CGuanJianZi& keyword) override;
-    void onGuanJianZiUpdated(const CGuanJianZi& old, const QString& newKeyword) override;
-    void onGuanJianZiDeleted(const CGuanJianZi& keyword) override;
-    void onRenWuAdded(const CRenWu& task) override;
-    void onRenWuUpdated(const CRenWu& old, const CRenWu& now) override;
-    void onRenWuDeleted(const CRenWu& task) override;
+    // The catalogue tree is drawn afresh whenever shops, items or keywords change.
+    void followed(const Change<CDianPu>& change, qsizetype at) override;
+    void followed(const Change<CHuoHao>& change, qsizetype at) override;
+    void followed(const Change<CGuanJianZi>& change, qsizetype at) override;
 
 private:
     void recompute();

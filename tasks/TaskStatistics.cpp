@@ -1,20 +1,10 @@
 #include "tasks/TaskStatistics.h"
 
-#include "store/LoadHandOver.h"
 #include "store/RecordLookup.h"
 
 #include <algorithm>
 #include <ranges>
 #include <type_traits>
-
-void YuLanRenWuPageData::registerWith(LoadHandOver& handOver)
-{
-    handOver.receiveYuTang(Receiver::YuLanRenWu, &arrYuTang);
-    handOver.receiveDianPu(Receiver::YuLanRenWu, &arrDianPu);
-    handOver.receiveRenWu(Receiver::YuLanRenWu, &arrRenWu);
-    handOver.receiveHuoHao(Receiver::YuLanRenWu, &arrHuoHao);
-    handOver.receiveGuanJianZi(Receiver::YuLanRenWu, &arrGuanJianZi);
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/KeptCopies.h"
 #include "store/Records.h"
 
 #include <QDate>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <optional>
 
-class LoadHandOver;
-
 // The task statistics page's copies, owned by the main window and filled by the loader
 // before the page exists.
 struct YuLanRenWuPageData {
@@ -21,7 +20,14 @@ struct YuLanRenWuPageData {
     HuoHaoList arrHuoHao;
     GuanJianZiList arrGuanJianZi;
 
-    void registerWith(LoadHandOver& handOver);
+    KeptCopies copies()
+    {
+        return {.yuTang = &arrYuTang,
+                .dianPu = &arrDianPu,
+                .huoHao = &arrHuoHao,
+                .guanJianZi = &arrGuanJianZi,
+                .renWu = &arrRenWu};
+    }
 };
 
 // A calendar day as a task carries it; days compare by year, then month, then day.

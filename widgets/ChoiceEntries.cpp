@@ -1,6 +1,6 @@
 #include "widgets/ChoiceEntries.h"
 
-#include "store/Upkeep.h"
+#include "platform/Prompter.h"
 
 QList<IdChoice::Entry> shopEntries(const DianPuList& shops)
 {
@@ -38,27 +38,85 @@ QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts)
     return entries;
 }
 
-void addShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop)
+std::optional<QString> followShops(IdChoice& choice, const DianPuList& shops, const Change<CDianPu>& change,
+                                   qsizetype at)
 {
-    shops.append(shop);
-    choice.append({shop.DianPuId, shop.DianPu});
-}
-
-std::optional<QString> renameShop(DianPuList& shops, IdChoice& choice, const CDianPu& old, const QString& newName)
-{
-    const qsizetype at = Upkeep::renameShop(shops, old, newName);
     if (at < 0)
         return std::nullopt;
-    choice.rename(old.DianPuId, shops[at].DianPu);
-    if (choice.chosenId() != old.DianPuId)
-        return std::nullopt;
-    return shops[at].DianPu.str();
+    const CDianPu& shop = change.record;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        choice.append({shop.DianPuId, shop.DianPu});
+        break;
+    case ChangeKind::Updated:
+        choice.rename(shop.DianPuId, shops[at].DianPu);
+        if (choice.chosenId() == shop.DianPuId)
+            return shops[at].DianPu.str();
+        break;
+    case ChangeKind::Deleted:
+        choice.remove(shop.DianPuId);
+        break;
+    }
+    return std::nullopt;
 }
 
-qsizetype removeShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop)
+void followWeiXin(IdChoice& choice, const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
-    const qsizetype at = Upkeep::removeShop(shops, shop);
-    if (at >= 0)
-        choice.remove(shop.DianPuId);
-    return at;
+    if (at < 0)
+        return;
+    switch (change.kind) {
+    case ChangeKind::Added:
+        choice.append({change.record.WeiXinId, change.record.WeiXin});
+        break;
+    case ChangeKind::Updated:
+        choice.rename(change.record.WeiXinId, change.now.WeiXin);
+        break;
+    case ChangeKind::Deleted:
+        choice.remove(change.record.WeiXinId);
+        break;
+    }
+}
+
+namespace {
+
+// A drop-down list of the records under the record chosen in parents.
+template <typename Record, typename Name>
+void followChildren(IdChoice& children, const IdChoice& parents, const QList<Record>& copy,
+                    const Change<Record>& change, qsizetype at, qint32 Record::*id, qint32 Record::*parent,
+                    Name Record::*name, const QString& noParent)
+{
+    const Record& record = change.record;
+    switch (change.kind) {
+    case ChangeKind::Added: {
+        const std::optional<qint32> chosen = parents.chosenId();
+        if (!chosen)
+            prompt(noParent);
+        else if (record.*parent == *chosen)
+            children.append({record.*id, record.*name});
+        break;
+    }
+    case ChangeKind::Updated:
+        if (at >= 0)
+            children.rename(record.*id, copy[at].*name);
+        break;
+    case ChangeKind::Deleted:
+        children.remove(record.*id);
+        break;
+    }
+}
+
+} // namespace
+
+void followItems(IdChoice& items, const IdChoice& shops, const HuoHaoList& copy, const Change<CHuoHao>& change,
+                 qsizetype at)
+{
+    followChildren(items, shops, copy, change, at, &CHuoHao::HuoHaoId, &CHuoHao::DianPuId, &CHuoHao::HuoHao,
+                   QStringLiteral("取得店铺ID失败"));
+}
+
+void followKeywords(IdChoice& keywords, const IdChoice& items, const GuanJianZiList& copy,
+                    const Change<CGuanJianZi>& change, qsizetype at)
+{
+    followChildren(keywords, items, copy, change, at, &CGuanJianZi::GuanJianZiId, &CGuanJianZi::HuoHaoId,
+                   &CGuanJianZi::GuanJianZi, QStringLiteral("取得货号ID失败"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeMessages.h"
 #include "store/Records.h"
 #include "widgets/IdChoice.h"
 
@@ -11,9 +12,20 @@ QList<IdChoice::Entry> itemEntries(const HuoHaoList& items, qint32 shopId);
 QList<IdChoice::Entry> keywordEntries(const GuanJianZiList& keywords, qint32 itemId);
 QList<IdChoice::Entry> weiXinEntries(const WeiXinList& accounts);
 
-// The item and keyword dialogs keep their shop copy and their shop list in step.
-void addShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop);
-// Answers the new name when the chosen shop is the one renamed.
-std::optional<QString> renameShop(DianPuList& shops, IdChoice& choice, const CDianPu& old, const QString& newName);
-// Answers the position the shop had in the copy, or -1.
-qsizetype removeShop(DianPuList& shops, IdChoice& choice, const CDianPu& shop);
+// Has a shop drop-down list follow a change of the shops, once the copy it shows has
+// followed it (at: where, as the upkeep answered). Answers the new name when the chosen
+// shop is the one renamed.
+std::optional<QString> followShops(IdChoice& choice, const DianPuList& shops, const Change<CDianPu>& change,
+                                   qsizetype at);
+
+// Has a WeChat account drop-down list follow a change of the accounts, once the copy it
+// shows has followed it (at: where, as the upkeep answered).
+void followWeiXin(IdChoice& choice, const Change<CGuiShuWeiXin>& change, qsizetype at);
+
+// Have the item list (the items of the shop chosen in shops) and the keyword list (the
+// keywords of the item chosen in items) follow a change of their copy. A record added
+// while nothing is chosen above it is announced with the drop-down lists' fixed texts.
+void followItems(IdChoice& items, const IdChoice& shops, const HuoHaoList& copy, const Change<CHuoHao>& change,
+                 qsizetype at);
+void followKeywords(IdChoice& keywords, const IdChoice& items, const GuanJianZiList& copy,
+                    const Change<CGuanJianZi>& change, qsizetype at);

@@ -1,7 +1,6 @@
 #include "widgets/DesktopServices.h"
 
 #include "platform/Prompter.h"
-#include "platform/WindowDirectory.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 
 namespace {
 
-// Never the main window's caption: the data store finds the main window by that caption.
 const QString kTitle = QStringLiteral("Quorvane 提示");
 
 // Shows real message boxes. A box asked for from a background thread is shown on the
@@ -46,22 +44,10 @@ private:
     }
 };
 
-MessageTarget* topLevelMainWindow()
-{
-    const QString caption = WindowDirectory::mainWindowCaption();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowTitle() == caption)
-            if (auto* target = dynamic_cast<MessageTarget*>(widget))
-                return target;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void installDesktopServices()
 {
     static MessageBoxPrompter prompter;
     Prompter::install(&prompter);
-    WindowDirectory::installMainWindowFinder(&topLevelMainWindow);
 }

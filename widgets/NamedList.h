@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeMessages.h"
 #include "widgets/ControlId.h"
 #include "widgets/ReportView.h"
 #include "widgets/RowTableModel.h"
@@ -40,18 +41,23 @@ public:
         return std::nullopt;
     }
 
-    // Shows what happened to the collection: a record appended, or the record at a position
-    // changed or removed (a position of -1 changed nothing).
-    void appended() { m_rows->appendRow(rowOf(m_records.last())); }
-    void changedAt(qsizetype at)
+    // Shows what a change did to the collection: the record at a position appended, changed
+    // or removed (a position of -1 changed nothing).
+    void followed(ChangeKind kind, qsizetype at)
     {
-        if (at >= 0)
+        if (at < 0)
+            return;
+        switch (kind) {
+        case ChangeKind::Added:
+            m_rows->appendRow(rowOf(m_records[at]));
+            break;
+        case ChangeKind::Updated:
             m_rows->replaceRow(int(at), rowOf(m_records[at]));
-    }
-    void removedAt(qsizetype at)
-    {
-        if (at >= 0)
+            break;
+        case ChangeKind::Deleted:
             m_rows->eraseRow(int(at));
+            break;
+        }
     }
 
 private:

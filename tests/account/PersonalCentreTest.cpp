@@ -1,5 +1,5 @@
 #include "account/CGeRenZhongXin.h"
-#include "platform/WindowDirectory.h"
+#include "platform/BlockingCall.h"
 #include "tests/support/AccountFixture.h"
 
 #include <QLabel>
@@ -31,10 +31,7 @@ protected:
         return control<QPlainTextEdit>(page, CGeRenZhongXin::kNoticeBox)->toPlainText();
     }
 
-    static void deliver(CGeRenZhongXin& page, const QString& text)
-    {
-        EXPECT_EQ(page.handleMessage(WM_NEW_NOTICE, messageParam(text), 0), 0);
-    }
+    static void deliver(CGeRenZhongXin& page, const QString& text) { page.takeNotice(text); }
 
     // Hands text to the page from another thread, the way the announcement thread does,
     // while the page's thread goes on serving its queue.
@@ -42,7 +39,7 @@ protected:
     {
         std::atomic<bool> done{false};
         std::thread watcher([&] {
-            WindowDirectory::sendBlocking(&page, page, WM_NEW_NOTICE, messageParam(text), 0);
+            callBlocking(&page, [&] { page.takeNotice(text); });
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));

@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         OperationsTest::SetUp();
-        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
         installDesktopServices(); // message boxes as the operator sees them, not recorded ones
         ASSERT_TRUE(processEventsUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
             << "the desktop has no notification area";

@@ -1,42 +1,55 @@
-#include "platform/WindowDirectory.h"
-#include "store/ChangeMessages.h"
-#include "store/MessageForwarder.h"
+#include "app/ChangeRoutes.h"
+#include "platform/BlockingCall.h"
+#include "store/ChangeForwarder.h"
+#include "store/LoadHandOver.h"
+#include "store/RecordTables.h"
 #include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
+using R = Receiver;
+
 struct Delivery {
     Receiver receiver;
     int message;
-    quintptr first;
-    quintptr second;
+    qint32 id; // the id of the record the change named
 };
 
 // A receiver that logs what it got into a log shared by all receivers.
-class LoggingReceiver final : public MessageTarget {
+class LoggingReceiver final : public ChangeReceiver {
 public:
     LoggingReceiver(Receiver who, std::vector<Delivery>& log)
         : m_who(who)
         , m_log(log)
     {
     }
-    qintptr handleMessage(int id, quintptr first, quintptr second) override
-    {
-        m_log.push_back({m_who, id, first, second});
-        return 0;
-    }
+    void receive(const Change<CYuTang>& c) override { log(c, c.record.YuTangId); }
+    void receive(const Change<CGuiShuWeiXin>& c) override { log(c, c.record.WeiXinId); }
+    void receive(const Change<CDianPu>& c) override { log(c, c.record.DianPuId); }
+    void receive(const Change<CHuoHao>& c) override { log(c, c.record.HuoHaoId); }
+    void receive(const Change<CGuanJianZi>& c) override { log(c, c.record.GuanJianZiId); }
+    void receive(const Change<CRenWu>& c) override { log(c, c.record.RenWuId); }
+    void receive(const Change<CFenZu>& c) override { log(c, c.record.FenZuId); }
+    void receive(const Change<CDuanYu>& c) override { log(c, c.record.DuanYuId); }
 
 private:
+    template <typename Record>
+    void log(const Change<Record>& change, qint32 id)
+    {
+        m_log.push_back({m_who, messageOf(change), id});
+    }
+
     Receiver m_who;
     std::vector<Delivery>& m_log;
 };
 
-using R = Receiver;
+constexpr Receiver kEveryReceiver[] = {R::YuLanYuMiao, R::RenWuZhuShou,  R::YuLanRenWu,   R::ADDRenWu,
+                                       R::ADDYuMiao,   R::ZhuShouRenWu,  R::ADDWeiXin,    R::ADDDianPu,
+                                       R::ADDHuoHao,   R::ADDGuanJianZi, R::ZhuShouDuanYu};
 
 struct Group {
     std::vector<int> messages;
@@ -60,76 +73,108 @@ const Group kGroups[] = {
      {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ZhuShouRenWu, R::YuLanYuMiao, R::ADDGuanJianZi}},
     {{WM_FENZU_ADD, WM_FENZU_DELETE, WM_DUANYU_ADD, WM_DUANYU_DELETE}, {R::RenWuZhuShou, R::ZhuShouDuanYu}},
     {{WM_FENZU_UPDATE, WM_DUANYU_UPDATE}, {R::RenWuZhuShou}},
-    {{WM_NEW_NOTICE, WM_TRAY_NOTIFY, WM_USER + 2}, {}},
 };
+
+// A change of the message's kind and kind of change, naming a record with id 7.
+template <size_t I = 0>
+ChangeMessage changeOf(int message)
+{
+    if constexpr (I + 1 < std::variant_size_v<ChangeMessage>) {
+        if (message >= WM_YUTANG_ADD + 3 * int(I + 1))
+            return changeOf<I + 1>(message);
+    }
+    using C = std::variant_alternative_t<I, ChangeMessage>;
+    const RecordTable<typename C::RecordType>& table = recordTable<typename C::RecordType>();
+    typename C::RecordType record;
+    table.field(table.idColumn).read(record, 7);
+    const auto kind = ChangeKind(message - (WM_YUTANG_ADD + 3 * int(I)));
+    return C{kind, record, record};
+}
 
 class ForwardingTest : public ::testing::Test {
 protected:
     ForwardingTest()
     {
-        for (int r = 0; r < int(Receiver::Count); ++r)
-            receivers.push_back(std::make_unique<LoggingReceiver>(Receiver(r), log));
+        for (Receiver r : kEveryReceiver)
+            receivers.emplace(r, std::make_unique<LoggingReceiver>(r, log));
     }
 
     std::vector<Delivery> log;
-    std::vector<std::unique_ptr<LoggingReceiver>> receivers;
+    std::map<Receiver, std::unique_ptr<LoggingReceiver>> receivers;
 };
 
-TEST_F(ForwardingTest, EveryMessageReachesItsReceiversInOrderWithItsParameters)
+TEST_F(ForwardingTest, EveryChangeReachesItsReceiversInOrderAsItsOwnMessage)
 {
-    MessageForwarder forwarder;
-    for (int r = 0; r < int(Receiver::Count); ++r)
-        forwarder.attach(Receiver(r), receivers[r].get());
+    ChangeForwarder<Receiver> forwarder(&ChangeRoutes::receiversOf);
+    for (const auto& [r, receiver] : receivers)
+        forwarder.attach(r, receiver.get());
     for (const Group& group : kGroups) {
         for (int message : group.messages) {
             SCOPED_TRACE(message);
+            const ChangeMessage change = changeOf(message);
+            ASSERT_EQ(messageOf(change), message);
             log.clear();
-            EXPECT_EQ(forwarder.forward(message, 0x1234, 0x5678), 0);
+            forwarder.forward(change);
             ASSERT_EQ(log.size(), group.receivers.size());
             for (size_t i = 0; i < log.size(); ++i) {
                 EXPECT_EQ(log[i].receiver, group.receivers[i]) << "position " << i;
                 EXPECT_EQ(log[i].message, message);
-                EXPECT_EQ(log[i].first, 0x1234u);
-                EXPECT_EQ(log[i].second, 0x5678u);
+                EXPECT_EQ(log[i].id, 7);
             }
         }
     }
 }
 
-TEST_F(ForwardingTest, ReceiversWhoseWindowDoesNotExistYetAreSkipped)
+TEST_F(ForwardingTest, ReceiversWhoseWindowDoesNotExistYetOrAnyMoreAreSkipped)
 {
-    MessageForwarder forwarder;
-    forwarder.attach(R::ADDGuanJianZi, receivers[int(R::ADDGuanJianZi)].get());
-    forwarder.attach(R::ADDDianPu, receivers[int(R::ADDDianPu)].get());
-    forwarder.forward(WM_DIANPU_ADD, 1, 0);
+    ChangeForwarder<Receiver> forwarder(&ChangeRoutes::receiversOf);
+    forwarder.attach(R::ADDGuanJianZi, receivers[R::ADDGuanJianZi].get());
+    forwarder.attach(R::ADDDianPu, receivers[R::ADDDianPu].get());
+    forwarder.attach(R::ADDHuoHao, receivers[R::ADDHuoHao].get());
+    forwarder.attach(R::ADDHuoHao, nullptr);
+    forwarder.forward(changeOf(WM_DIANPU_ADD));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].receiver, R::ADDDianPu);
     EXPECT_EQ(log[1].receiver, R::ADDGuanJianZi);
 }
 
-// A window that takes the announcement text, as the personal centre page does.
-class NoticeWindow final : public QWidget, public ChangeReceiver {
-public:
-    QString notice;
-    QThread* handledOn = nullptr;
-
-protected:
-    void onNewNotice(const QString& text) override
-    {
-        notice = text;
-        handledOn = QThread::currentThread();
+TEST(HandOverOrderTest, EachKindGoesToItsWindowsInItsOrder)
+{
+    using K = LoadHandOver::Kind;
+    const std::pair<K, std::vector<Receiver>> orders[] = {
+        {K::WeiXin, {R::YuLanYuMiao, R::ADDYuMiao, R::RenWuZhuShou, R::ADDWeiXin}},
+        {K::YuTang,
+         {R::YuLanYuMiao, R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDYuMiao, R::ZhuShouRenWu, R::ADDWeiXin}},
+        {K::HuoHao,
+         {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDHuoHao, R::ADDDianPu}},
+        {K::DianPu,
+         {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDHuoHao, R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDDianPu,
+          R::YuLanYuMiao}},
+        {K::Phrases, {R::RenWuZhuShou, R::ZhuShouDuanYu}},
+        {K::GuanJianZi, {R::YuLanRenWu, R::RenWuZhuShou, R::ADDRenWu, R::ZhuShouRenWu, R::ADDGuanJianZi, R::ADDHuoHao}},
+        {K::RenWu, {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ZhuShouRenWu, R::YuLanYuMiao, R::ADDGuanJianZi}},
+    };
+    for (const auto& [kind, order] : orders) {
+        SCOPED_TRACE(int(kind));
+        const QList<Receiver>& routed = ChangeRoutes::handOverOrder(kind);
+        EXPECT_EQ(std::vector<Receiver>(routed.begin(), routed.end()), order);
     }
-};
+}
 
 TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)
 {
-    NoticeWindow page;
+    QObject page;
+    QString notice;
+    QThread* handledOn = nullptr;
     std::atomic<bool> returned{false};
     QString seenBySenderAfterReturn;
     QThread* sender = QThread::create([&] {
         const QString text = QStringLiteral("系统公告:今晚维护");
-        WindowDirectory::sendBlocking(&page, page, WM_NEW_NOTICE, messageParam(text), 0);
-        seenBySenderAfterReturn = page.notice;
+        callBlocking(&page, [&] {
+            notice = text;
+            handledOn = QThread::currentThread();
+        });
+        seenBySenderAfterReturn = notice;
         returned = true;
     });
     sender->start();
@@ -138,8 +183,8 @@ TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)
     delete sender;
     ASSERT_TRUE(returned);
     EXPECT_EQ(seenBySenderAfterReturn, QStringLiteral("系统公告:今晚维护"));
-    EXPECT_EQ(page.notice, QStringLiteral("系统公告:今晚维护"));
-    EXPECT_EQ(page.handledOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(notice, QStringLiteral("系统公告:今晚维护"));
+    EXPECT_EQ(handledOn, QCoreApplication::instance()->thread());
 }
 
 } // namespace

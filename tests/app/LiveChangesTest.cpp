@@ -1,10 +1,10 @@
 #include "app/CTarnwickDlg.h"
 #include "app/ChangeListener.h"
 #include "app/Commands.h"
+#include "store/CopyKeeper.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 #include "store/Statement.h"
-#include "store/Upkeep.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
@@ -16,17 +16,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One client's copies: buyers, shops and tasks, kept the way every window keeps them.
-class ClientCopies final : public QWidget, public ChangeReceiver {
+// One client's copies: buyers, shops and tasks, kept the way every window keeps them. The
+// client whose store is this process's takes its own changes as the change sink.
+class ClientCopies final : public QWidget, public CopyKeeper, public ChangeSink {
 public:
-    explicit ClientCopies(const QString& caption) { setWindowTitle(caption); }
+    enum class Store { OfThisProcess, Elsewhere };
+
+    explicit ClientCopies(Store store)
+        : CopyKeeper({.yuTang = &buyers, .dianPu = &shops, .renWu = &tasks})
+    {
+        if (store == Store::OfThisProcess)
+            m_installed.emplace(*this);
+    }
+
+    void take(const ChangeMessage& change) override { deliver(change, *this); }
 
     // Follows the account's changes as the client id.
     void listen(const QString& id)
     {
         listener = std::make_unique<ChangeListener>(
-            ConnectionSettings::current(), g_nSortId, id, [this](const PeerChange::Received& c) { c.deliver(*this); },
-            [this] { ++missed; }, 50ms);
+            ConnectionSettings::current(), g_nSortId, id,
+            [this](const PeerChange::Received& c) { deliver(*c.change, *this); }, [this] { ++missed; }, 50ms);
         listener->start();
     }
 
@@ -38,24 +48,12 @@ public:
     std::unique_ptr<ChangeListener> listener;
 
 protected:
-    void onYuTangAdded(const CYuTang& b) override { ++changes, buyers.append(b); }
-    void onYuTangUpdated(const CYuTang& o, const CYuTang& n) override { ++changes, Upkeep::replaceBuyer(buyers, o, n); }
-    void onYuTangDeleted(const CYuTang& b) override { ++changes, Upkeep::removeBuyer(buyers, b); }
-    void onDianPuAdded(const CDianPu& s) override { ++changes, shops.append(s); }
-    void onDianPuUpdated(const CDianPu& o, const QString& n) override { ++changes, Upkeep::renameShop(shops, o, n); }
-    void onDianPuDeleted(const CDianPu& s) override
-    {
-        ++changes;
-        const qsizetype at = Upkeep::removeShop(shops, s);
-        if (at >= 0)
-            Upkeep::closeShopPosition(tasks, at);
-    }
-    void onRenWuAdded(const CRenWu& t) override { ++changes, Upkeep::addTask(shops, tasks, t); }
-    void onRenWuUpdated(const CRenWu& o, const CRenWu& n) override
-    {
-        ++changes, Upkeep::replaceTask(shops, tasks, o, n);
-    }
-    void onRenWuDeleted(const CRenWu& t) override { ++changes, Upkeep::removeTask(shops, tasks, t); }
+    void followed(const Change<CYuTang>&, qsizetype) override { ++changes; }
+    void followed(const Change<CDianPu>&, qsizetype) override { ++changes; }
+    void followed(const Change<CRenWu>&, qsizetype) override { ++changes; }
+
+private:
+    std::optional<ScopedChangeSink> m_installed;
 };
 
 // What a client's copies hold, as one comparable text.
@@ -99,7 +97,6 @@ protected:
         if (GetParam() != Backend::Postgres)
             GTEST_SKIP() << "clients of the embedded database are alone";
         OperationsTest::SetUp();
-        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
         PeerChange::setThisClient(QStringLiteral("client-a"));
         b.listen(QStringLiteral("client-b"));
         ASSERT_TRUE(processEventsUntil([&] { return b.listener->listening(); }));
@@ -117,8 +114,8 @@ protected:
             << "A: " << contents(a).join(u'|').toStdString() << "\nB: " << contents(b).join(u'|').toStdString();
     }
 
-    ClientCopies a{QStringLiteral("Quorvane")};
-    ClientCopies b{QStringLiteral("client B")};
+    ClientCopies a{ClientCopies::Store::OfThisProcess};
+    ClientCopies b{ClientCopies::Store::Elsewhere};
 };
 
 TEST_P(LiveChangesTest, BuyersShopsAndTasksOneClientChangesReachTheOthersCopies)
@@ -176,7 +173,7 @@ TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArri
     CDianPu forged;
     forged.DianPuId = 99;
     forged.DianPu = QStringLiteral("冒充的店");
-    const QByteArray otherAccount = asOther([&] { return PeerChange::encode(WM_DIANPU_ADD, forged); });
+    const QByteArray otherAccount = asOther([&] { return PeerChange::encode(Change<CDianPu>::added(forged)); });
     for (const QByteArray& payload : {otherAccount, QByteArray("{\"client\":\"x\",\"account\":1"), QByteArray("")})
         sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), QString::fromUtf8(payload)});
     CShuJuKu db;
@@ -209,10 +206,10 @@ protected:
         window = std::make_unique<CTarnwickDlg>(
             CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"), .changeCheckInterval = 50ms});
         // The other client's own main window is the recording one.
-        window->setWindowTitle(QStringLiteral("client B"));
+        ChangeSink::install(&mainWindow);
         window->addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu, [this](QWidget*) {
             ++created;
-            return shopsPage = new ClientCopies(QStringLiteral("page"));
+            return shopsPage = new ClientCopies(ClientCopies::Store::Elsewhere);
         });
         window->startFollowingOtherClients();
         PeerChange::setThisClient(QStringLiteral("other-client"));
@@ -295,7 +292,7 @@ TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhen
     window->startLoading();
     ASSERT_TRUE(processEventsUntil(
         [&] { return sql(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) == QStringList{"1"}; }));
-    ASSERT_TRUE(publication.commit(PeerChange::encode(WM_DIANPU_ADD, late)));
+    ASSERT_TRUE(publication.commit(PeerChange::encode(Change<CDianPu>::added(late))));
 
     ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return shopsPage && shopsPage->shops.size() == 1; }));

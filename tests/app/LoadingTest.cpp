@@ -1,7 +1,7 @@
 #include "app/BackgroundLoader.h"
+#include "app/ChangeRoutes.h"
 #include "app/NoticeWatcher.h"
 #include "store/BuyerStatistics.h"
-#include "store/LoadHandOver.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
@@ -91,13 +91,10 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
         DianPuList shops;
         RenWuLists tasks;
     } pool, keywordDialog;
-    BuyerStatistics statistics;
     LoadHandOver handOver;
-    handOver.receiveYuTang(Receiver::YuLanYuMiao, &pool.buyers);
-    handOver.receiveDianPu(Receiver::YuLanYuMiao, &pool.shops);
-    handOver.receiveRenWu(Receiver::YuLanYuMiao, &pool.tasks);
-    handOver.receiveRenWu(Receiver::ADDGuanJianZi, &keywordDialog.tasks);
-    handOver.receiveBuyerStatistics(&statistics);
+    ChangeRoutes::keepForLoading(
+        handOver, {{Receiver::YuLanYuMiao, {.yuTang = &pool.buyers, .dianPu = &pool.shops, .renWu = &pool.tasks}},
+                   {Receiver::ADDGuanJianZi, {.renWu = &keywordDialog.tasks}}});
 
     std::atomic<LoadState> state{LoadState::Loading};
     BackgroundLoader loader(handOver, state);
@@ -117,8 +114,6 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
         EXPECT_EQ(pool.tasks[k][0].DianPuId, shops[k]);
         EXPECT_EQ(keywordDialog.tasks[k][0].DianPuId, shops[k]);
     }
-    EXPECT_EQ(statistics.WeiXin[0], 1);
-    EXPECT_EQ(statistics.XinYu[5], 2);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("店铺超过10个,以下店铺的任务没有加载:店11")});
 }
 
@@ -127,7 +122,7 @@ TEST_P(BackgroundLoadingTest, AnEmptyAccountStillFinishes)
     g_nSortId = 77;
     YuTangList buyers;
     LoadHandOver handOver;
-    handOver.receiveYuTang(Receiver::ADDRenWu, &buyers);
+    handOver.keep(LoadHandOver::Kind::YuTang, {.yuTang = &buyers});
     std::atomic<LoadState> state{LoadState::Loading};
     BackgroundLoader loader(handOver, state);
     loader.start();
@@ -140,12 +135,13 @@ TEST_P(BackgroundLoadingTest, AnEmptyAccountStillFinishes)
 QUORVANE_ON_EVERY_BACKEND(BackgroundLoadingTest);
 
 // Stands in for the personal centre page.
-class NoticePage final : public QObject, public ChangeReceiver {
-public:
+struct NoticePage {
     QStringList received;
 
-protected:
-    void onNewNotice(const QString& text) override { received << text; }
+    NoticeWatcher::ShowNotice show()
+    {
+        return [this](const QString& text) { received << text; };
+    }
 };
 
 TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
@@ -157,11 +153,12 @@ TEST(NoticeWatcherTest, HandsOverEachChangedTextOnceAndStopsCleanly)
     TestDatabase database(Backend::Sqlite);
     database.makeCurrent();
     NoticePage page;
-    NoticeWatcher watcher(page, QStringLiteral("旧公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
-        const int i = reads++;
-        text = texts.value(std::min<int>(i, int(texts.size()) - 1));
-        return true;
-    });
+    NoticeWatcher watcher(page.show(), QStringLiteral("旧公告"), std::chrono::milliseconds(5),
+                          [&](CShuJuKu&, QString& text) {
+                              const int i = reads++;
+                              text = texts.value(std::min<int>(i, int(texts.size()) - 1));
+                              return true;
+                          });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 8; }));
     EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
@@ -176,11 +173,12 @@ TEST(NoticeWatcherTest, AFailedReadChangesNothing)
     database.makeCurrent();
     NoticePage page;
     std::atomic<int> reads{0};
-    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu&, QString& text) {
-        ++reads;
-        text = QStringLiteral("读取失败的残留");
-        return false;
-    });
+    NoticeWatcher watcher(page.show(), QStringLiteral("公告"), std::chrono::milliseconds(5),
+                          [&](CShuJuKu&, QString& text) {
+                              ++reads;
+                              text = QStringLiteral("读取失败的残留");
+                              return false;
+                          });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 3; }));
     EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
@@ -198,20 +196,21 @@ TEST(NoticeWatcherTest, AnOutageIsToldOnceAndTheWatchGoesOnOnANewConnectionWhenT
     std::atomic<int> reads{0};
     QStringList connections; // the connection each read ran on
     QMutex guard;
-    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5), [&](CShuJuKu& db, QString& text) {
-        const int i = reads++;
-        {
-            QMutexLocker lock(&guard);
-            connections << db.connection().connectionName();
-        }
-        if (!up.value(i, true)) {
-            prompt(QStringLiteral("连接数据库失败!\r\n错误信息:server closed the connection"));
-            prompt(QStringLiteral("数据库没有连接:"));
-            return false;
-        }
-        text = i >= 7 ? QStringLiteral("新公告") : QStringLiteral("公告");
-        return true;
-    });
+    NoticeWatcher watcher(page.show(), QStringLiteral("公告"), std::chrono::milliseconds(5),
+                          [&](CShuJuKu& db, QString& text) {
+                              const int i = reads++;
+                              {
+                                  QMutexLocker lock(&guard);
+                                  connections << db.connection().connectionName();
+                              }
+                              if (!up.value(i, true)) {
+                                  prompt(QStringLiteral("连接数据库失败!\r\n错误信息:server closed the connection"));
+                                  prompt(QStringLiteral("数据库没有连接:"));
+                                  return false;
+                              }
+                              text = i >= 7 ? QStringLiteral("新公告") : QStringLiteral("公告");
+                              return true;
+                          });
     watcher.start();
     EXPECT_TRUE(processEventsUntil([&] { return reads >= 9; }));
     EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
@@ -234,7 +233,7 @@ TEST(NoticeWatcherTest, AReadStuckOnTheServerDoesNotHoldTheStopAndReachesNoPageA
     // Shared with the thread, which may outlive this test's frame only in a failing run.
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto started = std::make_shared<std::atomic<bool>>(false);
-    NoticeWatcher watcher(page, QStringLiteral("公告"), std::chrono::milliseconds(5),
+    NoticeWatcher watcher(page.show(), QStringLiteral("公告"), std::chrono::milliseconds(5),
                           [release, started](CShuJuKu&, QString& text) {
                               started->store(true);
                               while (!release->load())

@@ -28,8 +28,7 @@ public:
     }
     QStringList shops;
 
-protected:
-    void onDianPuAdded(const CDianPu& shop) override { shops << shop.DianPu; }
+    void receive(const Change<CDianPu>& change) override { shops << change.record.DianPu; }
 };
 
 class MainWindowTest : public OperationsTest {
@@ -37,7 +36,6 @@ protected:
     void SetUp() override
     {
         OperationsTest::SetUp();
-        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
         window = std::make_unique<CTarnwickDlg>(
             CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
         window->addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu,

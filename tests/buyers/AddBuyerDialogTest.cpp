@@ -1,6 +1,5 @@
 #include "buyers/BuyerForm.h"
 #include "buyers/CADDYuMiao.h"
-#include "store/LoadHandOver.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/WindowDriver.h"
@@ -19,7 +18,7 @@ class AddBuyerDialogTest : public BuyerTest {
 protected:
     void open()
     {
-        load(data);
+        load(Receiver::ADDYuMiao, data);
         dialog = std::make_unique<CADDYuMiao>(data, &forwarding);
         forwarding.attach(Receiver::ADDYuMiao, dialog.get());
         dialog->show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LoadHandOver.h"
+#include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/OperationsFixture.h"
 
 // A sample buyer with the attributes the buyer lists filter and count by.
@@ -15,16 +15,10 @@ inline CYuTang buyerOf(const QString& wangwang, qint32 owner, qint32 xinYu, qint
 }
 
 // A buyer window test on the account kOwner, set up through the store's own operations,
-// each answering the new row's id. The recording main window steps aside for the
-// forwarding main window the test builds around its window.
+// each answering the new row's id. The forwarding main window the test builds around its
+// window takes the changes from the recording main window while it lives.
 class BuyerTest : public OperationsTest {
 protected:
-    void SetUp() override
-    {
-        OperationsTest::SetUp();
-        mainWindow.setWindowTitle(QStringLiteral("not the main window"));
-    }
-
     qint32 addWeiXin(const QString& name)
     {
         EXPECT_EQ(CShuJuKu().AddWeiXin(name), CShuJuKu::kDone);
@@ -45,15 +39,12 @@ protected:
         EXPECT_EQ(CShuJuKu().AddRenWu(task(shopId, buyerId, 2018, 11, 9)), CShuJuKu::kDone);
         return newestId(QStringLiteral("RenWu"));
     }
-    // Loads the account into a window's data object as the background loader does.
+    // Loads the account into the data object of the window that receives as window, as the
+    // background loader does.
     template <typename Data>
-    static void load(Data& data)
+    static void load(Receiver window, Data& data)
     {
-        LoadHandOver handOver;
-        data.registerWith(handOver);
-        CShuJuKu db;
-        db.LoadAll();
-        handOver.handOver(db);
+        loadAccountInto({{window, data.copies()}});
     }
     // One column of the account's buyers, in the order they were stored.
     QStringList storedBuyers(const QString& column)

@@ -4,7 +4,6 @@
 #include "buyers/BuyerForm.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "platform/AdminContact.h"
-#include "store/LoadHandOver.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/WindowDriver.h"
@@ -58,7 +57,7 @@ protected:
     // makes the page inside the main window and shows it.
     void open()
     {
-        load(data);
+        load(Receiver::YuLanYuMiao, data);
         page = std::make_unique<Page>(data, &forwarding);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::YuLanYuMiao, page.get());

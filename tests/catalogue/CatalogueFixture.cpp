@@ -1,6 +1,5 @@
 #include "tests/catalogue/CatalogueFixture.h"
 
-#include "store/LoadHandOver.h"
 #include "tests/support/SampleRecords.h"
 
 #include <QSqlError>
@@ -20,14 +19,11 @@ void CatalogueTest::TearDown()
 
 void CatalogueTest::load()
 {
-    using R = Receiver;
-    LoadHandOver handOver;
-    copies.registerWith(handOver);
-    handOver.receiveFenZu(R::ZhuShouDuanYu, &phraseData.arrFenZu);
-    handOver.receiveDuanYu(R::ZhuShouDuanYu, &phraseData.arrDuanYu);
-    CShuJuKu db;
-    db.LoadAll();
-    handOver.handOver(db);
+    loadAccountInto({{Receiver::ADDDianPu, shopData.copies()},
+                     {Receiver::ADDHuoHao, itemData.copies()},
+                     {Receiver::ADDGuanJianZi, keywordData.copies()},
+                     {Receiver::ADDWeiXin, weixinData.copies()},
+                     {Receiver::ZhuShouDuanYu, phraseData.copies()}});
 }
 
 void CatalogueTest::open()

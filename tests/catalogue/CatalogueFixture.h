@@ -5,7 +5,6 @@
 #include "catalogue/CADDGuanJianZi.h"
 #include "catalogue/CADDHuoHao.h"
 #include "catalogue/CADDWeiXin.h"
-#include "catalogue/CatalogueCopies.h"
 #include "store/CShuJuKu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
@@ -56,12 +55,11 @@ protected:
     }
 
     ForwardingMainWindow mainWindow;
-    // The main window's own data objects, registered as the main window registers them.
-    CatalogueCopies copies;
-    DianPuDialogData& shopData = copies.dianPu;
-    HuoHaoDialogData& itemData = copies.huoHao;
-    GuanJianZiDialogData& keywordData = copies.guanJianZi;
-    WeiXinDialogData& weixinData = copies.weiXin;
+    // The dialogs' data objects, loaded as the main window's are.
+    DianPuDialogData shopData;
+    HuoHaoDialogData itemData;
+    GuanJianZiDialogData keywordData;
+    WeiXinDialogData weixinData;
     DuanYuDialogData phraseData;
     std::unique_ptr<CADDDianPu> shopDialog;
     std::unique_ptr<CADDHuoHao> itemDialog;

@@ -138,7 +138,7 @@ TEST_P(InsertTest, FailedInsertAnnouncesNothingAndReportsAsEachOperationDoes)
 
 TEST_P(InsertTest, WithoutMainWindowTheRowStaysAndTheUserIsTold)
 {
-    mainWindow.setWindowTitle(QStringLiteral("Quorvane "));
+    ChangeSink::install(nullptr);
     CShuJuKu db;
     EXPECT_EQ(db.AddDianPu(QStringLiteral("店")), 1);
     EXPECT_EQ(db.AddYuTang(buyer(QStringLiteral("b"))), 1);

@@ -199,7 +199,7 @@ TEST_P(LoaderTest, ProgressNamesEachTableInTurnAndCountsTheAccountsRowsToTheLast
 
 QUORVANE_ON_EVERY_BACKEND(LoaderTest);
 
-TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPositionAndCountsTheBuyersAfresh)
+TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPosition)
 {
     RecordingPrompter prompter;
     TestDatabase database(Backend::Sqlite);
@@ -207,19 +207,16 @@ TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPositionAndCountsTheBuyersAfre
     CShuJuKu db; // nothing is read: the collections are set by hand
     db.arrDianPu = DianPuList(3);
     db.arrRenWu[2] = {Sample::task(3, 1, 2024, 1, 1)};
-    db.arrYuTang = {Sample::buyer(QStringLiteral("买家甲"))};
+    DianPuList shops;
     RenWuLists tasks;
-    BuyerStatistics statistics;
     LoadHandOver handOver;
-    handOver.receiveRenWu(Receiver::YuLanYuMiao, &tasks);
-    handOver.receiveBuyerStatistics(&statistics);
+    handOver.keep(LoadHandOver::Kind::RenWu, {.dianPu = &shops, .renWu = &tasks});
     handOver.handOver(db);
     ASSERT_EQ(tasks[2].size(), 1);
 
     db.arrDianPu = DianPuList(2); // the third shop is gone by the second load
     handOver.handOver(db);
     EXPECT_TRUE(tasks[2].isEmpty());
-    EXPECT_EQ(statistics.XinYu[5], 1);
 }
 
 } // namespace

@@ -68,67 +68,47 @@ TEST_F(PeerChangeTest, EveryChangeArrivesAsTheMessageItWasSentAsWithEveryField)
     phrase.DuanYu = QStringLiteral("亲，记得五星好评哦😊");
     const CYuTang changed = changedBuyer();
 
-    // Each case re-encodes what the receiving window was handed: the same text means every
-    // field arrived as it was sent.
-    using Reencode = std::function<QByteArray(const RecordingMainWindow&)>;
-    struct Case {
-        int message;
-        QByteArray payload;
-        Reencode reencode;
+    CDianPu renamedShop = shop;
+    renamedShop.DianPu = QStringLiteral("专卖店");
+    CGuanJianZi renamedKeyword = keyword;
+    renamedKeyword.GuanJianZi = QStringLiteral("新关键字");
+
+    // Each change is re-encoded as the receiving window was handed it: the same text means
+    // every field arrived as it was sent.
+    const std::vector<ChangeMessage> changes = {
+        Change<CYuTang>::added(buyer),
+        Change<CYuTang>::updated(buyer, changed),
+        Change<CYuTang>::deleted(buyer),
+        Change<CGuiShuWeiXin>::added(weixin),
+        Change<CGuiShuWeiXin>::updated(weixin, renamed),
+        Change<CGuiShuWeiXin>::deleted(weixin),
+        Change<CDianPu>::added(shop),
+        Change<CDianPu>::updated(shop, renamedShop),
+        Change<CDianPu>::deleted(shop),
+        Change<CHuoHao>::added(item),
+        Change<CHuoHao>::updated(item, repriced),
+        Change<CHuoHao>::deleted(item),
+        Change<CGuanJianZi>::added(keyword),
+        Change<CGuanJianZi>::updated(keyword, renamedKeyword),
+        Change<CGuanJianZi>::deleted(keyword),
+        Change<CRenWu>::added(task),
+        Change<CRenWu>::updated(task, moved),
+        Change<CRenWu>::deleted(task),
+        Change<CFenZu>::added(group),
+        Change<CFenZu>::deleted(group),
+        Change<CDuanYu>::added(phrase),
+        Change<CDuanYu>::deleted(phrase),
     };
-    auto first = [](int message, auto record) -> Reencode {
-        return [message](const RecordingMainWindow& w) {
-            return PeerChange::encode(message, w.first<decltype(record)>());
-        };
-    };
-    auto pair = [](int message, auto record) -> Reencode {
-        return [message](const RecordingMainWindow& w) {
-            const auto now = w.second<decltype(record)>();
-            return PeerChange::encode(message, w.first<decltype(record)>(), &now);
-        };
-    };
-    auto withText = [](int message, auto record) -> Reencode {
-        return [message](const RecordingMainWindow& w) {
-            return PeerChange::encode(message, w.first<decltype(record)>(), w.second<QString>());
-        };
-    };
-    const std::vector<Case> cases = {
-        {WM_YUTANG_ADD, PeerChange::encode(WM_YUTANG_ADD, buyer), first(WM_YUTANG_ADD, buyer)},
-        {WM_YUTANG_UPDATE, PeerChange::encode(WM_YUTANG_UPDATE, buyer, &changed), pair(WM_YUTANG_UPDATE, buyer)},
-        {WM_YUTANG_DELETE, PeerChange::encode(WM_YUTANG_DELETE, buyer), first(WM_YUTANG_DELETE, buyer)},
-        {WM_WEIXIN_ADD, PeerChange::encode(WM_WEIXIN_ADD, weixin), first(WM_WEIXIN_ADD, weixin)},
-        {WM_WEIXIN_UPDATE, PeerChange::encode(WM_WEIXIN_UPDATE, weixin, &renamed), pair(WM_WEIXIN_UPDATE, weixin)},
-        {WM_WEIXIN_DELETE, PeerChange::encode(WM_WEIXIN_DELETE, weixin), first(WM_WEIXIN_DELETE, weixin)},
-        {WM_DIANPU_ADD, PeerChange::encode(WM_DIANPU_ADD, shop), first(WM_DIANPU_ADD, shop)},
-        {WM_DIANPU_UPDATE, PeerChange::encode(WM_DIANPU_UPDATE, shop, QStringLiteral("专卖店")),
-         withText(WM_DIANPU_UPDATE, shop)},
-        {WM_DIANPU_DELETE, PeerChange::encode(WM_DIANPU_DELETE, shop), first(WM_DIANPU_DELETE, shop)},
-        {WM_HUOHAO_ADD, PeerChange::encode(WM_HUOHAO_ADD, item), first(WM_HUOHAO_ADD, item)},
-        {WM_HUOHAO_UPDATE, PeerChange::encode(WM_HUOHAO_UPDATE, item, &repriced), pair(WM_HUOHAO_UPDATE, item)},
-        {WM_HUOHAO_DELETE, PeerChange::encode(WM_HUOHAO_DELETE, item), first(WM_HUOHAO_DELETE, item)},
-        {WM_GUANJIANZI_ADD, PeerChange::encode(WM_GUANJIANZI_ADD, keyword), first(WM_GUANJIANZI_ADD, keyword)},
-        {WM_GUANJIANZI_UPDATE, PeerChange::encode(WM_GUANJIANZI_UPDATE, keyword, QStringLiteral("新关键字")),
-         withText(WM_GUANJIANZI_UPDATE, keyword)},
-        {WM_GUANJIANZI_DELETE, PeerChange::encode(WM_GUANJIANZI_DELETE, keyword), first(WM_GUANJIANZI_DELETE, keyword)},
-        {WM_RENWU_ADD, PeerChange::encode(WM_RENWU_ADD, task), first(WM_RENWU_ADD, task)},
-        {WM_RENWU_UPDATE, PeerChange::encode(WM_RENWU_UPDATE, task, &moved), pair(WM_RENWU_UPDATE, task)},
-        {WM_RENWU_DELETE, PeerChange::encode(WM_RENWU_DELETE, task), first(WM_RENWU_DELETE, task)},
-        {WM_FENZU_ADD, PeerChange::encode(WM_FENZU_ADD, group), first(WM_FENZU_ADD, group)},
-        {WM_FENZU_DELETE, PeerChange::encode(WM_FENZU_DELETE, group), first(WM_FENZU_DELETE, group)},
-        {WM_DUANYU_ADD, PeerChange::encode(WM_DUANYU_ADD, phrase), first(WM_DUANYU_ADD, phrase)},
-        {WM_DUANYU_DELETE, PeerChange::encode(WM_DUANYU_DELETE, phrase), first(WM_DUANYU_DELETE, phrase)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.payload.toStdString());
+    for (const ChangeMessage& change : changes) {
+        const QByteArray payload = PeerChange::encode(change);
+        SCOPED_TRACE(payload.toStdString());
         QString why;
-        const std::optional<PeerChange::Received> received = receive(c.payload, &why);
+        const std::optional<PeerChange::Received> received = receive(payload, &why);
         ASSERT_TRUE(received) << why.toStdString();
         ASSERT_EQ(received->kind, PeerChange::Received::Change);
-        RecordingMainWindow window;
-        received->deliver(window);
-        ASSERT_EQ(window.entries().size(), 1u);
-        EXPECT_EQ(window.entries()[0].message, c.message);
-        EXPECT_EQ(c.reencode(window), c.payload);
+        ASSERT_TRUE(received->change);
+        EXPECT_EQ(messageOf(*received->change), messageOf(change));
+        EXPECT_EQ(PeerChange::encode(*received->change), payload);
     }
 }
 
@@ -137,7 +117,7 @@ TEST_F(PeerChangeTest, ABuyerChangeKeepsEveryTextAndLevelAsSent)
     const CYuTang old = Sample::buyer(QStringLiteral("买家甲"));
     const CYuTang now = changedBuyer();
     RecordingMainWindow window;
-    receive(PeerChange::encode(WM_YUTANG_UPDATE, old, &now))->deliver(window);
+    window.take(*receive(PeerChange::encode(Change<CYuTang>::updated(old, now)))->change);
     const CYuTang arrived = window.second<CYuTang>();
     EXPECT_TRUE(arrived == now);
     EXPECT_EQ(arrived.XinYu, 12); // the one field the buyer equality leaves out
@@ -154,7 +134,7 @@ TEST_F(PeerChangeTest, TextsLongerThanTheirFieldsAreCutOnArrival)
                                    .arg(longName)
                                    .toUtf8();
     RecordingMainWindow window;
-    receive(payload)->deliver(window);
+    window.take(*receive(payload)->change);
     EXPECT_EQ(window.first<CDianPu>().DianPu.str(), QString(21, u'店'));
     EXPECT_EQ(window.second<QString>(), QString(21, u'店'));
 }
@@ -164,7 +144,7 @@ TEST_F(PeerChangeTest, MalformedForeignAndReservedTextsAreRefused)
     CDianPu shop;
     shop.DianPuId = 7;
     shop.DianPu = QStringLiteral("旗舰店");
-    const QByteArray good = PeerChange::encode(WM_DIANPU_ADD, shop);
+    const QByteArray good = PeerChange::encode(Change<CDianPu>::added(shop));
     ASSERT_TRUE(receive(good));
     auto edited = [&](const QString& from, const QString& to) {
         QByteArray text = good;
@@ -178,7 +158,7 @@ TEST_F(PeerChangeTest, MalformedForeignAndReservedTextsAreRefused)
         {"account as text", edited(QStringLiteral("\"account\":1"), QStringLiteral("\"account\":\"1\""))},
         {"no message", edited(QStringLiteral("\"message\""), QStringLiteral("\"kind\""))},
         {"announcement", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
-                                QStringLiteral("\"message\":%1").arg(WM_NEW_NOTICE))},
+                                QStringLiteral("\"message\":%1").arg(WM_USER + 27))},
         {"reserved update", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
                                    QStringLiteral("\"message\":%1").arg(WM_FENZU_UPDATE))},
         {"update without new name", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
@@ -201,9 +181,10 @@ TEST_F(PeerChangeTest, AClientKnowsItsOwnChangesAndOnesTooLargeToTravel)
 {
     CDianPu shop;
     shop.DianPu = QStringLiteral("旗舰店");
-    EXPECT_EQ(
-        PeerChange::decode(PeerChange::encode(WM_DIANPU_ADD, shop), kAccount, PeerChange::thisClient(), nullptr)->kind,
-        PeerChange::Received::OwnChange);
+    EXPECT_EQ(PeerChange::decode(PeerChange::encode(Change<CDianPu>::added(shop)), kAccount, PeerChange::thisClient(),
+                                 nullptr)
+                  ->kind,
+              PeerChange::Received::OwnChange);
 
     // Control characters travel escaped six times over: a buyer full of them, old and new,
     // outgrows the limit.
@@ -215,7 +196,7 @@ TEST_F(PeerChangeTest, AClientKnowsItsOwnChangesAndOnesTooLargeToTravel)
     buyer.WeiXin = c;
     buyer.XiangXi = c;
     buyer.BeiZhu = c;
-    const QByteArray large = PeerChange::encode(WM_YUTANG_UPDATE, buyer, &buyer);
+    const QByteArray large = PeerChange::encode(Change<CYuTang>::updated(buyer, buyer));
     EXPECT_LE(large.size(), PeerChange::kPayloadLimit);
     EXPECT_EQ(receive(large)->kind, PeerChange::Received::Unfollowable);
     // Another account's such change is still another account's.
@@ -265,15 +246,14 @@ protected:
     std::unique_ptr<RecordingMainWindow> arrived(size_t count)
     {
         EXPECT_TRUE(processEventsUntil([&] { return received.size() >= count; }));
-        auto window = std::make_unique<RecordingMainWindow>();
-        window->setWindowTitle(QStringLiteral("another client"));
+        auto window = std::make_unique<RecordingMainWindow>(RecordingMainWindow::Installed::No);
         if (received.size() < count)
             return window;
         const std::optional<PeerChange::Received> change =
             PeerChange::decode(received[count - 1].second, kOwner, kOtherClient, nullptr);
         EXPECT_TRUE(change && change->kind == PeerChange::Received::Change);
-        if (change && change->deliver)
-            change->deliver(*window);
+        if (change && change->change)
+            window->take(*change->change);
         return window;
     }
 

@@ -260,4 +260,47 @@ TEST(UpkeepTest, ClosingAShopPositionMovesTheLaterCollectionsUp)
     EXPECT_EQ(untouched[0].size(), 1);
 }
 
+// A window's copies as the common upkeep has them follow each change: the answer is the
+// position the change touched, and a kind the window does not keep is left alone.
+TEST(UpkeepTest, AChangeIsAppliedToEveryCollectionOfItsKindThatAWindowKeeps)
+{
+    DianPuList shops = {shop(1, QStringLiteral("甲店")), shop(2, QStringLiteral("乙店")),
+                        shop(3, QStringLiteral("丙店"))};
+    RenWuLists tasks;
+    for (int k = 0; k < 3; ++k)
+        tasks[size_t(k)] << taskOf(k + 1, 10 + k);
+    HuoHaoList items;
+    const KeptCopies copies{.dianPu = &shops, .huoHao = &items, .renWu = &tasks};
+
+    CHuoHao item = Sample::item(2, QStringLiteral("A-1"));
+    item.HuoHaoId = 5;
+    EXPECT_EQ(Upkeep::apply(copies, Change<CHuoHao>::added(item)), 0);
+    CHuoHao repriced = item;
+    repriced.BenJin = 99;
+    EXPECT_EQ(Upkeep::apply(copies, Change<CHuoHao>::updated(item, repriced)), 0);
+    EXPECT_EQ(items[0].BenJin, 99);
+
+    CRenWu task = taskOf(3, 20);
+    EXPECT_EQ(Upkeep::apply(copies, Change<CRenWu>::added(task)), -1);
+    EXPECT_EQ(tasks[2].size(), 2);
+
+    // The deleted shop's tasks leave with its position; the later shops' move up.
+    EXPECT_EQ(Upkeep::apply(copies, Change<CDianPu>::deleted(shop(2, QStringLiteral("乙店")))), 1);
+    EXPECT_EQ(namesOf(shops), QStringList({QStringLiteral("甲店"), QStringLiteral("丙店")}));
+    ASSERT_EQ(tasks[1].size(), 2);
+    EXPECT_EQ(tasks[1][0].RenWuId, 12);
+    EXPECT_TRUE(tasks[2].isEmpty());
+
+    // Not kept, never sent, or not held: nothing changes.
+    EXPECT_EQ(Upkeep::apply(copies, Change<CYuTang>::added(Sample::buyer(QStringLiteral("b")))), -1);
+    CFenZu group;
+    group.FenZuId = 1;
+    EXPECT_EQ(Upkeep::apply(KeptCopies{}, Change<CFenZu>::added(group)), -1);
+    FenZuList groups = {group};
+    EXPECT_EQ(Upkeep::apply({.fenZu = &groups}, Change<CFenZu>::updated(group, group)), -1);
+    EXPECT_EQ(groups.size(), 1);
+    EXPECT_EQ(Upkeep::apply(copies, Change<CDianPu>::deleted(shop(9, QStringLiteral("无此店")))), -1);
+    EXPECT_EQ(tasks[1].size(), 2);
+}
+
 } // namespace

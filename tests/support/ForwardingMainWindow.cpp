@@ -1,21 +1,26 @@
 #include "tests/support/ForwardingMainWindow.h"
 
-#include "platform/WindowDirectory.h"
+#include "store/CShuJuKu.h"
 
 ForwardingMainWindow::ForwardingMainWindow()
 {
-    setWindowTitle(WindowDirectory::mainWindowCaption());
-    for (size_t r = 0; r < m_logs.size(); ++r)
-        m_forwarder.attach(Receiver(r), &m_logs[r]);
-}
-
-qintptr ForwardingMainWindow::handleMessage(int id, quintptr first, quintptr second)
-{
-    return m_forwarder.forward(id, first, second);
+    for (int message = WM_YUTANG_ADD; message <= WM_DUANYU_DELETE; ++message) {
+        for (Receiver receiver : ChangeRoutes::receiversOf(message))
+            m_forwarder.attach(receiver, &m_logs[receiver]);
+    }
 }
 
 void ForwardingMainWindow::clearLogs()
 {
-    for (MessageLog& log : m_logs)
+    for (auto& [receiver, log] : m_logs)
         log.ids.clear();
+}
+
+void loadAccountInto(const std::map<Receiver, KeptCopies>& copies)
+{
+    LoadHandOver handOver;
+    ChangeRoutes::keepForLoading(handOver, copies);
+    CShuJuKu db;
+    db.LoadAll();
+    handOver.handOver(db);
 }

@@ -73,12 +73,14 @@ protected:
     // main window, with its own dialogs attached, and shows it.
     void open()
     {
-        load(data);
+        loadAccountInto({{Receiver::RenWuZhuShou, data.copies()},
+                         {Receiver::ZhuShouRenWu, data.renWu.copies()},
+                         {Receiver::ZhuShouDuanYu, data.duanYu.copies()}});
         page = std::make_unique<Page>(data, &forwarding);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::RenWuZhuShou, page.get());
-        for (const auto& [receiver, target] : page->hostedReceivers())
-            forwarding.attach(receiver, target);
+        forwarding.attach(Receiver::ZhuShouRenWu, page->taskDialog());
+        forwarding.attach(Receiver::ZhuShouDuanYu, page->phraseDialog());
         forwarding.setWindowTitle(QStringLiteral("Quorvane"));
         forwarding.show();
         prompter.clear();

@@ -94,7 +94,7 @@ protected:
     // makes the page in the main window, which hands it the change messages.
     void open()
     {
-        load(data);
+        load(Receiver::YuLanRenWu, data);
         page = std::make_unique<Page>(data, &forwarding);
         forwarding.attach(Receiver::YuLanRenWu, page.get());
         page->setFileChooser([this](QWidget*) { return chosenPath; });

@@ -1,5 +1,4 @@
 #include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "tasks/CADDRenWu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
@@ -59,12 +58,7 @@ protected:
     // and shows both dialogs; forgets the messages and texts seen so far.
     void open()
     {
-        LoadHandOver handOver;
-        mainData.registerWith(handOver, R::ADDRenWu);
-        assistantData.registerWith(handOver, R::ZhuShouRenWu);
-        CShuJuKu db;
-        db.LoadAll();
-        handOver.handOver(db);
+        loadAccountInto({{R::ADDRenWu, mainData.copies()}, {R::ZhuShouRenWu, assistantData.copies()}});
         mainDialog = std::make_unique<CADDRenWu>(mainData, &mainWindow);
         assistantDialog = std::make_unique<CADDRenWu>(assistantData, &mainWindow);
         mainWindow.attach(R::ADDRenWu, mainDialog.get());

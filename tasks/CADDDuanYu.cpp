@@ -5,7 +5,6 @@
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
-#include "store/Upkeep.h"
 #include "widgets/ControlId.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"
@@ -26,6 +25,7 @@ const QString kDeleteGroup = QStringLiteral("删除分组");
 
 CADDDuanYu::CADDDuanYu(DuanYuDialogData& data, QWidget* parent)
     : QDialog(parent)
+    , CopyKeeper(data.copies())
     , m_data(data)
     , m_phrase(withId(new QPlainTextEdit(this), kPhraseEdit))
     , m_groupBox(withId(new QComboBox(this), kGroupBox))
@@ -145,24 +145,7 @@ void CADDDuanYu::addPhrase()
         m_phrase->clear();
 }
 
-void CADDDuanYu::onFenZuAdded(const CFenZu& group)
+void CADDDuanYu::followed(const Change<CFenZu>&, qsizetype)
 {
-    m_data.arrFenZu.append(group);
     fillGroups();
-}
-
-void CADDDuanYu::onFenZuDeleted(const CFenZu& group)
-{
-    Upkeep::removeGroup(m_data.arrFenZu, group);
-    fillGroups();
-}
-
-void CADDDuanYu::onDuanYuAdded(const CDuanYu& phrase)
-{
-    m_data.arrDuanYu.append(phrase);
-}
-
-void CADDDuanYu::onDuanYuDeleted(const CDuanYu& phrase)
-{
-    Upkeep::removePhrase(m_data.arrDuanYu, phrase);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
+#include "store/CopyKeeper.h"
 #include "store/Records.h"
 
 #include <QDialog>
@@ -16,13 +16,15 @@ class QPushButton;
 struct DuanYuDialogData {
     FenZuList arrFenZu;
     DuanYuList arrDuanYu;
+
+    KeptCopies copies() { return {.fenZu = &arrFenZu, .duanYu = &arrDuanYu}; }
 };
 
 // "快捷短语": adds shortcut phrases to a chosen group, adds groups and deletes empty ones.
 // The group button's caption says what it does: "添加分组" once a name is typed into the
 // group box, "删除分组" once a group is chosen from its list. Modeless; "取消", the close
 // box and Escape hide it.
-class CADDDuanYu : public QDialog, public ChangeReceiver {
+class CADDDuanYu : public QDialog, public CopyKeeper {
     Q_OBJECT
 
 public:
@@ -38,10 +40,7 @@ public:
     CADDDuanYu(DuanYuDialogData& data, QWidget* parent);
 
 protected:
-    void onFenZuAdded(const CFenZu& group) override;
-    void onFenZuDeleted(const CFenZu& group) override;
-    void onDuanYuAdded(const CDuanYu& phrase) override;
-    void onDuanYuDeleted(const CDuanYu& phrase) override;
+    void followed(const Change<CFenZu>& change, qsizetype at) override;
 
 private:
     void fillGroups();

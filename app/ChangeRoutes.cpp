@@ -1,4 +1,4 @@
-#include "store/MessageForwarder.h"
+#include "app/ChangeRoutes.h"
 
 #include "store/ChangeMessages.h"
 
@@ -21,9 +21,17 @@ const QList<Receiver> kPhrases = {R::RenWuZhuShou, R::ZhuShouDuanYu};
 const QList<Receiver> kReserved = {R::RenWuZhuShou};
 const QList<Receiver> kNone;
 
+// The loader hands items and shops over in orders of their own.
+const QList<Receiver> kItemsLoaded = {R::RenWuZhuShou, R::YuLanRenWu, R::ADDRenWu, R::ADDGuanJianZi,
+                                      R::ZhuShouRenWu, R::ADDHuoHao,  R::ADDDianPu};
+const QList<Receiver> kShopsLoaded = {R::RenWuZhuShou,  R::YuLanRenWu,   R::ADDRenWu,  R::ADDHuoHao,
+                                      R::ADDGuanJianZi, R::ZhuShouRenWu, R::ADDDianPu, R::YuLanYuMiao};
+
 } // namespace
 
-const QList<Receiver>& MessageForwarder::receiversOf(int message)
+namespace ChangeRoutes {
+
+const QList<Receiver>& receiversOf(int message)
 {
     switch (message) {
     case WM_YUTANG_ADD:
@@ -63,16 +71,37 @@ const QList<Receiver>& MessageForwarder::receiversOf(int message)
     }
 }
 
-void MessageForwarder::attach(Receiver receiver, MessageTarget* target)
+const QList<Receiver>& handOverOrder(LoadHandOver::Kind kind)
 {
-    m_targets[static_cast<size_t>(receiver)] = target;
+    using K = LoadHandOver::Kind;
+    switch (kind) {
+    case K::WeiXin:
+        return kWeiXin;
+    case K::YuTang:
+        return kBuyers;
+    case K::HuoHao:
+        return kItemsLoaded;
+    case K::DianPu:
+        return kShopsLoaded;
+    case K::Phrases:
+        return kPhrases;
+    case K::GuanJianZi:
+        return kKeywords;
+    case K::RenWu:
+        return kTasks;
+    }
+    return kNone;
 }
 
-qintptr MessageForwarder::forward(int message, quintptr first, quintptr second) const
+void keepForLoading(LoadHandOver& handOver, const std::map<Receiver, KeptCopies>& copies)
 {
-    for (Receiver r : receiversOf(message)) {
-        if (MessageTarget* target = m_targets[static_cast<size_t>(r)])
-            target->handleMessage(message, first, second);
+    for (LoadHandOver::Kind kind : LoadHandOver::kKinds) {
+        for (Receiver window : handOverOrder(kind)) {
+            const auto it = copies.find(window);
+            if (it != copies.end())
+                handOver.keep(kind, it->second);
+        }
     }
-    return 0;
 }
+
+} // namespace ChangeRoutes

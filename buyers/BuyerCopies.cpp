@@ -1,7 +1,0 @@
-#include "buyers/BuyerCopies.h"
-
-void BuyerCopies::registerWith(LoadHandOver& handOver)
-{
-    yuLan.registerWith(handOver);
-    yuMiao.registerWith(handOver);
-}
