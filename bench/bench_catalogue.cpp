@@ -8,11 +8,11 @@
 // 100,000 buyers and 1,000,000 tasks.
 #include "bench/BenchAccount.h"
 #include "catalogue/CADDDianPu.h"
-#include "catalogue/CADDDuanYu.h"
 #include "catalogue/CADDGuanJianZi.h"
 #include "catalogue/CADDHuoHao.h"
 #include "catalogue/CADDWeiXin.h"
 #include "store/CShuJuKu.h"
+#include "tasks/CADDDuanYu.h"
 
 #include <QApplication>
 #include <QComboBox>

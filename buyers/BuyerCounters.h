@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buyers/BuyerCodes.h"
+#include "store/BuyerCodes.h"
 #include "store/Records.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "buyers/BuyerForm.h"
 
 #include "buyers/AddressImport.h"
-#include "buyers/BuyerCodes.h"
 #include "platform/Prompter.h"
+#include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"

@@ -1,6 +1,6 @@
 #include "buyers/BuyerTableModel.h"
 
-#include "buyers/BuyerCodes.h"
+#include "store/BuyerCodes.h"
 
 BuyerTableModel::BuyerTableModel(const YuTangList& buyers, const WeiXinList& accounts, QObject* parent)
     : QAbstractTableModel(parent)

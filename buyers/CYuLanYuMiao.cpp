@@ -1,12 +1,12 @@
 #include "buyers/CYuLanYuMiao.h"
 
 #include "buyers/AddressImport.h"
-#include "buyers/BuyerCodes.h"
 #include "buyers/BuyerEntry.h"
 #include "buyers/BuyerForm.h"
 #include "buyers/BuyerTableModel.h"
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
+#include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
 #include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"

@@ -1,7 +1,7 @@
 #include "catalogue/CADDDianPu.h"
 
-#include "catalogue/NameRules.h"
 #include "catalogue/ShopRules.h"
+#include "store/NameRules.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"

@@ -1,9 +1,9 @@
 #include "catalogue/CADDGuanJianZi.h"
 
 #include "catalogue/KeywordRules.h"
-#include "catalogue/NameRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/NameRules.h"
 #include "store/RecordLookup.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"

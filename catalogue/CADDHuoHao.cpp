@@ -1,8 +1,8 @@
 #include "catalogue/CADDHuoHao.h"
 
-#include "catalogue/NameRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/NameRules.h"
 #include "store/RecordLookup.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/ControlId.h"

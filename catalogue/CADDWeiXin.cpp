@@ -1,7 +1,7 @@
 #include "catalogue/CADDWeiXin.h"
 
-#include "catalogue/NameRules.h"
 #include "catalogue/WeiXinRules.h"
+#include "store/NameRules.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"

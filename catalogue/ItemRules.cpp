@@ -1,6 +1,6 @@
 #include "catalogue/ItemRules.h"
 
-#include "catalogue/NameRules.h"
+#include "store/NameRules.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "catalogue/WeiXinRules.h"
 
-#include "catalogue/NameRules.h"
+#include "store/NameRules.h"
 
 #include <algorithm>
 

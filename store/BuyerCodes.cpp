@@ -1,4 +1,4 @@
-#include "buyers/BuyerCodes.h"
+#include "store/BuyerCodes.h"
 
 #include <algorithm>
 

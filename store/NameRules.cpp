@@ -1,4 +1,4 @@
-#include "catalogue/NameRules.h"
+#include "store/NameRules.h"
 
 namespace {
 

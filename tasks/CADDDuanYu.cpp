@@ -1,10 +1,10 @@
-#include "catalogue/CADDDuanYu.h"
+#include "tasks/CADDDuanYu.h"
 
-#include "catalogue/NameRules.h"
-#include "catalogue/PhraseRules.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/NameRules.h"
 #include "store/RecordLookup.h"
+#include "tasks/PhraseRules.h"
 #include "widgets/ControlId.h"
 #include "widgets/LengthGuard.h"
 #include "widgets/Outcome.h"

@@ -1,7 +1,7 @@
 #include "tasks/CRenWuZhuShou.h"
 
-#include "buyers/BuyerCodes.h"
 #include "platform/Prompter.h"
+#include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordLookup.h"
 #include "store/Upkeep.h"

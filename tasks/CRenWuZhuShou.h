@@ -1,9 +1,9 @@
 #pragma once
 
-#include "catalogue/CADDDuanYu.h"
 #include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "tasks/AssistantFilter.h"
+#include "tasks/CADDDuanYu.h"
 #include "tasks/CADDRenWu.h"
 #include "widgets/HostedPage.h"
 

@@ -1,6 +1,6 @@
 #include "tasks/DueBuyerModel.h"
 
-#include "buyers/BuyerCodes.h"
+#include "store/BuyerCodes.h"
 
 DueBuyerModel::DueBuyerModel(const YuTangList& buyers, QObject* parent)
     : QAbstractTableModel(parent)

@@ -1,6 +1,6 @@
-#include "catalogue/PhraseRules.h"
+#include "tasks/PhraseRules.h"
 
-#include "catalogue/NameRules.h"
+#include "store/NameRules.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "catalogue/CADDDianPu.h"
-#include "catalogue/CADDDuanYu.h"
 #include "catalogue/CADDGuanJianZi.h"
 #include "catalogue/CADDHuoHao.h"
 #include "catalogue/CADDWeiXin.h"
 #include "store/CShuJuKu.h"
+#include "tasks/CADDDuanYu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/WindowDriver.h"

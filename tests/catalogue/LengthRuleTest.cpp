@@ -1,8 +1,8 @@
 #include "catalogue/ItemRules.h"
 #include "catalogue/KeywordRules.h"
-#include "catalogue/PhraseRules.h"
 #include "catalogue/ShopRules.h"
 #include "catalogue/WeiXinRules.h"
+#include "tasks/PhraseRules.h"
 
 #include <gtest/gtest.h>
 

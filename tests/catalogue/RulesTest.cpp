@@ -1,9 +1,9 @@
 #include "catalogue/ItemRules.h"
 #include "catalogue/KeywordRules.h"
-#include "catalogue/NameRules.h"
-#include "catalogue/PhraseRules.h"
 #include "catalogue/ShopRules.h"
 #include "catalogue/WeiXinRules.h"
+#include "store/NameRules.h"
+#include "tasks/PhraseRules.h"
 #include "tests/support/SampleRecords.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "buyers/BuyerCodes.h"
+#include "store/BuyerCodes.h"
 #include "tasks/CRenWuZhuShou.h"
 #include "tasks/DueBuyerModel.h"
 #include "tests/buyers/BuyerFixture.h"
