@@ -9,7 +9,6 @@
 #include "app/ChildWindows.h"
 #include "app/Commands.h"
 #include "app/LoadStatus.h"
-#include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
@@ -17,6 +16,7 @@
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
 #include "store/PeerChange.h"
+#include "version/ProgramVersion.h"
 #include "widgets/HostedPage.h"
 #include "widgets/HostedWindows.h"
 
