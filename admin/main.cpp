@@ -1,5 +1,5 @@
 #include "admin/AdminCommand.h"
-#include "app/ProgramVersion.h"
+#include "version/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

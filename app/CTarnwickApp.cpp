@@ -2,9 +2,9 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/DatabaseSetup.h"
-#include "app/ProgramVersion.h"
 #include "platform/Prompter.h"
 #include "store/ConnectionOptions.h"
+#include "version/ProgramVersion.h"
 
 #include <QApplication>
 #include <QSettings>

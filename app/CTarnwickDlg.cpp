@@ -9,12 +9,12 @@
 #include "app/ChildWindows.h"
 #include "app/Commands.h"
 #include "app/LoadStatus.h"
-#include "app/ProgramVersion.h"
 #include "app/ThreadJoin.h"
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/PeerChange.h"
+#include "version/ProgramVersion.h"
 #include "widgets/HostedPage.h"
 
 #include <QApplication>

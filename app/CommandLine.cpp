@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/DatabaseSetup.h"
-#include "app/ProgramVersion.h"
 #include "store/ConnectionOptions.h"
+#include "version/ProgramVersion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "app/CTarnwickApp.h"
 #include "app/CommandLine.h"
 #include "app/DatabaseSetup.h"
-#include "app/ProgramVersion.h"
+#include "version/ProgramVersion.h"
 #include "widgets/DesktopServices.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
+#include "version/ProgramVersion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,8 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString kVersion = QStringLiteral("2018.11.09.03");
 
 const QString kSurnames[] = {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"), QStringLiteral("刘"),
                              QStringLiteral("陈"), QStringLiteral("杨"), QStringLiteral("赵"), QStringLiteral("黄")};
@@ -140,7 +139,8 @@ AccountGenerator::AccountGenerator(CShuJuKu& db, quint32 seed)
 GeneratedAccount AccountGenerator::generate(const QString& accountName, const AccountScale& scale)
 {
     QSqlDatabase& db = m_db.connection().database();
-    if (const std::optional<QString> error = Schema::ensure(db, m_db.connection().backend(), kVersion))
+    // The program's own version, so that the real program can be started on a generated database.
+    if (const std::optional<QString> error = Schema::ensure(db, m_db.connection().backend(), programVersion()))
         return {0, *error};
     const Backend backend = m_db.connection().backend();
     std::mt19937 rng(m_seed ^ qHash(accountName));

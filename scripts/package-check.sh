@@ -16,6 +16,13 @@ trap 'rm -rf "$out"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/quorvane_*.deb)
 echo "built $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
+# The package is named and versioned by the version the program itself compares at start-up.
+expected=$("$build/app/quorvane" --version)
+program_version=${expected#* }
+named="quorvane_${program_version}_$(dpkg --print-architecture).deb"
+[ "$(basename "$deb")" = "$named" ] || { echo "package-check: expected the package $named" >&2; exit 1; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$program_version" ] \
+  || { echo "package-check: the package's version is not $program_version" >&2; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -39,6 +46,5 @@ for f in /usr/bin/quorvane /usr/share/applications/quorvane.desktop \
   [ -f "$f" ] || { echo "package-check: $f is missing" >&2; exit 1; }
 done
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/quorvane --version)
-expected=$("$build/app/quorvane" --version)
 echo "installed: $version"
 [ "$version" = "$expected" ] || { echo "package-check: expected '$expected'" >&2; exit 1; }

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/ProgramVersion.h"
+#include "version/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QProcess>
