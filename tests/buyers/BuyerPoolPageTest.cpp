@@ -7,6 +7,7 @@
 #include "store/LoadHandOver.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ protected:
     {
         load(data);
         page = std::make_unique<Page>(data, &forwarding);
+        models.watchLists(*page);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::YuLanYuMiao, page.get());
         forwarding.show();
@@ -99,6 +101,7 @@ protected:
     YuLanYuMiaoPageData data;
     ForwardingMainWindow forwarding;
     std::unique_ptr<Page> page;
+    ModelChecks models;
 };
 
 TEST_P(BuyerPoolPageTest, TheListShowsEveryBuyerWithItsOwnerAndPersonalDetailsAndTheCountsOfTheFirstFilters)

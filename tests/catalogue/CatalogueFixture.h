@@ -9,6 +9,7 @@
 #include "store/CShuJuKu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QAbstractButton>
@@ -68,4 +69,5 @@ protected:
     std::unique_ptr<CADDGuanJianZi> keywordDialog;
     std::unique_ptr<CADDWeiXin> weixinDialog;
     std::unique_ptr<CADDDuanYu> phraseDialog;
+    ModelChecks models;
 };

@@ -3,6 +3,7 @@
 #include "tasks/DueBuyerModel.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ protected:
     {
         load(data);
         page = std::make_unique<Page>(data, &forwarding);
+        models.watchLists(*page);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::RenWuZhuShou, page.get());
         for (const auto& [receiver, target] : page->hostedReceivers())
@@ -110,6 +112,7 @@ protected:
     RenWuZhuShouPageData data;
     ForwardingMainWindow forwarding;
     std::unique_ptr<Page> page;
+    ModelChecks models;
 };
 
 TEST_P(AssistantPageTest, OpensOnTheFirstShopWithEveryOtherFilterOpenAndListsTheBuyersDueThere)

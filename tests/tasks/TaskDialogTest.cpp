@@ -3,6 +3,7 @@
 #include "tasks/CADDRenWu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/SampleRecords.h"
 #include "tests/support/WindowDriver.h"
 
@@ -67,6 +68,8 @@ protected:
         handOver.handOver(db);
         mainDialog = std::make_unique<CADDRenWu>(mainData, &mainWindow);
         assistantDialog = std::make_unique<CADDRenWu>(assistantData, &mainWindow);
+        models.watchLists(*mainDialog);
+        models.watchLists(*assistantDialog);
         mainWindow.attach(R::ADDRenWu, mainDialog.get());
         mainWindow.attach(R::ZhuShouRenWu, assistantDialog.get());
         mainDialog->show();
@@ -200,6 +203,7 @@ protected:
     RenWuDialogData assistantData;
     std::unique_ptr<CADDRenWu> mainDialog;
     std::unique_ptr<CADDRenWu> assistantDialog;
+    ModelChecks models;
     qint32 shopA = 0, shopB = 0, shopC = 0;
     qint32 itemA1 = 0, itemA2 = 0, itemB1 = 0;
     qint32 dressA1 = 0, longA1 = 0, dressA2 = 0, dressB1 = 0;
