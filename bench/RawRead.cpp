@@ -51,3 +51,13 @@ qint64 readAccount(const QString& catalog, qint32 sortId)
     sqlite3_close(db);
     return rows;
 }
+
+double timeReadingAccount(benchmark::State& state, const QString& catalog, qint32 sortId)
+{
+    double seconds = 0;
+    qint64 rows = 0;
+    for (auto _ : state)
+        seconds += timed([&] { rows = readAccount(catalog, sortId); });
+    state.counters["rows"] = double(rows);
+    return seconds / double(state.iterations());
+}

@@ -10,6 +10,7 @@
 // and 1,000,000 tasks.
 #include "app/ChangeRoutes.h"
 #include "bench/BenchAccount.h"
+#include "bench/PageHost.h"
 #include "buyers/CADDYuMiao.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "catalogue/CADDWeiXin.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -33,40 +33,12 @@ namespace {
 
 // The default account, loaded once into the page's data object, and a main window of
 // the program's size for the page to sit in.
-struct LoadedAccount {
-    BenchAccount bench;
-    YuLanYuMiaoPageData data;
-    QWidget mainWindow;
-
-    LoadedAccount()
-    {
-        CShuJuKu db(bench.settings);
-        db.LoadAll();
-        data = {db.arrYuTang, db.arrWeiXin, db.arrDianPu, db.arrRenWu};
-        mainWindow.setFixedSize(973, 618);
-        new QVBoxLayout(&mainWindow);
-        mainWindow.show();
-    }
-
-    // Never destroyed: its window must not outlive the application object, which goes
-    // before static objects do.
-    static LoadedAccount& instance()
-    {
-        static auto* account = new LoadedAccount;
-        return *account;
-    }
-};
+using LoadedAccount = PageHost<YuLanYuMiaoPageData>;
 
 // The page as the operator sees it, open in the main window.
-struct OpenPage {
-    CYuLanYuMiao page;
+struct OpenPage : ShownPage<CYuLanYuMiao> {
+    using ShownPage::ShownPage;
 
-    explicit OpenPage(LoadedAccount& account)
-        : page(account.data, &account.mainWindow)
-    {
-        account.mainWindow.layout()->addWidget(&page);
-        QApplication::processEvents();
-    }
     template <typename Record>
     void handle(const Change<Record>& change)
     {
@@ -78,12 +50,7 @@ struct OpenPage {
 void OpenBuyerPoolPage(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
-    for (auto _ : state) {
-        auto open = std::make_unique<OpenPage>(account);
-        state.PauseTiming();
-        open.reset();
-        state.ResumeTiming();
-    }
+    timeOpening<OpenPage>(state, account);
     state.counters["buyers"] = double(account.data.arrYuTang.size());
 }
 BENCHMARK(OpenBuyerPoolPage)->Unit(benchmark::kMillisecond);

@@ -12,60 +12,38 @@
 #include "store/ChangeMessages.h"
 #include "store/ChangeSink.h"
 #include "store/PeerChange.h"
-#include "store/Schema.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-ConnectionSettings serverSettings(const QString& catalog)
-{
-    ConnectionSettings s;
-    s.driver = QStringLiteral("QPSQL");
-    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':' +
-               qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
-    s.catalog = catalog;
-    s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
-    s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");
-    return s;
-}
-
-// Runs one statement on the server's maintenance database; the statement names only what
-// this program made up.
-bool administer(const QString& statement)
-{
-    CShuJuKu admin(serverSettings(QStringLiteral("postgres")));
-    return QSqlQuery(admin.connection().database()).exec(statement);
-}
-
-// A database of its own for the run, with the tables, the account 1 logged in, and the
-// process's connections pointed at it.
+// A database of its own for the run, made on the test server the way the store tests make
+// theirs, with the tables, the account 1 logged in, and the process's connections pointed
+// at it.
 struct BenchServer {
-    QString catalog = QStringLiteral("quorvane_bench_%1").arg(QCoreApplication::applicationPid());
+    std::optional<TestDatabase> database;
     bool ready = false;
 
     BenchServer()
     {
-        if (qEnvironmentVariableIsEmpty("QUORVANE_TEST_PGHOST"))
+        if (!postgresConfigured())
             return;
-        administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(catalog));
-        const ConnectionSettings settings = serverSettings(catalog);
-        ConnectionSettings::setCurrent(settings);
-        CShuJuKu db(settings);
-        ready = db.IsOpen() && !Schema::ensure(db.connection().database(), Backend::Postgres, QStringLiteral("bench"));
+        database.emplace(Backend::Postgres);
+        database->makeCurrent();
+        ready = !database->makeSchema();
         g_nSortId = 1;
     }
-    ~BenchServer() { administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(catalog)); }
 
     static BenchServer& instance()
     {

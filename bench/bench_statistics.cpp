@@ -10,10 +10,8 @@
 //
 // The account is the generator's default: 10 shops, 1,000 items, 10,000 keywords, 100,000
 // buyers and 1,000,000 tasks spread over 2017 to 2019.
-#include "bench/BenchAccount.h"
+#include "bench/PageHost.h"
 #include "bench/RawRead.h"
-#include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "tasks/CYuLanRenWu.h"
 
 #include <QApplication>
@@ -21,9 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -32,45 +28,14 @@ const QDate kYearEnd(2018, 12, 31);
 
 // The default account, loaded into the page's data object as the loader does, and a main
 // window of the program's size for the page to sit in.
-struct LoadedAccount {
-    BenchAccount bench;
-    qint32 sortId = g_nSortId;
-    YuLanRenWuPageData data;
-    QWidget mainWindow;
-    double rawSeconds = 0; // the raw read of the account, per iteration
+using LoadedAccount = PageHost<YuLanRenWuPageData>;
 
-    LoadedAccount()
-    {
-        bench.loadInto(data.copies());
-        mainWindow.setFixedSize(973, 618);
-        new QVBoxLayout(&mainWindow);
-        mainWindow.show();
-    }
-
-    // Never destroyed: its window must not outlive the application object, which goes
-    // before static objects do.
-    static LoadedAccount& instance()
-    {
-        static auto* account = new LoadedAccount;
-        return *account;
-    }
-};
+double g_rawSeconds = 0; // the raw read of the account, per iteration
 
 // The page as the operator sees it, open in the main window.
-struct OpenPage {
-    CYuLanRenWu page;
+struct OpenPage : ShownPage<CYuLanRenWu> {
+    using ShownPage::ShownPage;
 
-    explicit OpenPage(LoadedAccount& account)
-        : page(account.data, &account.mainWindow)
-    {
-        account.mainWindow.layout()->addWidget(&page);
-        QApplication::processEvents();
-    }
-    template <typename Control>
-    Control* control(int id)
-    {
-        return page.findChild<Control*>(QString::number(id));
-    }
     void setRange(QDate first, QDate last)
     {
         control<QDateEdit>(CYuLanRenWu::kStartDate)->setDate(first);
@@ -90,31 +55,20 @@ struct OpenPage {
 void RawSqliteReadAccount(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
-    double seconds = 0;
-    qint64 rows = 0;
-    for (auto _ : state)
-        seconds += timed([&] { rows = readAccount(account.bench.settings.catalog, account.sortId); });
-    account.rawSeconds = seconds / double(state.iterations());
-    state.counters["rows"] = double(rows);
+    g_rawSeconds = timeReadingAccount(state, account.bench.settings.catalog, account.sortId);
 }
 BENCHMARK(RawSqliteReadAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void OpenStatisticsPage(benchmark::State& state)
 {
-    LoadedAccount& account = LoadedAccount::instance();
-    for (auto _ : state) {
-        auto open = std::make_unique<OpenPage>(account);
-        state.PauseTiming();
-        open.reset();
-        state.ResumeTiming();
-    }
+    timeOpening<OpenPage>(state, LoadedAccount::instance());
 }
 BENCHMARK(OpenStatisticsPage)->Unit(benchmark::kMillisecond);
 
 // Times one button of an open page, clicked again and again, against the raw read.
 void timeRecompute(benchmark::State& state, OpenPage& open, int button)
 {
-    const double raw = LoadedAccount::instance().rawSeconds;
+    const double raw = g_rawSeconds;
     double seconds = 0;
     for (auto _ : state)
         seconds += open.click(button);

@@ -13,11 +13,10 @@
 // raw read (x_raw ≤ 0.05), opening the page under 200 ms.
 //
 // The account is the generator's default: 100,000 buyers, 10 shops and 1,000,000 tasks.
-#include "bench/BenchAccount.h"
+#include "bench/PageHost.h"
 #include "bench/RawRead.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
-#include "store/LoadHandOver.h"
 #include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
 #include "tasks/TaskRules.h"
@@ -26,14 +25,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -43,20 +39,16 @@ namespace {
 const char* const kTyped[] = {"t", "buyer_5", "tb_buyer_50000", "zz"};
 
 // The default account, loaded once into a task dialog's copies.
-struct LoadedAccount {
-    BenchAccount bench;
-    qint32 sortId = g_nSortId;
-    RenWuDialogData data;
+using LoadedAccount = LoadedCopies<RenWuDialogData>;
 
-    LoadedAccount() { bench.loadInto(data.copies()); }
-
-    // Never destroyed, like the windows made over it.
-    static LoadedAccount& instance()
-    {
-        static auto* account = new LoadedAccount;
-        return *account;
-    }
-};
+// Every task of every shop position.
+qint64 taskCount(const RenWuLists& shops)
+{
+    qint64 count = 0;
+    for (const RenWuList& shop : shops)
+        count += shop.size();
+    return count;
+}
 
 // Keeps what the dialog would say; the benchmarks must not stop at a message box.
 class SilentPrompter final : public Prompter {
@@ -176,10 +168,7 @@ void AddChecks(benchmark::State& state)
         benchmark::DoNotOptimize(TaskRules::doneThatDay(data.arrDianPu, data.arrRenWu, task));
     }
     state.counters["shop_tasks"] = double(data.arrRenWu[0].size());
-    qint64 tasks = 0;
-    for (const RenWuList& list : data.arrRenWu)
-        tasks += list.size();
-    state.counters["tasks"] = double(tasks);
+    state.counters["tasks"] = double(taskCount(data.arrRenWu));
 }
 BENCHMARK(AddChecks)->Unit(benchmark::kMillisecond);
 
@@ -257,53 +246,8 @@ double g_rawReadSeconds = 0; // per iteration, from the baseline
 
 // The default account, loaded once into the assistant's data object, and a main window of
 // the program's size for the page to sit in.
-struct LoadedAssistant {
-    BenchAccount bench;
-    qint32 sortId = g_nSortId;
-    RenWuZhuShouPageData data;
-    QWidget mainWindow;
-
-    LoadedAssistant()
-    {
-        bench.loadInto(data.copies());
-        bench.loadInto(data.renWu.copies());
-        bench.loadInto(data.duanYu.copies());
-        mainWindow.setFixedSize(973, 618);
-        new QVBoxLayout(&mainWindow);
-        mainWindow.show();
-    }
-
-    // Never destroyed: its window must not outlive the application object.
-    static LoadedAssistant& instance()
-    {
-        static auto* account = new LoadedAssistant;
-        return *account;
-    }
-
-    qint64 tasks() const
-    {
-        qint64 count = 0;
-        for (const RenWuList& shop : data.arrRenWu)
-            count += shop.size();
-        return count;
-    }
-};
-
-struct OpenAssistant {
-    CRenWuZhuShou page;
-
-    explicit OpenAssistant(LoadedAssistant& account)
-        : page(account.data, &account.mainWindow)
-    {
-        account.mainWindow.layout()->addWidget(&page);
-        QApplication::processEvents();
-    }
-    template <typename Control>
-    Control* control(int id)
-    {
-        return page.findChild<Control*>(QString::number(id));
-    }
-};
+using LoadedAssistant = PageHost<RenWuZhuShouPageData>;
+using OpenAssistant = ShownPage<CRenWuZhuShou>;
 
 void reportAgainstRaw(benchmark::State& state, double seconds)
 {
@@ -315,16 +259,7 @@ void reportAgainstRaw(benchmark::State& state, double seconds)
 void AssistantRawSqliteRead(benchmark::State& state)
 {
     LoadedAssistant& account = LoadedAssistant::instance();
-    double seconds = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = readAccount(account.bench.settings.catalog, account.sortId);
-        seconds += double(timer.nsecsElapsed()) / 1e9;
-    }
-    g_rawReadSeconds = seconds / double(state.iterations());
-    state.counters["rows"] = double(rows);
+    g_rawReadSeconds = timeReadingAccount(state, account.bench.settings.catalog, account.sortId);
 }
 BENCHMARK(AssistantRawSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -333,14 +268,9 @@ BENCHMARK(AssistantRawSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 void OpenAssistantPage(benchmark::State& state)
 {
     LoadedAssistant& account = LoadedAssistant::instance();
-    for (auto _ : state) {
-        auto open = std::make_unique<OpenAssistant>(account);
-        state.PauseTiming();
-        open.reset();
-        state.ResumeTiming();
-    }
+    timeOpening<OpenAssistant>(state, account);
     state.counters["buyers"] = double(account.data.arrYuTang.size());
-    state.counters["tasks"] = double(account.tasks());
+    state.counters["tasks"] = double(taskCount(account.data.arrRenWu));
 }
 BENCHMARK(OpenAssistantPage)->Unit(benchmark::kMillisecond);
 
@@ -355,11 +285,10 @@ void AssistantFilterOneShop(benchmark::State& state)
     int shop = 0;
     for (auto _ : state) {
         shop = 1 - shop;
-        QElapsedTimer timer;
-        timer.start();
-        shops->setCurrentIndex(shop);
-        QApplication::processEvents();
-        seconds += double(timer.nsecsElapsed()) / 1e9;
+        seconds += timed([&] {
+            shops->setCurrentIndex(shop);
+            QApplication::processEvents();
+        });
     }
     reportAgainstRaw(state, seconds);
     state.counters["listed"] = open.control<QLabel>(CRenWuZhuShou::kCount)->text().toDouble();
@@ -378,11 +307,10 @@ void AssistantFilterAllShops(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString text = QString::number(20 + (++n % 2));
-        QElapsedTimer timer;
-        timer.start();
-        interval->setText(text);
-        QApplication::processEvents();
-        seconds += double(timer.nsecsElapsed()) / 1e9;
+        seconds += timed([&] {
+            interval->setText(text);
+            QApplication::processEvents();
+        });
     }
     reportAgainstRaw(state, seconds);
     state.counters["listed"] = open.control<QLabel>(CRenWuZhuShou::kCount)->text().toDouble();

@@ -1,24 +1,16 @@
 #pragma once
 
 #include "store/Records.h"
+#include "widgets/BuyerListModel.h"
 
-#include <QAbstractTableModel>
-#include <QHash>
-
-// The buyer pool list over the page's own buyer copy: row i shows the i-th buyer, read
-// when the row is drawn, so a list of a hundred thousand buyers costs nothing to fill. The
-// owner column names each buyer's account through an id-to-name table, so renaming or
-// removing an account rewrites the column in one pass.
-class BuyerTableModel : public QAbstractTableModel {
+// The buyer pool list over the page's own buyer copy: row i shows the i-th buyer.
+class BuyerTableModel : public BuyerListModel {
 public:
     enum Column : int { kWangWang, kWeiXin, kSafety, kCredit, kOwner, kPersonal, kRemark, kColumnCount };
 
     BuyerTableModel(const YuTangList& buyers, const WeiXinList& accounts, QObject* parent);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    const CYuTang& buyerAt(int row) const override { return m_buyers.at(row); }
 
     // The rows follow the copy as the page changes it. Views must hear of a row before it
     // comes or goes, so the page changes the copy inside these calls.
@@ -38,15 +30,9 @@ public:
     }
     void rowChanged(int row);
 
-    // An account got this name (a new account, or a new name); or it is gone, and the
-    // buyers it owned show no owner.
-    void nameOwner(qint32 weiXinId, const QString& name);
-    void forgetOwner(qint32 weiXinId);
-
 private:
-    QString text(const CYuTang& buyer, int column) const;
-    void ownerColumnChanged();
+    int buyerCount() const override { return int(m_buyers.size()); }
+    QString ownText(int row, const CYuTang& buyer, int column) const override;
 
     const YuTangList& m_buyers;
-    QHash<qint32, QString> m_ownerNames;
 };

@@ -6,6 +6,7 @@
 #include "store/BuyerCodes.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ protected:
     {
         load(Receiver::YuLanYuMiao, data);
         page = std::make_unique<Page>(data, &forwarding);
+        models.watchLists(*page);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::YuLanYuMiao, page.get());
         forwarding.show();
@@ -98,6 +100,7 @@ protected:
     YuLanYuMiaoPageData data;
     ForwardingMainWindow forwarding;
     std::unique_ptr<Page> page;
+    ModelChecks models;
 };
 
 TEST_P(BuyerPoolPageTest, TheListShowsEveryBuyerWithItsOwnerAndPersonalDetailsAndTheCountsOfTheFirstFilters)

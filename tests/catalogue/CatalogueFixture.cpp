@@ -39,8 +39,10 @@ void CatalogueTest::open()
     mainWindow.attach(Receiver::ADDWeiXin, weixinDialog.get());
     mainWindow.attach(Receiver::ZhuShouDuanYu, phraseDialog.get());
     for (QDialog* dialog : std::initializer_list<QDialog*>{shopDialog.get(), itemDialog.get(), keywordDialog.get(),
-                                                           weixinDialog.get(), phraseDialog.get()})
+                                                           weixinDialog.get(), phraseDialog.get()}) {
+        models.watchLists(*dialog);
         dialog->show();
+    }
     mainWindow.clearLogs();
     prompter.clear();
 }

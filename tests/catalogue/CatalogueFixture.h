@@ -8,6 +8,7 @@
 #include "tasks/CADDDuanYu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QAbstractButton>
@@ -66,4 +67,5 @@ protected:
     std::unique_ptr<CADDGuanJianZi> keywordDialog;
     std::unique_ptr<CADDWeiXin> weixinDialog;
     std::unique_ptr<CADDDuanYu> phraseDialog;
+    ModelChecks models;
 };

@@ -96,14 +96,19 @@ void TestDatabase::makeCurrent() const
 
 void TestDatabase::createSchema() const
 {
+    const std::optional<QString> error = makeSchema();
+    ASSERT_FALSE(error) << error->toStdString();
+}
+
+std::optional<QString> TestDatabase::makeSchema() const
+{
     CShuJuKu db(m_settings);
-    ASSERT_TRUE(db.IsOpen());
+    if (!db.IsOpen())
+        return QStringLiteral("the database does not open");
     // Test databases are kept the way start-up keeps a real one.
     if (m_backend == Backend::Sqlite) {
-        const std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db.connection().database());
-        ASSERT_FALSE(warning) << warning->toStdString();
+        if (std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db.connection().database()))
+            return warning;
     }
-    const std::optional<QString> error =
-        Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03"));
-    ASSERT_FALSE(error) << error->toStdString();
+    return Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03"));
 }

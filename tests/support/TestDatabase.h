@@ -3,6 +3,7 @@
 #include "store/ConnectionSettings.h"
 
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void makeCurrent() const;
     // Creates the tables; fails the test when that does not work.
     void createSchema() const;
+    // Creates the tables; answers what went wrong, if anything.
+    std::optional<QString> makeSchema() const;
 
     // Settings for the test server itself, with the given database name.
     static ConnectionSettings postgresSettings(const QString& catalog);

@@ -3,6 +3,7 @@
 #include "tasks/DueBuyerModel.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ protected:
                          {Receiver::ZhuShouRenWu, data.renWu.copies()},
                          {Receiver::ZhuShouDuanYu, data.duanYu.copies()}});
         page = std::make_unique<Page>(data, &forwarding);
+        models.watchLists(*page);
         forwarding.layout()->addWidget(page.get());
         forwarding.attach(Receiver::RenWuZhuShou, page.get());
         forwarding.attach(Receiver::ZhuShouRenWu, page->taskDialog());
@@ -112,6 +114,7 @@ protected:
     RenWuZhuShouPageData data;
     ForwardingMainWindow forwarding;
     std::unique_ptr<Page> page;
+    ModelChecks models;
 };
 
 TEST_P(AssistantPageTest, OpensOnTheFirstShopWithEveryOtherFilterOpenAndListsTheBuyersDueThere)

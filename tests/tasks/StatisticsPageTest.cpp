@@ -1,6 +1,7 @@
 #include "tasks/CYuLanRenWu.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QBarCategoryAxis>
@@ -96,6 +97,7 @@ protected:
     {
         load(Receiver::YuLanRenWu, data);
         page = std::make_unique<Page>(data, &forwarding);
+        models.watchLists(*page);
         forwarding.attach(Receiver::YuLanRenWu, page.get());
         page->setFileChooser([this](QWidget*) { return chosenPath; });
         prompter.clear();
@@ -196,6 +198,7 @@ protected:
     std::unique_ptr<Page> page;
     QTemporaryDir dir;
     QString chosenPath;
+    ModelChecks models;
 };
 
 const Rows kNovemberSums = {

@@ -2,6 +2,7 @@
 #include "tasks/CADDRenWu.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/ForwardingMainWindow.h"
+#include "tests/support/ModelCheck.h"
 #include "tests/support/SampleRecords.h"
 #include "tests/support/WindowDriver.h"
 
@@ -61,6 +62,8 @@ protected:
         loadAccountInto({{R::ADDRenWu, mainData.copies()}, {R::ZhuShouRenWu, assistantData.copies()}});
         mainDialog = std::make_unique<CADDRenWu>(mainData, &mainWindow);
         assistantDialog = std::make_unique<CADDRenWu>(assistantData, &mainWindow);
+        models.watchLists(*mainDialog);
+        models.watchLists(*assistantDialog);
         mainWindow.attach(R::ADDRenWu, mainDialog.get());
         mainWindow.attach(R::ZhuShouRenWu, assistantDialog.get());
         mainDialog->show();
@@ -194,6 +197,7 @@ protected:
     RenWuDialogData assistantData;
     std::unique_ptr<CADDRenWu> mainDialog;
     std::unique_ptr<CADDRenWu> assistantDialog;
+    ModelChecks models;
     qint32 shopA = 0, shopB = 0, shopC = 0;
     qint32 itemA1 = 0, itemA2 = 0, itemB1 = 0;
     qint32 dressA1 = 0, longA1 = 0, dressA2 = 0, dressB1 = 0;
