@@ -8,9 +8,9 @@
 class QLabel;
 class QPlainTextEdit;
 
-// The personal centre page: the logged-in account's name and the current announcement.
-// A changed announcement arrives as WM_NEW_NOTICE from the announcement thread and is
-// shown with a message, once per change.
+// Personal centre page ("个人中心"): the logged-in account's name and the current
+// announcement. A changed announcement arrives as WM_NEW_NOTICE from the announcement
+// thread and is shown with a message, once per change.
 class CGeRenZhongXin : public QWidget, public ChangeReceiver {
     Q_OBJECT
 

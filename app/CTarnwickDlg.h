@@ -24,9 +24,9 @@ class QAction;
 class QMenu;
 class QStackedWidget;
 
-// The program's only main window, captioned "Quorvane": it logs the operator in, checks
-// the version, hosts the pages, opens the maintenance dialogs from its menu bar, hands
-// every change message on to the windows that keep copies, and lives on in the tray.
+// Main window ("Quorvane"): the program's only one. It logs the operator in, checks the
+// version, hosts the pages, opens the maintenance dialogs from its menu bar, hands every
+// change message on to the windows that keep copies, and lives on in the tray.
 class CTarnwickDlg final : public QMainWindow, public MessageTarget {
     Q_OBJECT
 public:

@@ -18,8 +18,9 @@ struct YuMiaoDialogData {
     void registerWith(LoadHandOver& handOver);
 };
 
-// "添加鱼苗": enters one buyer at a time, typed or split from a pasted delivery line, and
-// stays open for the next. Modeless; "取消", the close box and Escape hide it.
+// Add-buyer dialog ("添加鱼苗"): enters one buyer at a time, typed or split from a
+// pasted delivery line, and stays open for the next. Modeless; "取消", the close box
+// and Escape hide it.
 class CADDYuMiao : public QDialog, public ChangeReceiver {
     Q_OBJECT
 

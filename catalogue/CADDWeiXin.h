@@ -17,8 +17,8 @@ struct WeiXinDialogData {
     YuTangList arrYuTang;
 };
 
-// "微信操作": the account's own WeChat accounts; adds one, renames one, and deletes one
-// that owns no buyers. Modeless; the close box and Escape hide it.
+// WeChat account dialog ("微信操作"): the account's own WeChat accounts; adds one, renames
+// one, and deletes one that owns no buyers. Modeless; the close box and Escape hide it.
 class CADDWeiXin : public QDialog, public ChangeReceiver {
     Q_OBJECT
 
