@@ -8,9 +8,10 @@
 class QCheckBox;
 class QLineEdit;
 
-// The login dialog that opens before anything else. It ends with Accepted only after a
-// successful login, with g_nSortId set; Escape and the close box end it with Rejected.
-// It remembers the account and password in the settings file at configPath when asked.
+// Login dialog ("Quorvane登录界面"): opens before anything else. It ends with
+// Accepted only after a successful login, with g_nSortId set; Escape and the close
+// box end it with Rejected. It remembers the account and password in the settings
+// file at configPath when asked.
 class CDengLu : public QDialog {
     Q_OBJECT
 

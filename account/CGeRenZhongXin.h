@@ -7,9 +7,9 @@
 class QLabel;
 class QPlainTextEdit;
 
-// The personal centre page: the logged-in account's name and the current announcement.
-// A changed announcement is handed over by the announcement thread and is shown with a
-// message, once per change.
+// Personal centre page ("个人中心"): the logged-in account's name and the current
+// announcement. A changed announcement is handed over by the announcement thread and is
+// shown with a message, once per change.
 class CGeRenZhongXin : public QWidget {
     Q_OBJECT
 

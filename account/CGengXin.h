@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-// The update reminder: the last window of an outdated copy. It shows where the new version
-// can be downloaded and copies that address to the clipboard.
+// Update reminder ("更新提醒"): the last window of an outdated copy. It shows where the new
+// version can be downloaded and copies that address to the clipboard.
 class CGengXin : public QDialog {
     Q_OBJECT
 

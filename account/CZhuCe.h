@@ -5,8 +5,8 @@
 class QLineEdit;
 struct FieldLimit;
 
-// The registration dialog: checks every field, then stores the new account. It ends with
-// Accepted once the account is stored; a refused or failed registration leaves it open.
+// Registration dialog ("新用户注册"): checks every field, then stores the new account. It ends
+// with Accepted once the account is stored; a refused or failed registration leaves it open.
 class CZhuCe : public QDialog {
     Q_OBJECT
 

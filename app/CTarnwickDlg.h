@@ -25,10 +25,10 @@ class QAction;
 class QMenu;
 class QStackedWidget;
 
-// The program's only main window, captioned "Quorvane": it logs the operator in, checks
-// the version, hosts the pages, opens the maintenance dialogs from its menu bar, hands
-// every change on to the windows that keep copies, and lives on in the tray. It is the
-// store's change sink from its construction to its end.
+// Main window ("Quorvane"): the program's only one. It logs the operator in, checks the
+// version, hosts the pages, opens the maintenance dialogs from its menu bar, hands every
+// change on to the windows that keep copies, and lives on in the tray. It is the store's
+// change sink from its construction to its end.
 class CTarnwickDlg final : public QMainWindow, public ChangeSink {
     Q_OBJECT
 public:

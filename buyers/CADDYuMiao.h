@@ -17,8 +17,9 @@ struct YuMiaoDialogData {
     KeptCopies copies() { return {.yuTang = &arrYuTang, .weiXin = &arrWeiXin}; }
 };
 
-// "添加鱼苗": enters one buyer at a time, typed or split from a pasted delivery line, and
-// stays open for the next. Modeless; "取消", the close box and Escape hide it.
+// Add-buyer dialog ("添加鱼苗"): enters one buyer at a time, typed or split from a
+// pasted delivery line, and stays open for the next. Modeless; "取消", the close box
+// and Escape hide it.
 class CADDYuMiao : public QDialog, public CopyKeeper {
     Q_OBJECT
 

@@ -32,9 +32,10 @@ struct YuLanYuMiaoPageData {
     }
 };
 
-// "鱼苗管理": every buyer of the account in a list, counted by credit, WeChat account,
-// gender and safety level, found by WangWang or WeChat number, and viewed, added, changed
-// and deleted in a panel beside the list that widens the main window while it is open.
+// Buyer pool page ("鱼苗管理"): every buyer of the account in a list, counted by
+// credit, WeChat account, gender and safety level, found by WangWang or WeChat
+// number, and viewed, added, changed and deleted in a panel beside the list that
+// widens the main window while it is open.
 class CYuLanYuMiao : public QWidget, public CopyKeeper, public HostedPage {
     Q_OBJECT
 

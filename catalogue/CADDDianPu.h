@@ -18,8 +18,9 @@ struct DianPuDialogData {
     KeptCopies copies() { return {.dianPu = &arrDianPu, .huoHao = &arrHuoHao}; }
 };
 
-// "店铺操作": lists the account's shops, adds one (ten at most), renames one, and deletes
-// one that has no items. Modeless; the close box and Escape hide it, Enter does nothing.
+// Shop dialog ("店铺操作"): lists the account's shops, adds one (ten at most),
+// renames one, and deletes one that has no items. Modeless; the close box and
+// Escape hide it, Enter does nothing.
 class CADDDianPu : public QDialog, public CopyKeeper {
     Q_OBJECT
 

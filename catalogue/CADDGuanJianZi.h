@@ -22,8 +22,8 @@ struct GuanJianZiDialogData {
     }
 };
 
-// "关键字操作": the keywords of the item chosen within the chosen shop; adds, changes and
-// deletes them. Modeless; the close box and Escape hide it.
+// Keyword dialog ("关键字操作"): the keywords of the item chosen within the chosen shop;
+// adds, changes and deletes them. Modeless; the close box and Escape hide it.
 class CADDGuanJianZi : public ShopListDialog {
     Q_OBJECT
 

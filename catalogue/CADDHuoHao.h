@@ -18,8 +18,8 @@ struct HuoHaoDialogData {
     KeptCopies copies() { return {.dianPu = &arrDianPu, .huoHao = &arrHuoHao, .guanJianZi = &arrGuanJianZi}; }
 };
 
-// "货号操作": the items of the chosen shop with their number, title, link and price; adds,
-// changes and deletes them. Modeless; the close box and Escape hide it.
+// Item dialog ("货号操作"): the items of the chosen shop with their number, title, link and
+// price; adds, changes and deletes them. Modeless; the close box and Escape hide it.
 class CADDHuoHao : public ShopListDialog {
     Q_OBJECT
 

@@ -19,8 +19,8 @@ struct WeiXinDialogData {
     KeptCopies copies() { return {.yuTang = &arrYuTang, .weiXin = &arrWeiXin}; }
 };
 
-// "微信操作": the account's own WeChat accounts; adds one, renames one, and deletes one
-// that owns no buyers. Modeless; the close box and Escape hide it.
+// WeChat account dialog ("微信操作"): the account's own WeChat accounts; adds one, renames
+// one, and deletes one that owns no buyers. Modeless; the close box and Escape hide it.
 class CADDWeiXin : public QDialog, public CopyKeeper {
     Q_OBJECT
 

@@ -20,10 +20,10 @@ struct DuanYuDialogData {
     KeptCopies copies() { return {.fenZu = &arrFenZu, .duanYu = &arrDuanYu}; }
 };
 
-// "快捷短语": adds shortcut phrases to a chosen group, adds groups and deletes empty ones.
-// The group button's caption says what it does: "添加分组" once a name is typed into the
-// group box, "删除分组" once a group is chosen from its list. Modeless; "取消", the close
-// box and Escape hide it.
+// Phrase dialog ("快捷短语"): adds shortcut phrases to a chosen group, adds groups and
+// deletes empty ones. The group button's caption says what it does: "添加分组" once a name
+// is typed into the group box, "删除分组" once a group is chosen from its list. Modeless;
+// "取消", the close box and Escape hide it.
 class CADDDuanYu : public QDialog, public CopyKeeper {
     Q_OBJECT
 

@@ -35,9 +35,9 @@ struct RenWuDialogData {
     }
 };
 
-// "添加任务": records that a buyer ordered an item of a shop through a keyword on a day,
-// and changes and deletes such tasks. Typing a WangWang or WeChat number suggests buyers;
-// the list below shows the entered buyer's tasks in the chosen shop, newest first.
+// Task dialog ("添加任务"): records that a buyer ordered an item of a shop through a keyword
+// on a day, and changes and deletes such tasks. Typing a WangWang or WeChat number suggests
+// buyers; the list below shows the entered buyer's tasks in the chosen shop, newest first.
 // Modeless; the close box and Escape hide it, and it keeps its state while hidden.
 class CADDRenWu : public QDialog, public CopyKeeper {
     Q_OBJECT

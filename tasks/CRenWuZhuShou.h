@@ -46,9 +46,10 @@ struct RenWuZhuShouPageData {
     }
 };
 
-// "任务助手": proposes the buyers due for a task in a shop, beside the catalogue tree, and
-// copies names, keywords and phrases with a double click. A side panel, which widens the
-// main window while it is open, shows the shortcut phrases or the tasks of one buyer.
+// Task assistant page ("任务助手"): proposes the buyers due for a task in a shop,
+// beside the catalogue tree, and copies names, keywords and phrases with a double
+// click. A side panel, which widens the main window while it is open, shows the
+// shortcut phrases or the tasks of one buyer.
 class CRenWuZhuShou : public QWidget, public CopyKeeper, public HostedPage {
     Q_OBJECT
 

@@ -12,11 +12,11 @@ class ReportView;
 class TaskChart;
 class TaskReportModel;
 
-// "任务统计": how many tasks were done and how much principal and commission they paid out
-// over a range of days, for every shop or for one shop, item or keyword of the catalogue
-// tree, as sums or one row per task, in a list and in a chart; any list can be saved as a
-// CSV file. The page only reads. Change messages keep its copies current but leave the
-// shown figures alone until the operator's next action.
+// Task statistics page ("任务统计"): how many tasks were done and how much principal and
+// commission they paid out over a range of days, for every shop or for one shop, item or
+// keyword of the catalogue tree, as sums or one row per task, in a list and in a chart; any
+// list can be saved as a CSV file. The page only reads. Change messages keep its copies
+// current but leave the shown figures alone until the operator's next action.
 class CYuLanRenWu : public QWidget, public CopyKeeper {
     Q_OBJECT
 
