@@ -19,8 +19,8 @@ void BackgroundLoader::run()
         });
         if (m_cancelled.load())
             return;
-        m_loadedAsOf = db.loadedAsOf;
-        m_handOver.handOver(db);
+        m_loadedAsOf = db.account.asOf;
+        m_handOver.handOver(db.account);
     }
     if (m_cancelled.load())
         return;

@@ -10,7 +10,7 @@
 #include "app/Commands.h"
 #include "app/LoadStatus.h"
 #include "app/ThreadJoin.h"
-#include "platform/AdminContact.h"
+#include "app/TrayPresence.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/PeerChange.h"
@@ -23,7 +23,6 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <utility>
 
 CTarnwickDlg::CTarnwickDlg(Options options)
@@ -48,7 +47,10 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    buildTrayMenu();
+    m_tray = new TrayPresence(*this, m_options.trayAvailable);
+    connect(m_tray, &TrayPresence::showRequested, this, &CTarnwickDlg::showInterface);
+    connect(m_tray, &TrayPresence::hideRequested, this, &CTarnwickDlg::hideInterface);
+    connect(m_tray, &TrayPresence::quitRequested, this, &CTarnwickDlg::quit);
     m_childWindows = std::make_unique<ChildWindows>(*this);
 }
 
@@ -135,7 +137,7 @@ bool CTarnwickDlg::OnInitDialog()
                                         });
     m_noticeWatcher->start();
 
-    addTrayIcon();
+    m_tray->addIcon();
     return true;
 }
 
@@ -150,7 +152,7 @@ void CTarnwickDlg::startLoading()
             statusBar()->hide();
             if (m_quitting)
                 return;
-            deliverKeptChanges();
+            m_peerChanges.loaded(m_loader->loadedAsOf());
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
@@ -164,52 +166,15 @@ void CTarnwickDlg::startFollowingOtherClients()
     if (settings.backend() != Backend::Postgres)
         return;
     m_changeListener = std::make_unique<ChangeListener>(
-        settings, g_nSortId, PeerChange::thisClient(), [this](const PeerChange::Received& c) { takeChange(c); },
+        settings, g_nSortId, PeerChange::thisClient(),
+        [this](const PeerChange::Received& c) { m_peerChanges.take(c, loadState() == LoadState::Loading); },
         [this] { offerReload(); }, m_options.changeCheckInterval);
     m_changeListener->start();
 }
 
-void CTarnwickDlg::takeChange(const PeerChange::Received& change)
-{
-    // While the account loads, nobody can tell yet whether the load sees the change.
-    if (loadState() == LoadState::Loading) {
-        m_keptChanges.push_back(change);
-        return;
-    }
-    take(*change.change);
-}
-
-void CTarnwickDlg::deliverKeptChanges()
-{
-    const std::optional<LoadMoment> loadedAsOf = m_loader->loadedAsOf();
-    const std::vector<PeerChange::Received> kept = std::exchange(m_keptChanges, {});
-    for (const PeerChange::Received& change : kept) {
-        if (!loadedAsOf || !change.xid || !loadedAsOf->includes(*change.xid))
-            take(*change.change);
-    }
-}
-
-QString CTarnwickDlg::missedChangesTitle()
-{
-    return QStringLiteral("数据同步");
-}
-
-QString CTarnwickDlg::missedChangesText()
-{
-    return QStringLiteral("其他客户端的修改有一部分没有同步到本机(与数据库的连接中断过,或修改的内容过长),"
-                          "显示的数据可能已经过时。是否重新读取账号数据?");
-}
-
 void CTarnwickDlg::offerReload()
 {
-    // One question for one stretch of missed changes, however often it is noticed while
-    // the question is open.
-    if (m_quitting || m_offeringReload)
-        return;
-    m_offeringReload = true;
-    const bool reload = Prompter::current().confirm(missedChangesTitle(), missedChangesText());
-    m_offeringReload = false;
-    if (reload && !m_quitting)
+    if (!m_quitting && m_peerChanges.askToReload() && !m_quitting)
         reloadAccount();
 }
 
@@ -268,43 +233,9 @@ void CTarnwickDlg::buildMenuBar()
     }
 }
 
-void CTarnwickDlg::buildTrayMenu()
-{
-    m_trayMenu = new QMenu(this);
-    auto item = [this](const QString& text, int id, auto handler) {
-        QAction* a = m_trayMenu->addAction(text);
-        a->setObjectName(QString::number(id));
-        connect(a, &QAction::triggered, this, handler);
-    };
-    item(QStringLiteral("显示界面"), Command::ShowInterface, &CTarnwickDlg::showInterface);
-    item(QStringLiteral("隐藏界面"), Command::HideInterface, &CTarnwickDlg::hideInterface);
-    m_trayMenu->addSeparator();
-    item(QStringLiteral("联系管理员"), Command::ContactAdmin, [] { prompt(adminContactText()); });
-    m_trayMenu->addSeparator();
-    item(QStringLiteral("退出"), Command::Quit, &CTarnwickDlg::quit);
-    // Without a notification area the tray menu lives in the window's right-click menu,
-    // so that the program can always be shown and ended.
-    if (!trayAvailable())
-        addActions(m_trayMenu->actions());
-}
-
-void CTarnwickDlg::addTrayIcon()
-{
-    if (!trayAvailable())
-        return;
-    m_tray = new QSystemTrayIcon(appIcon(), this);
-    m_tray->setToolTip(QStringLiteral("Velbrook"));
-    m_tray->setContextMenu(m_trayMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            showInterface();
-    });
-    m_tray->show();
-}
-
 bool CTarnwickDlg::trayAvailable() const
 {
-    return m_options.trayAvailable();
+    return m_tray->available();
 }
 
 QAction* CTarnwickDlg::action(int command) const
@@ -429,16 +360,10 @@ void CTarnwickDlg::bringToFront()
 
 void CTarnwickDlg::hideInterface()
 {
-    // The notification area comes and goes with the desktop, so it is asked each time:
-    // without it a hidden window could never be shown or ended again.
-    if (trayAvailable()) {
-        if (!m_tray)
-            addTrayIcon();
+    if (m_tray->holdsHiddenWindow())
         hide();
-        return;
-    }
-    addActions(m_trayMenu->actions());
-    showMinimized();
+    else
+        showMinimized();
 }
 
 void CTarnwickDlg::closeEvent(QCloseEvent* event)
@@ -453,8 +378,7 @@ void CTarnwickDlg::quit()
     m_quitting = true;
     if (m_loader)
         m_loader->cancel();
-    if (m_tray)
-        m_tray->hide();
+    m_tray->removeIcon();
     // The threads are stopped when the window goes, after the event loop has ended.
     // Not quit(): that first asks every window to close, and this one only hides on close.
     QCoreApplication::exit(0);

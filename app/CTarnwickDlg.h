@@ -4,6 +4,7 @@
 #include "app/ChangeListener.h"
 #include "app/ChangeRoutes.h"
 #include "app/NoticeWatcher.h"
+#include "app/PeerChangeIntake.h"
 #include "platform/ProfileFile.h"
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
@@ -24,6 +25,7 @@ class LoadStatus;
 class QAction;
 class QMenu;
 class QStackedWidget;
+class TrayPresence;
 
 // Main window ("Quorvane"): the program's only one. It logs the operator in, checks the
 // version, hosts the pages, opens the maintenance dialogs from its menu bar, hands every
@@ -68,10 +70,6 @@ public:
     void reloadAccount();
     const ChangeListener* changeListener() const { return m_changeListener.get(); }
 
-    // What the operator is asked when other clients' changes may have been missed.
-    static QString missedChangesTitle();
-    static QString missedChangesText();
-
     // Registers a maintenance dialog or a page: its command is enabled from then on, and the
     // window is created with the others, in registration order, on the first command after
     // loading. Its data object lives in the main window from the start and is registered
@@ -113,18 +111,12 @@ private:
 
     void addChildWindow(ChildWindow child);
     void buildMenuBar();
-    void buildTrayMenu();
-    void addTrayIcon();
     void switchPage(int page);
     void openDialog(int command);
     bool childWindowsReady();
     void createChildWindows();
     void attachToForwarding(const ChildWindow& child, bool attached);
     void offerReload();
-    // Delivers another client's change, or keeps it while the account loads.
-    void takeChange(const PeerChange::Received& change);
-    // Delivers what was kept while loading and the load did not see.
-    void deliverKeptChanges();
     void showInterface();
     void hideInterface();
     void quit();
@@ -134,7 +126,6 @@ private:
     Options m_options;
     std::atomic<LoadState> m_nLoadState{LoadState::Loading};
     bool m_quitting = false;
-    bool m_offeringReload = false;
     int m_nPage = 0;
     LoadHandOver m_handOver;
     ChangeForwarder<Receiver> m_forwarder{&ChangeRoutes::receiversOf};
@@ -143,11 +134,10 @@ private:
     QStackedWidget* m_pages;
     CGeRenZhongXin* m_personalCentre = nullptr;
     LoadStatus* m_loadStatus;
-    QMenu* m_trayMenu = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
+    TrayPresence* m_tray;
     std::unique_ptr<BackgroundLoader> m_loader;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
     std::unique_ptr<ChangeListener> m_changeListener;
-    std::vector<PeerChange::Received> m_keptChanges;
+    PeerChangeIntake m_peerChanges{*this};
     std::unique_ptr<ChildWindows> m_childWindows;
 };

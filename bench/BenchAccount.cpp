@@ -47,5 +47,5 @@ void BenchAccount::loadInto(const KeptCopies& copies) const
         handOver.keep(kind, copies);
     CShuJuKu db(settings);
     db.LoadAll();
-    handOver.handOver(db);
+    handOver.handOver(db.account);
 }

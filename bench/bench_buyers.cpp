@@ -170,7 +170,7 @@ struct LoadedHolders {
         {
             CShuJuKu db;
             db.LoadAll();
-            handOver.handOver(db);
+            handOver.handOver(db.account);
         }
         mainWindow.forwarder.attach(Receiver::YuLanYuMiao, &page);
         mainWindow.forwarder.attach(Receiver::ADDYuMiao, &dialog);

@@ -37,11 +37,11 @@ struct LoadedAccount {
     {
         CShuJuKu db(bench.settings);
         db.LoadAll();
-        shops = {db.arrDianPu, db.arrHuoHao};
-        items = {db.arrDianPu, db.arrHuoHao, db.arrGuanJianZi};
-        keywords = {db.arrDianPu, db.arrHuoHao, db.arrGuanJianZi, db.arrRenWu};
-        weixin = {db.arrWeiXin, db.arrYuTang};
-        phrases = {db.arrFenZu, db.arrDuanYu};
+        shops = {db.account.arrDianPu, db.account.arrHuoHao};
+        items = {db.account.arrDianPu, db.account.arrHuoHao, db.account.arrGuanJianZi};
+        keywords = {db.account.arrDianPu, db.account.arrHuoHao, db.account.arrGuanJianZi, db.account.arrRenWu};
+        weixin = {db.account.arrWeiXin, db.account.arrYuTang};
+        phrases = {db.account.arrFenZu, db.account.arrDuanYu};
     }
 
     static LoadedAccount& instance()

@@ -90,9 +90,10 @@ void LoadAll(benchmark::State& state)
         CShuJuKu db(bench.settings);
         seconds += timed([&] { db.LoadAll(); });
         heap = heapInUse() - heapBefore;
-        data = dataBytes(db.arrYuTang) + dataBytes(db.arrDianPu) + dataBytes(db.arrHuoHao) +
-               dataBytes(db.arrGuanJianZi) + dataBytes(db.arrWeiXin) + dataBytes(db.arrDuanYu) + dataBytes(db.arrFenZu);
-        for (const RenWuList& tasks : db.arrRenWu)
+        data = dataBytes(db.account.arrYuTang) + dataBytes(db.account.arrDianPu) + dataBytes(db.account.arrHuoHao) +
+               dataBytes(db.account.arrGuanJianZi) + dataBytes(db.account.arrWeiXin) + dataBytes(db.account.arrDuanYu) +
+               dataBytes(db.account.arrFenZu);
+        for (const RenWuList& tasks : db.account.arrRenWu)
             data += dataBytes(tasks);
     }
     seconds /= double(state.iterations());

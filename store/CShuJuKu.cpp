@@ -153,7 +153,7 @@ int CShuJuKu::LoadAll(const LoadProgressReport& report)
 
 bool CShuJuKu::beginLoadMoment()
 {
-    loadedAsOf.reset();
+    account.asOf.reset();
     QSqlDatabase& db = m_connection.database();
     if (m_connection.backend() != Backend::Postgres || !m_connection.isOpen() || !db.transaction())
         return false;
@@ -164,51 +164,51 @@ bool CShuJuKu::beginLoadMoment()
     }
     // The snapshot is taken by the transaction's first query, which is this one.
     if (query.exec(QStringLiteral("SELECT CAST(txid_current_snapshot() AS text)")) && query.next())
-        loadedAsOf = LoadMoment::parse(query.value(0).toString());
+        account.asOf = LoadMoment::parse(query.value(0).toString());
     return true;
 }
 
 void CShuJuKu::LoadDianPu()
 {
-    load(arrDianPu);
+    load(account.arrDianPu);
 }
 void CShuJuKu::LoadYuTang()
 {
-    load(arrYuTang);
+    load(account.arrYuTang);
 }
 void CShuJuKu::LoadHuoHao()
 {
-    load(arrHuoHao);
+    load(account.arrHuoHao);
 }
 void CShuJuKu::LoadGuanJianZi()
 {
-    load(arrGuanJianZi);
+    load(account.arrGuanJianZi);
 }
 void CShuJuKu::LoadWeiXin()
 {
-    load(arrWeiXin);
+    load(account.arrWeiXin);
 }
 void CShuJuKu::LoadDuanYu()
 {
-    load(arrDuanYu);
+    load(account.arrDuanYu);
 }
 void CShuJuKu::LoadFenZu()
 {
-    load(arrFenZu);
+    load(account.arrFenZu);
 }
 
 void CShuJuKu::LoadRenWu()
 {
-    const qsizetype shops = arrDianPu.size();
+    const qsizetype shops = account.arrDianPu.size();
     for (qsizetype k = 0; k < std::min<qsizetype>(shops, kShopPositions); ++k)
-        load(arrRenWu[k], QStringLiteral(" AND DianPuId = ?"), {arrDianPu[k].DianPuId});
+        load(account.arrRenWu[k], QStringLiteral(" AND DianPuId = ?"), {account.arrDianPu[k].DianPuId});
     // Windows hold tasks for ten shop positions only. The tasks of further shops, which
     // only another tool can have stored, stay in the database untouched; the operator is
     // told which shops they belong to rather than seeing them vanish without a word.
     if (shops > kShopPositions) {
         QStringList names;
         for (qsizetype k = kShopPositions; k < shops; ++k)
-            names << arrDianPu[k].DianPu;
+            names << account.arrDianPu[k].DianPu;
         prompt(QStringLiteral("店铺超过%1个,以下店铺的任务没有加载:%2").arg(kShopPositions).arg(names.join(u'、')));
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/AccountSnapshot.h"
 #include "store/ChangeMessages.h"
 #include "store/DatabaseConnection.h"
-#include "store/LoadMoment.h"
 #include "store/LoadProgress.h"
 #include "store/Records.h"
 
@@ -33,7 +33,7 @@ public:
     // Loaders: each replaces its collection with the account's rows in id order. A query
     // that fails, when it is run or while its rows are read, is reported and leaves its
     // collection empty. LoadAll runs all eight, shops first, and always returns 0; on
-    // PostgreSQL it reads them all as of one moment, which it keeps in loadedAsOf. Given a
+    // PostgreSQL it reads them all as of one moment, which it keeps in account.asOf. Given a
     // report, it first counts the account's rows and then tells how far it has read.
     int LoadAll(const LoadProgressReport& report = {});
     void LoadDianPu();
@@ -108,18 +108,8 @@ public:
     // szNotice keeps its text and the answer is 0.
     int QueryNotices();
 
-    // The moment LoadAll read the account as of; nothing on SQLite, or when the server
-    // did not say.
-    std::optional<LoadMoment> loadedAsOf;
-    // What the loaders fill; a shop's position in arrDianPu is its shop position.
-    YuTangList arrYuTang;
-    DianPuList arrDianPu;
-    HuoHaoList arrHuoHao;
-    RenWuLists arrRenWu;
-    GuanJianZiList arrGuanJianZi;
-    WeiXinList arrWeiXin;
-    FenZuList arrFenZu;
-    DuanYuList arrDuanYu;
+    // What the loaders fill.
+    AccountSnapshot account;
 
     // What the account, version and announcement queries fill.
     FixedText<50> szAccountName;

@@ -1,6 +1,6 @@
 #include "store/LoadHandOver.h"
 
-#include "store/CShuJuKu.h"
+#include "store/AccountSnapshot.h"
 
 namespace {
 
@@ -48,19 +48,19 @@ void LoadHandOver::keep(Kind kind, const KeptCopies& copies)
     }
 }
 
-void LoadHandOver::handOver(const CShuJuKu& db) const
+void LoadHandOver::handOver(const AccountSnapshot& loaded) const
 {
-    give(m_weiXin, db.arrWeiXin);
-    give(m_yuTang, db.arrYuTang);
-    give(m_huoHao, db.arrHuoHao);
-    give(m_dianPu, db.arrDianPu);
-    give(m_fenZu, db.arrFenZu);
-    give(m_duanYu, db.arrDuanYu);
-    give(m_guanJianZi, db.arrGuanJianZi);
-    const qsizetype shops = std::min<qsizetype>(db.arrDianPu.size(), kShopPositions);
+    give(m_weiXin, loaded.arrWeiXin);
+    give(m_yuTang, loaded.arrYuTang);
+    give(m_huoHao, loaded.arrHuoHao);
+    give(m_dianPu, loaded.arrDianPu);
+    give(m_fenZu, loaded.arrFenZu);
+    give(m_duanYu, loaded.arrDuanYu);
+    give(m_guanJianZi, loaded.arrGuanJianZi);
+    const qsizetype shops = std::min<qsizetype>(loaded.arrDianPu.size(), kShopPositions);
     for (RenWuLists* tasks : m_renWu) {
         // A load again replaces every position: one whose shop is gone is left empty.
         for (qsizetype s = 0; s < kShopPositions; ++s)
-            (*tasks)[size_t(s)] = s < shops ? db.arrRenWu[size_t(s)] : RenWuList();
+            (*tasks)[size_t(s)] = s < shops ? loaded.arrRenWu[size_t(s)] : RenWuList();
     }
 }

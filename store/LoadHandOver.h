@@ -5,7 +5,7 @@
 
 #include <QList>
 
-class CShuJuKu;
+struct AccountSnapshot;
 
 // What every window receives from the background loader: each collection a window keeps
 // gets a copy of what was loaded, kind by kind, the windows of a kind in the order they
@@ -21,10 +21,9 @@ public:
     // Adds the collections of this kind that copies keeps, after those added before.
     void keep(Kind kind, const KeptCopies& copies);
 
-    // Hands over what db has loaded, replacing whatever the collections held. Runs on the
-    // loader thread while no window that keeps them exists; only tasks of the first ten
-    // shop positions exist in db.
-    void handOver(const CShuJuKu& db) const;
+    // Hands over what was loaded, replacing whatever the collections held. Runs on the
+    // loader thread while no window that keeps them exists.
+    void handOver(const AccountSnapshot& loaded) const;
 
 private:
     QList<WeiXinList*> m_weiXin;

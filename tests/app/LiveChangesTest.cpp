@@ -254,8 +254,8 @@ TEST_P(MainWindowFollowingTest, AnotherClientsChangeMakesTheWindowsAndAfterADrop
     prompter.scriptAnswer(true);
     dropConnections();
     ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
-    EXPECT_EQ(prompter.shown(), QStringList({CTarnwickDlg::missedChangesText(), QStringLiteral("读取完毕")}));
-    EXPECT_EQ(prompter.titles().value(0), CTarnwickDlg::missedChangesTitle());
+    EXPECT_EQ(prompter.shown(), QStringList({PeerChangeIntake::missedChangesText(), QStringLiteral("读取完毕")}));
+    EXPECT_EQ(prompter.titles().value(0), PeerChangeIntake::missedChangesTitle());
     EXPECT_EQ(window->loadState(), LoadState::Loaded);
     EXPECT_EQ(window->page(), Page::GeRenZhongXin);
     // The windows are made again, and follow changes again.

@@ -24,10 +24,10 @@ TEST_P(LoaderTest, AnAccountWithoutRowsLoadsEmptyAndSilently)
 {
     CShuJuKu db;
     EXPECT_EQ(db.LoadAll(), 0);
-    EXPECT_TRUE(db.arrDianPu.isEmpty() && db.arrYuTang.isEmpty() && db.arrHuoHao.isEmpty() &&
-                db.arrGuanJianZi.isEmpty() && db.arrWeiXin.isEmpty() && db.arrDuanYu.isEmpty() &&
-                db.arrFenZu.isEmpty());
-    for (const RenWuList& tasks : db.arrRenWu)
+    EXPECT_TRUE(db.account.arrDianPu.isEmpty() && db.account.arrYuTang.isEmpty() && db.account.arrHuoHao.isEmpty() &&
+                db.account.arrGuanJianZi.isEmpty() && db.account.arrWeiXin.isEmpty() &&
+                db.account.arrDuanYu.isEmpty() && db.account.arrFenZu.isEmpty());
+    for (const RenWuList& tasks : db.account.arrRenWu)
         EXPECT_TRUE(tasks.isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -49,19 +49,19 @@ TEST_P(LoaderTest, LoadsOnlyTheAccountsOwnRowsInIdOrderOnce)
     CShuJuKu db;
     db.LoadAll();
     db.LoadAll();
-    ASSERT_EQ(db.arrDianPu.size(), 3);
+    ASSERT_EQ(db.account.arrDianPu.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(db.arrDianPu[i].DianPuId, shops[i]);
-        EXPECT_EQ(db.arrDianPu[i].DianPu, QStringLiteral("店%1").arg(i + 1));
+        EXPECT_EQ(db.account.arrDianPu[i].DianPuId, shops[i]);
+        EXPECT_EQ(db.account.arrDianPu[i].DianPu, QStringLiteral("店%1").arg(i + 1));
     }
-    ASSERT_EQ(db.arrYuTang.size(), 3);
-    EXPECT_EQ(db.arrYuTang[0].WangWang, QStringLiteral("c"));
-    EXPECT_EQ(db.arrYuTang[2].WangWang, QStringLiteral("b"));
-    EXPECT_TRUE(db.arrYuTang[0].XiangXi == QStringLiteral("科技园科苑路 15 号"));
-    EXPECT_LT(db.arrYuTang[0].YuTangId, db.arrYuTang[1].YuTangId);
-    EXPECT_EQ(db.arrWeiXin.size(), 1);
-    EXPECT_EQ(db.arrFenZu.size(), 1);
-    EXPECT_EQ(db.arrHuoHao.size(), 1);
+    ASSERT_EQ(db.account.arrYuTang.size(), 3);
+    EXPECT_EQ(db.account.arrYuTang[0].WangWang, QStringLiteral("c"));
+    EXPECT_EQ(db.account.arrYuTang[2].WangWang, QStringLiteral("b"));
+    EXPECT_TRUE(db.account.arrYuTang[0].XiangXi == QStringLiteral("科技园科苑路 15 号"));
+    EXPECT_LT(db.account.arrYuTang[0].YuTangId, db.account.arrYuTang[1].YuTangId);
+    EXPECT_EQ(db.account.arrWeiXin.size(), 1);
+    EXPECT_EQ(db.account.arrFenZu.size(), 1);
+    EXPECT_EQ(db.account.arrHuoHao.size(), 1);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -81,13 +81,13 @@ TEST_P(LoaderTest, TasksGoToTheCollectionOfTheirShopPosition)
     db.LoadAll();
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        ASSERT_EQ(db.arrRenWu[k].size(), 2);
-        EXPECT_EQ(db.arrRenWu[k][0].DianPuId, shops[k]);
-        EXPECT_EQ(db.arrRenWu[k][0].Ri, 1);
-        EXPECT_EQ(db.arrRenWu[k][1].Ri, 2);
+        ASSERT_EQ(db.account.arrRenWu[k].size(), 2);
+        EXPECT_EQ(db.account.arrRenWu[k][0].DianPuId, shops[k]);
+        EXPECT_EQ(db.account.arrRenWu[k][0].Ri, 1);
+        EXPECT_EQ(db.account.arrRenWu[k][1].Ri, 2);
     }
     for (int k = 3; k < kShopPositions; ++k)
-        EXPECT_TRUE(db.arrRenWu[k].isEmpty());
+        EXPECT_TRUE(db.account.arrRenWu[k].isEmpty());
 }
 
 TEST_P(LoaderTest, TasksOfShopsBeyondTheTenthAreNamedNotLoaded)
@@ -100,10 +100,10 @@ TEST_P(LoaderTest, TasksOfShopsBeyondTheTenthAreNamedNotLoaded)
     }
     CShuJuKu db;
     db.LoadAll();
-    EXPECT_EQ(db.arrDianPu.size(), 11);
+    EXPECT_EQ(db.account.arrDianPu.size(), 11);
     for (int k = 0; k < kShopPositions; ++k) {
-        ASSERT_EQ(db.arrRenWu[k].size(), 1);
-        EXPECT_EQ(db.arrRenWu[k][0].DianPuId, shops[k]);
+        ASSERT_EQ(db.account.arrRenWu[k].size(), 1);
+        EXPECT_EQ(db.account.arrRenWu[k][0].DianPuId, shops[k]);
     }
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("店铺超过10个,以下店铺的任务没有加载:店11")});
     EXPECT_EQ(count(QStringLiteral("RenWu"), kOwner), 11);
@@ -117,8 +117,8 @@ TEST_P(LoaderTest, FailedQueryIsReportedAndTheOtherLoadersStillRun)
     db.LoadAll();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].isEmpty());
-    EXPECT_TRUE(db.arrHuoHao.isEmpty());
-    EXPECT_EQ(db.arrDianPu.size(), 1);
+    EXPECT_TRUE(db.account.arrHuoHao.isEmpty());
+    EXPECT_EQ(db.account.arrDianPu.size(), 1);
 }
 
 TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTableHandedOver)
@@ -139,7 +139,7 @@ TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTabl
     }
     CShuJuKu db;
     db.LoadAll();
-    EXPECT_TRUE(db.arrDianPu.isEmpty());
+    EXPECT_TRUE(db.account.arrDianPu.isEmpty());
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].isEmpty());
 }
@@ -205,17 +205,17 @@ TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPosition)
     TestDatabase database(Backend::Sqlite);
     database.makeCurrent();
     CShuJuKu db; // nothing is read: the collections are set by hand
-    db.arrDianPu = DianPuList(3);
-    db.arrRenWu[2] = {Sample::task(3, 1, 2024, 1, 1)};
+    db.account.arrDianPu = DianPuList(3);
+    db.account.arrRenWu[2] = {Sample::task(3, 1, 2024, 1, 1)};
     DianPuList shops;
     RenWuLists tasks;
     LoadHandOver handOver;
     handOver.keep(LoadHandOver::Kind::RenWu, {.dianPu = &shops, .renWu = &tasks});
-    handOver.handOver(db);
+    handOver.handOver(db.account);
     ASSERT_EQ(tasks[2].size(), 1);
 
-    db.arrDianPu = DianPuList(2); // the third shop is gone by the second load
-    handOver.handOver(db);
+    db.account.arrDianPu = DianPuList(2); // the third shop is gone by the second load
+    handOver.handOver(db.account);
     EXPECT_TRUE(tasks[2].isEmpty());
 }
 

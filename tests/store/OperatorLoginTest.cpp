@@ -75,9 +75,9 @@ TEST_P(OperatorLoginTest, ALoginWithRowRightsOnlyStartsAndChangesRows)
     const CDianPu shop = mainWindow.first<CDianPu>();
     EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("专卖店")), 1);
     db.LoadAll();
-    ASSERT_EQ(db.arrDianPu.size(), 1);
-    EXPECT_EQ(db.arrDianPu[0].DianPu, QStringLiteral("专卖店"));
-    EXPECT_EQ(db.DeleteDianPu(db.arrDianPu[0]), 1);
+    ASSERT_EQ(db.account.arrDianPu.size(), 1);
+    EXPECT_EQ(db.account.arrDianPu[0].DianPu, QStringLiteral("专卖店"));
+    EXPECT_EQ(db.DeleteDianPu(db.account.arrDianPu[0]), 1);
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), 0);
     EXPECT_EQ(mainWindow.entries().size(), 3u);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();

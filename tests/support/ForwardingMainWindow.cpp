@@ -22,5 +22,5 @@ void loadAccountInto(const std::map<Receiver, KeptCopies>& copies)
     ChangeRoutes::keepForLoading(handOver, copies);
     CShuJuKu db;
     db.LoadAll();
-    handOver.handOver(db);
+    handOver.handOver(db.account);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/ChangeSink.h"
+#include "store/LoadMoment.h"
+#include "store/PeerChange.h"
+
+#include <optional>
+#include <vector>
+
+// How the main window takes other clients' changes on a shared server: each goes to the
+// window's sink as a change of its own would; one that arrives while the account loads is
+// kept until the load says whether it saw it; and when changes were missed, the operator
+// is asked once per stretch whether to load the account again.
+class PeerChangeIntake {
+public:
+    explicit PeerChangeIntake(ChangeSink& sink);
+
+    // Delivers a change, or keeps it while loading.
+    void take(const PeerChange::Received& change, bool loading);
+    // Delivers what was kept and the load, read as of asOf, did not see.
+    void loaded(const std::optional<LoadMoment>& asOf);
+    // Asks whether to load the account again; false, without asking, while the question is
+    // already open.
+    bool askToReload();
+
+    // What the operator is asked when other clients' changes may have been missed.
+    static QString missedChangesTitle();
+    static QString missedChangesText();
+
+private:
+    ChangeSink& m_sink;
+    std::vector<PeerChange::Received> m_kept;
+    bool m_asking = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/LoadMoment.h"
+#include "store/Records.h"
+
+#include <optional>
+
+// Everything of the logged-in account that a load reads, as one value: the windows' copies
+// are handed out from it. A shop's position in arrDianPu is its shop position; arrRenWu
+// holds the tasks of the first ten shops, one collection each.
+struct AccountSnapshot {
+    YuTangList arrYuTang;
+    DianPuList arrDianPu;
+    HuoHaoList arrHuoHao;
+    RenWuLists arrRenWu;
+    GuanJianZiList arrGuanJianZi;
+    WeiXinList arrWeiXin;
+    FenZuList arrFenZu;
+    DuanYuList arrDuanYu;
+    // The moment the account was read as of; nothing on SQLite, or when the server did
+    // not say.
+    std::optional<LoadMoment> asOf;
+};
