@@ -370,13 +370,6 @@ void CADDRenWu::remove()
         &CShuJuKu::DeleteRenWu, QStringLiteral("删除任务出错请联系管理员"));
 }
 
-// The task collections move up with the shops before the choice moves, so that a new
-// choice finds its own tasks.
-
-// A task of the chosen shop joins the list when it is the entered buyer's.
-
-// The row shows the task as the copy now holds it, or goes when the task left the shop.
-
 void CADDRenWu::followed(const Change<CYuTang>& change, qsizetype at)
 {
     if (change.kind == ChangeKind::Added)
@@ -385,6 +378,8 @@ void CADDRenWu::followed(const Change<CYuTang>& change, qsizetype at)
         m_buyerTexts.changed();
 }
 
+// The task collections have moved up with the shops before the choice moves, so that a
+// new choice finds its own tasks.
 void CADDRenWu::followed(const Change<CDianPu>& change, qsizetype at)
 {
     if (const std::optional<QString> chosenName = followShops(*m_shops, m_data.arrDianPu, change, at))
@@ -406,6 +401,7 @@ void CADDRenWu::followed(const Change<CRenWu>& change, qsizetype)
     const CRenWu& task = change.record;
     switch (change.kind) {
     case ChangeKind::Added: {
+        // A task of the chosen shop joins the list when it is the entered buyer's.
         const std::optional<qint32> shop = m_shops->chosenId();
         if (!shop) {
             prompt(kNoShop);
@@ -417,6 +413,7 @@ void CADDRenWu::followed(const Change<CRenWu>& change, qsizetype)
         break;
     }
     case ChangeKind::Updated: {
+        // The row shows the task as the copy now holds it, or goes when the task left the shop.
         const int row = m_taskRows->rowOf(task.RenWuId);
         if (row < 0)
             return;

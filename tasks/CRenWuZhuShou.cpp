@@ -7,7 +7,6 @@
 #include "store/Upkeep.h"
 #include "tasks/CatalogueTree.h"
 #include "tasks/DueBuyerModel.h"
-#include "tasks/PhraseTree.h"
 #include "widgets/Clipboard.h"
 #include "widgets/ControlId.h"
 #include "widgets/LengthRule.h"
@@ -75,14 +74,7 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     , m_creditBox(dropDownList(BuyerCodes::creditNames(), kCreditBox, 0, this))
     , m_ownerBox(withId(new QComboBox(this), kOwnerBox))
     , m_genderBox(dropDownList(BuyerCodes::genderFilterTexts(), kGenderBox, BuyerCodes::kAnyGender, this))
-    , m_panelArea(new QWidget(this))
-    , m_phraseTree(withId(new QTreeWidget(m_panelArea), kPhraseTree))
-    , m_addPhrase(withId(new QPushButton(QStringLiteral("添加短语"), m_panelArea), kAddPhraseButton))
-    , m_deletePhrase(withId(new QPushButton(QStringLiteral("删除短语"), m_panelArea), kDeletePhraseButton))
-    , m_detailRows(new RowTableModel(
-          {QStringLiteral("店铺名"), QStringLiteral("货号"), QStringLiteral("旺旺名"), QStringLiteral("任务时间")},
-          this))
-    , m_details(withId(new ReportView(m_detailRows, {{50}, {100}, {100}, {100}}, m_panelArea), kDetailsList))
+    , m_panel(new AssistantSidePanel(data.arrFenZu, data.arrDuanYu, this))
     , m_phraseDialog(new CADDDuanYu(data.duanYu, this))
     , m_taskDialog(new CADDRenWu(data.renWu, this))
 {
@@ -91,11 +83,9 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     auto* details = withId(new QPushButton(QStringLiteral("鱼苗详细任务"), this), kDetailsButton);
     auto* helpButton = withId(new QPushButton(QStringLiteral("帮助"), this), kHelpButton);
     m_intervalEdit->setValidator(new QIntValidator(m_intervalEdit));
-    for (QTreeWidget* tree : {m_catalogue, m_phraseTree}) {
-        tree->setHeaderHidden(true);
-        tree->setUniformRowHeights(true);
-        tree->setExpandsOnDoubleClick(false);
-    }
+    m_catalogue->setHeaderHidden(true);
+    m_catalogue->setUniformRowHeights(true);
+    m_catalogue->setExpandsOnDoubleClick(false);
     m_catalogue->setFixedWidth(180);
 
     auto* buttons = new QHBoxLayout;
@@ -118,13 +108,12 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_catalogue);
     layout->addLayout(listSide, 1);
-    layout->addWidget(makePanel());
+    layout->addWidget(m_panel);
 
     fillShops(ShopChoice::First);
     fillOwners();
     refilter();
     rebuildCatalogue();
-    rebuildPhrases();
 
     for (QComboBox* box : {m_shopBox, m_safetyBox, m_creditBox, m_ownerBox, m_genderBox})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { refilter(); });
@@ -132,20 +121,16 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     connect(m_list, &QAbstractItemView::doubleClicked, this, &CRenWuZhuShou::listDoubleClicked);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_panel == SidePanel::Details && current.isValid())
+                if (m_panel->part() == SidePanel::Details && current.isValid())
                     showDetailsOf(current.row());
             });
     connect(m_catalogue, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* node) { copy(node->text(0)); });
-    connect(m_phraseTree, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* node) {
-        if (node->parent())
-            copy(node->text(0));
-    });
-    connect(phrases, &QPushButton::clicked, this, &CRenWuZhuShou::togglePhrases);
-    connect(details, &QPushButton::clicked, this, &CRenWuZhuShou::toggleDetails);
+    connect(m_panel, &AssistantSidePanel::phraseChosen, this, &copy);
+    connect(phrases, &QPushButton::clicked, this, [this] { m_panel->toggle(SidePanel::Phrases); });
+    connect(details, &QPushButton::clicked, this, [this] { m_panel->toggle(SidePanel::Details); });
     connect(helpButton, &QPushButton::clicked, this, &CRenWuZhuShou::help);
     connect(addTask, &QPushButton::clicked, m_taskDialog, [this] { showDialog(m_taskDialog); });
-    connect(m_addPhrase, &QPushButton::clicked, m_phraseDialog, [this] { showDialog(m_phraseDialog); });
-    connect(m_deletePhrase, &QPushButton::clicked, this, &CRenWuZhuShou::deletePhrase);
+    connect(m_panel, &AssistantSidePanel::addPhraseRequested, m_phraseDialog, [this] { showDialog(m_phraseDialog); });
 }
 
 QLayout* CRenWuZhuShou::makeFilters()
@@ -167,23 +152,6 @@ QLayout* CRenWuZhuShou::makeFilters()
     // The boxes keep their own width; the room left stays beside them.
     grid->setColumnStretch(2 * kPerRow, 1);
     return grid;
-}
-
-QWidget* CRenWuZhuShou::makePanel()
-{
-    auto* phraseButtons = new QHBoxLayout;
-    phraseButtons->addWidget(m_addPhrase);
-    phraseButtons->addWidget(m_deletePhrase);
-    auto* layout = new QVBoxLayout(m_panelArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_phraseTree, 1);
-    layout->addLayout(phraseButtons);
-    layout->addWidget(m_details, 1);
-    // The panel takes exactly the width the main window gains while it is open.
-    m_panelArea->setFixedWidth(kPanelWidth);
-    m_details->setMinimumWidth(0);
-    m_panelArea->hide();
-    return m_panelArea;
 }
 
 AssistantFilter::Criteria CRenWuZhuShou::criteria() const
@@ -261,18 +229,13 @@ void CRenWuZhuShou::rebuildCatalogue()
     CatalogueTree::rebuild(*m_catalogue, m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi);
 }
 
-void CRenWuZhuShou::rebuildPhrases()
-{
-    PhraseTree::rebuild(*m_phraseTree, m_data.arrFenZu, m_data.arrDuanYu);
-}
-
 void CRenWuZhuShou::listDoubleClicked(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
     if (index.column() == DueBuyerModel::kWangWang || index.column() == DueBuyerModel::kWeiXin)
         copy(m_rows->text(index.row(), index.column()));
-    if (m_panel == SidePanel::Details)
+    if (m_panel->part() == SidePanel::Details)
         showDetailsOf(index.row());
 }
 
@@ -304,79 +267,13 @@ void CRenWuZhuShou::fillDetails(const QString& wangWang)
             }
         }
     }
-    m_detailRows->setRows(rows);
-}
-
-void CRenWuZhuShou::togglePhrases()
-{
-    switch (m_panel) {
-    case SidePanel::Closed:
-        openPanel(SidePanel::Phrases);
-        rebuildPhrases();
-        break;
-    case SidePanel::Phrases:
-        closePanel();
-        break;
-    case SidePanel::Details:
-        showPanelPart(SidePanel::Phrases);
-        break;
-    }
-}
-
-// Opening the details shows what the next double click or selection change fills.
-void CRenWuZhuShou::toggleDetails()
-{
-    switch (m_panel) {
-    case SidePanel::Closed:
-        openPanel(SidePanel::Details);
-        break;
-    case SidePanel::Details:
-        closePanel();
-        break;
-    case SidePanel::Phrases:
-        showPanelPart(SidePanel::Details);
-        break;
-    }
-}
-
-void CRenWuZhuShou::showPanelPart(SidePanel part)
-{
-    m_panel = part;
-    const bool phrases = part == SidePanel::Phrases;
-    m_phraseTree->setVisible(phrases);
-    m_addPhrase->setVisible(phrases);
-    m_deletePhrase->setVisible(phrases);
-    m_details->setVisible(!phrases);
-}
-
-void CRenWuZhuShou::openPanel(SidePanel part)
-{
-    showPanelPart(part);
-    m_panelArea->show();
-    window()->setFixedSize(window()->width() + kPanelWidth, window()->height());
-}
-
-void CRenWuZhuShou::closePanel()
-{
-    pageSwitched();
-    window()->setFixedSize(window()->width() - kPanelWidth, window()->height());
+    m_panel->showTasks(rows);
 }
 
 // The main window goes back to its own size itself.
 void CRenWuZhuShou::pageSwitched()
 {
-    m_panel = SidePanel::Closed;
-    m_panelArea->hide();
-}
-
-// Deleting asks nothing and says nothing: the phrase leaves the tree when its message comes.
-void CRenWuZhuShou::deletePhrase()
-{
-    const QTreeWidgetItem* node = m_phraseTree->currentItem();
-    if (!node)
-        return;
-    if (const std::optional<CDuanYu> phrase = PhraseTree::phraseOf(*node, m_data.arrFenZu, m_data.arrDuanYu))
-        CShuJuKu().DeleteDuanYu(*phrase);
+    m_panel->close();
 }
 
 void CRenWuZhuShou::help()
@@ -384,8 +281,6 @@ void CRenWuZhuShou::help()
     prompt(QStringLiteral("界面最左方,双击货号下面的关键字即可自动复制 \n 列表里面 双击 旺旺名 微信号 即可复制 \n "
                           "快捷短语处 双击需要的快捷短语即可复制"));
 }
-
-// The choice stays at its index, which may now be the next account.
 
 void CRenWuZhuShou::shopsChanged()
 {
@@ -395,7 +290,7 @@ void CRenWuZhuShou::shopsChanged()
 
 void CRenWuZhuShou::tasksChanged()
 {
-    if (m_panel == SidePanel::Details) {
+    if (m_panel->part() == SidePanel::Details) {
         const int row = m_list->firstSelectedRow();
         if (row >= 0)
             showDetailsOf(row);
@@ -422,6 +317,7 @@ void CRenWuZhuShou::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
         m_ownerBox->setItemText(int(at), m_data.arrWeiXin[at].WeiXin);
         break;
     case ChangeKind::Deleted: {
+        // The choice stays at its index, which may now be the next account.
         const QSignalBlocker block(m_ownerBox);
         const int chosen = m_ownerBox->currentIndex();
         m_ownerBox->removeItem(int(at));
@@ -454,10 +350,10 @@ void CRenWuZhuShou::followed(const Change<CRenWu>&, qsizetype)
 
 void CRenWuZhuShou::followed(const Change<CFenZu>&, qsizetype)
 {
-    rebuildPhrases();
+    m_panel->rebuildPhrases();
 }
 
 void CRenWuZhuShou::followed(const Change<CDuanYu>&, qsizetype)
 {
-    rebuildPhrases();
+    m_panel->rebuildPhrases();
 }

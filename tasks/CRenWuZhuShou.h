@@ -3,6 +3,7 @@
 #include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "tasks/AssistantFilter.h"
+#include "tasks/AssistantSidePanel.h"
 #include "tasks/CADDDuanYu.h"
 #include "tasks/CADDRenWu.h"
 #include "widgets/HostedPage.h"
@@ -59,30 +60,30 @@ public:
         kList = 1000,
         kShopBox = 1001,
         kHelpButton = 1002,
-        kAddPhraseButton = 1005,
+        kAddPhraseButton = AssistantSidePanel::kAddPhraseButton,
         kCreditBox = 1009,
         kOwnerBox = 1011,
         kGenderBox = 1012,
-        kDeletePhraseButton = 1022,
+        kDeletePhraseButton = AssistantSidePanel::kDeletePhraseButton,
         kSafetyBox = 1030,
         kIntervalEdit = 1036,
         kCatalogueTree = 1043,
-        kPhraseTree = 1049,
+        kPhraseTree = AssistantSidePanel::kPhraseTree,
         kAddTaskButton = 1050,
         kPhrasesButton = 1051,
         kDetailsButton = 1052,
         kCount = 1053,
-        kDetailsList = 1054,
+        kDetailsList = AssistantSidePanel::kDetailsList,
     };
 
-    enum class SidePanel { Closed, Phrases, Details };
+    using SidePanel = AssistantSidePanel::Part;
 
-    static constexpr int kPanelWidth = 400;
+    static constexpr int kPanelWidth = AssistantSidePanel::kWidth;
     static constexpr qint32 kFirstInterval = 20;
 
     CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent);
 
-    SidePanel sidePanel() const { return m_panel; }
+    SidePanel sidePanel() const { return m_panel->part(); }
     CADDDuanYu* phraseDialog() const { return m_phraseDialog; }
     CADDRenWu* taskDialog() const { return m_taskDialog; }
 
@@ -101,7 +102,6 @@ protected:
 
 private:
     QLayout* makeFilters();
-    QWidget* makePanel();
 
     AssistantFilter::Criteria criteria() const;
     // Runs the filter and shows its result; update runs first, while the list is replaced.
@@ -114,24 +114,16 @@ private:
     void shopsChanged();
     void fillOwners();
     void rebuildCatalogue();
-    void rebuildPhrases();
     // A task changed: the details follow when they are shown, then the list.
     void tasksChanged();
 
     void listDoubleClicked(const QModelIndex& index);
     void showDetailsOf(int row);
     void fillDetails(const QString& wangWang);
-    void togglePhrases();
-    void toggleDetails();
-    void showPanelPart(SidePanel part);
-    void openPanel(SidePanel part);
-    void closePanel();
-    void deletePhrase();
     void help();
 
     RenWuZhuShouPageData& m_data;
     qint32 m_interval = kFirstInterval;
-    SidePanel m_panel = SidePanel::Closed;
     DueBuyerModel* m_rows;
     ReportView* m_list;
     QLabel* m_count;
@@ -142,12 +134,7 @@ private:
     QComboBox* m_creditBox;
     QComboBox* m_ownerBox;
     QComboBox* m_genderBox;
-    QWidget* m_panelArea;
-    QTreeWidget* m_phraseTree;
-    QPushButton* m_addPhrase;
-    QPushButton* m_deletePhrase;
-    RowTableModel* m_detailRows;
-    ReportView* m_details;
+    AssistantSidePanel* m_panel;
     CADDDuanYu* m_phraseDialog;
     CADDRenWu* m_taskDialog;
 };
