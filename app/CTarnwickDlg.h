@@ -23,7 +23,6 @@ class ChildWindows;
 class CGeRenZhongXin;
 class LoadStatus;
 class QAction;
-class QMenu;
 class QStackedWidget;
 class TrayPresence;
 
