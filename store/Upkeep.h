@@ -9,7 +9,7 @@
 // record the change names is not in the copy (nothing changes then).
 namespace Upkeep {
 
-// Has every collection of the change's kind in copies follow it. Answers the position the
+// Has the collection of the change's kind in copies follow it. Answers the position the
 // change touched (an addition's new last place, the place a changed or deleted record
 // had), or -1 when copies holds no such record or does not keep the kind; always -1 for
 // tasks, which are kept per shop. A deleted shop's tasks leave with its position.
