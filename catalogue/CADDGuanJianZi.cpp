@@ -157,24 +157,16 @@ void CADDGuanJianZi::followed(const Change<CHuoHao>& change, qsizetype at)
 
 void CADDGuanJianZi::followed(const Change<CGuanJianZi>& change, qsizetype at)
 {
-    const CGuanJianZi& keyword = change.record;
-    const int row = m_rows->rowOf(keyword.GuanJianZiId);
-    switch (change.kind) {
-    case ChangeKind::Added: {
-        const std::optional<qint32> item = m_items->chosenId();
-        if (!item)
-            prompt(QStringLiteral("取得货号ID失败"));
-        else if (keyword.HuoHaoId == *item)
-            m_rows->appendRow(keywordRow(keyword, m_shops->chosenText(), m_items->chosenText()));
-        break;
+    const auto rowOf = [this](const CGuanJianZi& keyword) {
+        return keywordRow(keyword, m_shops->chosenText(), m_items->chosenText());
+    };
+    if (change.kind != ChangeKind::Added) {
+        followRow(change, at, m_data.arrGuanJianZi, &CGuanJianZi::GuanJianZiId, rowOf);
+        return;
     }
-    case ChangeKind::Updated:
-        if (at >= 0 && row >= 0)
-            m_rows->replaceRow(row, keywordRow(m_data.arrGuanJianZi[at], m_shops->chosenText(), m_items->chosenText()));
-        break;
-    case ChangeKind::Deleted:
-        if (row >= 0)
-            m_rows->eraseRow(row);
-        break;
-    }
+    const std::optional<qint32> item = m_items->chosenId();
+    if (!item)
+        prompt(QStringLiteral("取得货号ID失败"));
+    else if (change.record.HuoHaoId == *item)
+        m_rows->appendRow(rowOf(change.record));
 }

@@ -187,20 +187,9 @@ void CADDHuoHao::remove()
 
 void CADDHuoHao::followed(const Change<CHuoHao>& change, qsizetype at)
 {
-    const CHuoHao& item = change.record;
-    const int row = m_rows->rowOf(item.HuoHaoId);
-    switch (change.kind) {
-    case ChangeKind::Added:
-        if (m_shops->chosenId() == item.DianPuId)
-            m_rows->appendRow(itemRow(item, m_shops->chosenText()));
-        break;
-    case ChangeKind::Updated:
-        if (at >= 0 && row >= 0)
-            m_rows->replaceRow(row, itemRow(m_data.arrHuoHao[at], m_shops->chosenText()));
-        break;
-    case ChangeKind::Deleted:
-        if (row >= 0)
-            m_rows->eraseRow(row);
-        break;
-    }
+    const auto rowOf = [this](const CHuoHao& item) { return itemRow(item, m_shops->chosenText()); };
+    if (change.kind != ChangeKind::Added)
+        followRow(change, at, m_data.arrHuoHao, &CHuoHao::HuoHaoId, rowOf);
+    else if (m_shops->chosenId() == change.record.DianPuId)
+        m_rows->appendRow(rowOf(change.record));
 }

@@ -37,6 +37,21 @@ protected:
         m_rows->setRows(rows);
     }
 
+    // The row of a changed record shows it as the copy now holds it (at: its position
+    // there, or -1); the row of a deleted record goes. Additions are the dialog's own.
+    template <typename Record, typename RowOf>
+    void followRow(const Change<Record>& change, qsizetype at, const QList<Record>& copy, qint32 Record::*id,
+                   RowOf rowOf)
+    {
+        const int row = m_rows->rowOf(change.record.*id);
+        if (row < 0)
+            return;
+        if (change.kind == ChangeKind::Updated && at >= 0)
+            m_rows->replaceRow(row, rowOf(copy[at]));
+        else if (change.kind == ChangeKind::Deleted)
+            m_rows->eraseRow(row);
+    }
+
     // The record of the first selected row, found in records by its id.
     template <typename Record>
     std::optional<Record> selected(const QList<Record>& records, qint32 Record::*id) const
