@@ -45,6 +45,11 @@ QStringList cutOverLong(Texts& texts)
     return warnings;
 }
 
+bool isBlankWangWang(const QString& wangWang)
+{
+    return wangWang.trimmed().isEmpty();
+}
+
 bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin)
 {
     return std::any_of(buyers.cbegin(), buyers.cend(),

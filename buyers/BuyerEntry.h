@@ -7,9 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-// What "录入" and "添加" do with the form before a buyer is stored. A window reads the age
-// with the other fields and refuses text that is not a whole number; then it cuts over-long
-// texts (warning about each and going on), refuses a duplicate, and fills the record.
+// What "录入" and "添加" do with the form before a buyer is stored. A window refuses a blank
+// WangWang, reads the age with the other fields and refuses text that is not a whole number;
+// then it cuts over-long texts (warning about each and going on), refuses a duplicate, and
+// fills the record.
 namespace BuyerEntry {
 
 // The typed texts that go into the buyer, each named after its field.
@@ -39,6 +40,11 @@ const QList<Limit>& limits();
 
 // Cuts every text longer than its limit and answers the warnings in the order of limits().
 QStringList cutOverLong(Texts& texts);
+
+inline const QString kNoWangWangMessage = QStringLiteral("旺旺名不能为空");
+// A WangWang of nothing but spaces names no buyer; stored, it would make every later
+// buyer without a WeChat number a duplicate.
+bool isBlankWangWang(const QString& wangWang);
 
 inline const QString kDuplicateMessage = QStringLiteral("旺旺或者微信已存在");
 // Some buyer's WangWang is the entered WangWang or the entered WeChat number. Buyers'

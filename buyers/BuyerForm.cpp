@@ -162,6 +162,11 @@ std::optional<CYuTang> BuyerForm::read()
 
 bool BuyerForm::enterNew(const YuTangList& buyers)
 {
+    if (BuyerEntry::isBlankWangWang(m_wangWang->text())) {
+        prompt(BuyerEntry::kNoWangWangMessage);
+        m_wangWang->setFocus();
+        return false;
+    }
     const std::optional<CYuTang> buyer = read();
     if (!buyer)
         return false;

@@ -46,9 +46,9 @@ public:
     // is refused (said, and the box gets the focus). The owner is the chosen account, or
     // none when no account is chosen.
     std::optional<CYuTang> read();
-    // Stores the buyer the form describes as a new one, unless its WangWang or WeChat
-    // number is already a WangWang of buyers: read(), the duplicate refusal, the insert and
-    // its failure text. True when the buyer was stored; the form keeps its entry otherwise.
+    // Stores the buyer the form describes as a new one, unless its WangWang is blank or it
+    // or the WeChat number is already a WangWang of buyers: the blank refusal, read(), the
+    // duplicate refusal, the insert and its failure text. True when the buyer was stored; the form keeps its entry otherwise.
     bool enterNew(const YuTangList& buyers);
 
     // Empties the texts, the age (0) and the import line, chooses the first owner, safety 5

@@ -1,6 +1,7 @@
 #include "tasks/AssistantFilter.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace AssistantFilter {
@@ -105,20 +106,20 @@ QList<Listed> runOneShop(const YuTangList& buyers, const RenWuList& tasks, const
 {
     const BuyerSlots ids(buyers);
     DayCounter days(criteria.today);
-    // The last task of each buyer id: later tasks overwrite earlier ones.
-    std::vector<qint32> lastTask(size_t(ids.count()), -1);
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const qint32 slot = ids.slotOf(tasks[i].YuMiaoId);
+    // The days since each buyer id's latest task: tasks are not in date order, since a task
+    // may be entered days after its date.
+    std::vector<qint64> latest(size_t(ids.count()), kNoTask);
+    for (const CRenWu& t : tasks) {
+        const qint32 slot = ids.slotOf(t.YuMiaoId);
         if (slot >= 0)
-            lastTask[size_t(slot)] = qint32(i);
+            latest[size_t(slot)] = std::min(latest[size_t(slot)], days(t));
     }
     QList<Listed> listed;
     for (qsizetype b = 0; b < buyers.size(); ++b) {
         if (!passesAttributes(buyers[b], criteria))
             continue;
-        const qint32 last = lastTask[size_t(ids.slotOfBuyer[size_t(b)])];
-        const qint64 d = last < 0 ? kNoTask : days(tasks[last]);
-        if (last < 0 || (d >= criteria.interval && d != 0))
+        const qint64 d = latest[size_t(ids.slotOfBuyer[size_t(b)])];
+        if (d == kNoTask || (d >= criteria.interval && d != 0))
             listed.append({b, d});
     }
     return listed;
@@ -126,8 +127,9 @@ QList<Listed> runOneShop(const YuTangList& buyers, const RenWuList& tasks, const
 
 // The buyers sharing an id form a chain in collection order, of which a task falls on the
 // first still listed. A task under the interval takes that buyer out, and the next one
-// comes first, without a task yet; any other task gives the first its days. So per id it
-// is enough to know how many of the chain were taken out and the days of the first left.
+// comes first, without a task yet; any other task counts towards the first one's latest
+// task. So per id it is enough to know how many of the chain were taken out and the days
+// since the latest task of the first left.
 struct Chain {
     qint32 length = 0;
     qint32 removed = 0;
@@ -157,7 +159,7 @@ QList<Listed> runAllShops(const YuTangList& buyers, const DianPuList& shops, con
                 ++chain.removed;
                 chain.interval = kNoTask;
             } else {
-                chain.interval = d;
+                chain.interval = std::min(chain.interval, d);
             }
         }
     }

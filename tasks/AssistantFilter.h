@@ -4,16 +4,17 @@
 
 #include <QDate>
 #include <QList>
+#include <limits>
 #include <optional>
 
-// Which buyers are due for a task: those whose last task in the chosen shop (or in any
+// Which buyers are due for a task: those whose latest task in the chosen shop (or in any
 // shop) is at least a given number of days old, or who have none, and who meet minimum
 // safety and credit levels, an owner WeChat account and a gender. Each listed buyer
 // carries its interval value: the days since that task, or kNoTask.
 namespace AssistantFilter {
 
-// The interval value of a buyer without a task, shown as "暂无".
-inline constexpr qint64 kNoTask = 365;
+// The interval value of a buyer without a task, shown as "暂无"; later than any task.
+inline constexpr qint64 kNoTask = std::numeric_limits<qint64>::max();
 
 struct Criteria {
     qint32 interval = 20;
@@ -42,11 +43,12 @@ qint64 elapsedDays(const CRenWu& task, const QDate& today);
 
 bool passesAttributes(const CYuTang& buyer, const Criteria& criteria);
 
-// The listed buyers in buyer collection order. One shop: a buyer's last task in that
-// shop's collection decides; a task under the interval, or of today, leaves the buyer out.
+// The listed buyers in buyer collection order, each with the days since its latest task
+// (the task with the latest date, wherever it stands in the collection). One shop: that
+// task in the shop decides; under the interval, or of today, it leaves the buyer out.
 // All shops: every task, in shop order and then collection order, falls on the first buyer
-// still listed with its buyer id; one under the interval leaves that buyer out, any other
-// gives it its days. Runs in time linear in buyers plus tasks.
+// still listed with its buyer id; one under the interval leaves that buyer out. Runs in
+// time linear in buyers plus tasks.
 QList<Listed> run(const YuTangList& buyers, const DianPuList& shops, const RenWuLists& tasks, const Criteria& criteria);
 
 } // namespace AssistantFilter

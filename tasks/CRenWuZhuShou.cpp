@@ -163,13 +163,7 @@ AssistantFilter::Criteria CRenWuZhuShou::criteria() const
         c.shop = shop;
     c.safety = m_safetyBox->currentIndex();
     c.credit = m_creditBox->currentIndex();
-    const int owner = m_ownerBox->currentIndex();
-    if (owner >= 0 && owner < m_data.arrWeiXin.size()) {
-        const QString name = m_ownerBox->currentText();
-        c.owner = firstMatching(m_data.arrWeiXin, [&](const CGuiShuWeiXin& a) { return a.WeiXin == name; })
-                      .value_or(CGuiShuWeiXin{})
-                      .WeiXinId;
-    }
+    c.owner = chosenOwner();
     if (m_genderBox->currentIndex() != BuyerCodes::kAnyGender)
         c.gender = m_genderBox->currentIndex();
     c.today = QDate::currentDate();
@@ -218,7 +212,7 @@ void CRenWuZhuShou::fillOwners()
     const QSignalBlocker block(m_ownerBox);
     m_ownerBox->clear();
     for (const CGuiShuWeiXin& account : m_data.arrWeiXin)
-        m_ownerBox->addItem(account.WeiXin);
+        m_ownerBox->addItem(account.WeiXin, account.WeiXinId);
     m_ownerBox->addItem(kAnyOwner);
     m_ownerBox->setCurrentIndex(m_ownerBox->count() - 1);
     m_rows->nameOwners(m_data.arrWeiXin);
@@ -309,23 +303,40 @@ void CRenWuZhuShou::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
         return;
     switch (change.kind) {
     case ChangeKind::Added: {
+        // Inserted before "不限制"; the box keeps its current entry.
         const QSignalBlocker block(m_ownerBox);
-        m_ownerBox->insertItem(m_ownerBox->count() - 1, change.record.WeiXin);
+        m_ownerBox->insertItem(m_ownerBox->count() - 1, change.record.WeiXin, change.record.WeiXinId);
         break;
     }
     case ChangeKind::Updated:
         m_ownerBox->setItemText(int(at), m_data.arrWeiXin[at].WeiXin);
         break;
-    case ChangeKind::Deleted: {
-        // The choice stays at its index, which may now be the next account.
-        const QSignalBlocker block(m_ownerBox);
-        const int chosen = m_ownerBox->currentIndex();
-        m_ownerBox->removeItem(int(at));
-        m_ownerBox->setCurrentIndex(chosen < m_ownerBox->count() ? chosen : 0);
+    case ChangeKind::Deleted:
+        removeOwner(int(at));
         break;
     }
-    }
     m_rows->nameOwners(m_data.arrWeiXin);
+}
+
+std::optional<qint32> CRenWuZhuShou::chosenOwner() const
+{
+    const QVariant id = m_ownerBox->currentData();
+    return id.isValid() ? std::optional<qint32>(id.toInt()) : std::nullopt;
+}
+
+// The choice stays on its account, or on "不限制"; a deleted chosen account gives way to
+// "不限制", and only then is the list filtered again.
+void CRenWuZhuShou::removeOwner(int at)
+{
+    const bool wasChosen = at == m_ownerBox->currentIndex();
+    {
+        const QSignalBlocker block(m_ownerBox);
+        m_ownerBox->removeItem(at);
+        if (wasChosen)
+            m_ownerBox->setCurrentIndex(m_ownerBox->count() - 1);
+    }
+    if (wasChosen)
+        refilter();
 }
 
 void CRenWuZhuShou::followed(const Change<CDianPu>&, qsizetype)

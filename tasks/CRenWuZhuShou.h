@@ -113,6 +113,9 @@ private:
     void fillShops(ShopChoice choice);
     void shopsChanged();
     void fillOwners();
+    // The WeiXinId chosen in the owner box; none for "不限制".
+    std::optional<qint32> chosenOwner() const;
+    void removeOwner(int at);
     void rebuildCatalogue();
     // A task changed: the details follow when they are shown, then the list.
     void tasksChanged();

@@ -46,7 +46,7 @@ std::optional<QString> followShops(IdChoice& choice, const DianPuList& shops, co
     const CDianPu& shop = change.record;
     switch (change.kind) {
     case ChangeKind::Added:
-        choice.append({shop.DianPuId, shop.DianPu});
+        choice.append({shop.DianPuId, shop.DianPu}, IdChoice::WhenNoneChosen::ChooseFirst);
         break;
     case ChangeKind::Updated:
         choice.rename(shop.DianPuId, shops[at].DianPu);
@@ -66,7 +66,7 @@ void followWeiXin(IdChoice& choice, const Change<CGuiShuWeiXin>& change, qsizety
         return;
     switch (change.kind) {
     case ChangeKind::Added:
-        choice.append({change.record.WeiXinId, change.record.WeiXin});
+        choice.append({change.record.WeiXinId, change.record.WeiXin}, IdChoice::WhenNoneChosen::StayUnchosen);
         break;
     case ChangeKind::Updated:
         choice.rename(change.record.WeiXinId, change.now.WeiXin);
@@ -92,7 +92,7 @@ void followChildren(IdChoice& children, const IdChoice& parents, const QList<Rec
         if (!chosen)
             prompt(noParent);
         else if (record.*parent == *chosen)
-            children.append({record.*id, record.*name});
+            children.append({record.*id, record.*name}, IdChoice::WhenNoneChosen::ChooseFirst);
         break;
     }
     case ChangeKind::Updated:

@@ -23,13 +23,14 @@ void IdChoice::fill(const QList<Entry>& entries)
     noticeChoice();
 }
 
-void IdChoice::append(const Entry& entry)
+void IdChoice::append(const Entry& entry, WhenNoneChosen policy)
 {
     {
         const QSignalBlocker block(m_combo);
+        const int chosen = m_combo->currentIndex();
         m_combo->addItem(entry.text, entry.id);
-        if (m_combo->currentIndex() < 0)
-            m_combo->setCurrentIndex(0);
+        // A combo box chooses the first entry added to an empty list by itself.
+        m_combo->setCurrentIndex(chosen < 0 && policy == WhenNoneChosen::ChooseFirst ? 0 : chosen);
     }
     noticeChoice();
 }

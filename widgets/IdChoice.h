@@ -25,8 +25,13 @@ public:
 
     // Replaces every entry and chooses the first.
     void fill(const QList<Entry>& entries);
-    // Adds an entry at the end; chooses it when nothing was chosen.
-    void append(const Entry& entry);
+    // What an entry added to a list without a choice does: a shop, item or keyword list
+    // takes its first entry, while an owner list stays without a choice, so that no record
+    // is given an owner nobody chose.
+    enum class WhenNoneChosen { ChooseFirst, StayUnchosen };
+
+    // Adds an entry at the end.
+    void append(const Entry& entry, WhenNoneChosen policy);
     // Gives an entry a new text in its place.
     void rename(qint32 id, const QString& text);
     // Removes an entry. The choice stays where it was; when the chosen entry goes, the

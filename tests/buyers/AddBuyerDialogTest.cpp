@@ -128,6 +128,33 @@ TEST_P(AddBuyerDialogTest, RefusesAWangWangOrWeChatNumberThatIsAlreadyABuyersWan
     }
 }
 
+TEST_P(AddBuyerDialogTest, ABlankWangWangIsRefusedAndTheWeChatNumberStaysOptional)
+{
+    open();
+    const struct {
+        const char* wangWang;
+        const char* weiXin;
+        bool refused;
+    } cases[] = {
+        {"", "wx_a", true},
+        {"   ", "wx_b", true},
+        {"", "", true},
+        {"tb_a", "", false},
+        {"tb_b", "", false}, // no blank WangWang was stored to make it a duplicate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wangWang);
+        prompter.clear();
+        fill(QString::fromUtf8(c.wangWang), QString::fromUtf8(c.weiXin));
+        enter();
+        EXPECT_EQ(prompter.shown(), c.refused ? QStringList{QStringLiteral("旺旺名不能为空")} : QStringList{});
+        if (c.refused) {
+            EXPECT_EQ(text(F::kWeiXinEdit), QString::fromUtf8(c.weiXin)); // kept for correcting
+        }
+    }
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang")), (QStringList{QStringLiteral("tb_a"), QStringLiteral("tb_b")}));
+}
+
 TEST_P(AddBuyerDialogTest, TypedTextIsCutAtTheFieldsBoundaryWithAWarning)
 {
     open();
@@ -151,6 +178,10 @@ TEST_P(AddBuyerDialogTest, WithoutAnOwnerOrAWholeAgeTheChoiceIsClear)
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("年龄必须是整数")});
     EXPECT_TRUE(storedBuyers(QStringLiteral("WangWang")).isEmpty());
 
+    // An account added while nothing is chosen is not chosen by itself.
+    addWeiXin(QStringLiteral("客服小美"));
+    EXPECT_EQ(entries(dialog.get(), F::kOwnerBox), QStringList{QStringLiteral("客服小美")});
+    EXPECT_EQ(control<QComboBox>(dialog.get(), F::kOwnerBox)->currentIndex(), -1);
     type(dialog.get(), F::kAgeEdit, QStringLiteral("20"));
     enter();
     EXPECT_EQ(storedBuyers(QStringLiteral("WeiXinId")), QStringList{QStringLiteral("-1")});

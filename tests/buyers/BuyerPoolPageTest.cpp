@@ -193,6 +193,14 @@ TEST_P(BuyerPoolPageTest, WithoutWeiXinAccountsTheWeiXinCountIsZero)
     EXPECT_TRUE(entries(page.get(), Page::kWeiXinFilter).isEmpty());
     EXPECT_EQ(text(Page::kWeiXinCount), QStringLiteral("0"));
     EXPECT_EQ(listed(4), QStringList(4, QString()));
+
+    // A first account joins both lists without being chosen in either.
+    addWeiXin(QStringLiteral("客服C"));
+    for (const int list : {int(Page::kWeiXinFilter), int(Form::kOwnerBox)}) {
+        EXPECT_EQ(entries(page.get(), list), QStringList{QStringLiteral("客服C")});
+        EXPECT_EQ(control<QComboBox>(page.get(), list)->currentIndex(), -1);
+    }
+    EXPECT_EQ(text(Page::kWeiXinCount), QStringLiteral("0"));
 }
 
 TEST_P(BuyerPoolPageTest, AddingOpensThePanelOnceAndStoresEachNewBuyerAsTheLastRow)

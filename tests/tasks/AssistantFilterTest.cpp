@@ -108,25 +108,36 @@ TEST(AssistantFilterTest, ElapsedDaysAreCalendarDays)
     }
 }
 
-TEST(AssistantFilterTest, OneShopListsBuyersWhoseLastTaskThereIsOldEnoughOrWhoHaveNone)
+TEST(AssistantFilterTest, OneShopListsBuyersWhoseLatestTaskThereIsOldEnoughOrWhoHaveNone)
 {
-    const YuTangList buyers{buyer(1), buyer(2), buyer(3), buyer(4), buyer(5), buyer(6)};
+    const YuTangList buyers{buyer(1), buyer(2), buyer(3), buyer(4), buyer(5), buyer(6), buyer(7), buyer(8)};
     RenWuLists tasks;
-    tasks[0] = {taskDaysAgo(1, 19), taskDaysAgo(2, 20), taskDaysAgo(4, 3),
-                taskDaysAgo(4, 40), taskDaysAgo(5, 0),  taskDaysAgo(6, 1)};
+    // Buyers 4 and 8 have a task entered after a later-dated one: yesterday's work recorded today.
+    tasks[0] = {taskDaysAgo(1, 19), taskDaysAgo(2, 20), taskDaysAgo(4, 3),   taskDaysAgo(4, 40),
+                taskDaysAgo(5, 0),  taskDaysAgo(6, 1),  taskDaysAgo(7, 365), taskDaysAgo(8, 0),
+                taskDaysAgo(8, 30)};
     tasks[1] = {taskDaysAgo(3, 1)}; // another shop's task does not count
     auto expect = [&](const char* name, const Criteria& criteria, const QList<std::pair<qint32, qint64>>& expected) {
         SCOPED_TRACE(name);
         EXPECT_EQ(listed(buyers, AssistantFilter::run(buyers, shopsOf(2), tasks, criteria)), expected);
     };
-    expect("interval 20: 19 days out, 20 in, none 暂无, the last task decides", oneShop(20),
-           {{2, 20}, {3, kNoTask}, {4, 40}});
-    expect("interval 0: a task of today is still out", oneShop(0), {{1, 19}, {2, 20}, {3, kNoTask}, {4, 40}, {6, 1}});
-    expect("interval 1 keeps yesterday's task", oneShop(1), {{1, 19}, {2, 20}, {3, kNoTask}, {4, 40}, {6, 1}});
-    expect("interval 41: only buyers without task", oneShop(41), {{3, kNoTask}});
-    expect("the second shop", oneShop(20, 1), {{1, kNoTask}, {2, kNoTask}, {4, kNoTask}, {5, kNoTask}, {6, kNoTask}});
+    expect("interval 20: 19 days out, 20 in, none 暂无, the latest date decides", oneShop(20),
+           {{2, 20}, {3, kNoTask}, {7, 365}});
+    expect("interval 0: a task of today is still out", oneShop(0),
+           {{1, 19}, {2, 20}, {3, kNoTask}, {4, 3}, {6, 1}, {7, 365}});
+    expect("interval 1 keeps yesterday's task", oneShop(1), {{1, 19}, {2, 20}, {3, kNoTask}, {4, 3}, {6, 1}, {7, 365}});
+    expect("interval 366: only buyers without task", oneShop(366), {{3, kNoTask}});
+    expect("the second shop", oneShop(20, 1),
+           {{1, kNoTask}, {2, kNoTask}, {4, kNoTask}, {5, kNoTask}, {6, kNoTask}, {7, kNoTask}, {8, kNoTask}});
     expect("a shop without position has no tasks", oneShop(20, kShopPositions),
-           {{1, kNoTask}, {2, kNoTask}, {3, kNoTask}, {4, kNoTask}, {5, kNoTask}, {6, kNoTask}});
+           {{1, kNoTask},
+            {2, kNoTask},
+            {3, kNoTask},
+            {4, kNoTask},
+            {5, kNoTask},
+            {6, kNoTask},
+            {7, kNoTask},
+            {8, kNoTask}});
 }
 
 TEST(AssistantFilterTest, OneShopCountsCalendarDaysAcrossMonthAndYearEnds)
@@ -147,7 +158,7 @@ TEST(AssistantFilterTest, OneShopCountsCalendarDaysAcrossMonthAndYearEnds)
     EXPECT_TRUE(AssistantFilter::run(buyers, shopsOf(1), tasks, onNewYear).isEmpty());
 }
 
-TEST(AssistantFilterTest, AllShopsLeavesOutABuyerWithAnyRecentTaskAndShowsTheLastTaskMetInShopOrder)
+TEST(AssistantFilterTest, AllShopsLeavesOutABuyerWithAnyRecentTaskAndShowsItsLatestTask)
 {
     const YuTangList buyers{buyer(1), buyer(2), buyer(3), buyer(4), buyer(5)};
     RenWuLists tasks;
@@ -158,10 +169,10 @@ TEST(AssistantFilterTest, AllShopsLeavesOutABuyerWithAnyRecentTaskAndShowsTheLas
         SCOPED_TRACE(name);
         EXPECT_EQ(listed(buyers, AssistantFilter::run(buyers, shopsOf(2), tasks, criteria)), expected);
     };
-    expect("an old task in one shop and a recent one in another", allShops(20), {{2, 60}, {3, kNoTask}});
-    expect("interval 0 keeps a task of today", allShops(0), {{1, 5}, {2, 60}, {3, kNoTask}, {4, 0}});
+    expect("an old task in one shop and a recent one in another", allShops(20), {{2, 30}, {3, kNoTask}});
+    expect("interval 0 keeps a task of today", allShops(0), {{1, 5}, {2, 30}, {3, kNoTask}, {4, 0}});
     expect("a negative interval keeps a task dated later", allShops(-3),
-           {{1, 5}, {2, 60}, {3, kNoTask}, {4, 0}, {5, -3}});
+           {{1, 5}, {2, 30}, {3, kNoTask}, {4, 0}, {5, -3}});
     EXPECT_EQ(listed(buyers, AssistantFilter::run(buyers, {}, tasks, allShops(20))),
               (QList<std::pair<qint32, qint64>>{{1, kNoTask}, {2, kNoTask}, {3, kNoTask}, {4, kNoTask}, {5, kNoTask}}));
 }
@@ -174,8 +185,9 @@ TEST(AssistantFilterTest, AllShopsHandsATaskToTheFirstBuyerStillListedWithItsId)
     tasks[0] = {taskDaysAgo(7, 2), taskDaysAgo(7, 50)};
     const QList<Listed> result = AssistantFilter::run(buyers, shopsOf(1), tasks, allShops(20));
     EXPECT_EQ(result, (QList<Listed>{{1, 50}, {2, kNoTask}}));
-    // One shop: every buyer with the id has the same last task.
-    EXPECT_EQ(AssistantFilter::run(buyers, shopsOf(1), tasks, oneShop(20)), (QList<Listed>{{0, 50}, {1, 50}, {2, 50}}));
+    // One shop: every buyer with the id has the same latest task.
+    EXPECT_TRUE(AssistantFilter::run(buyers, shopsOf(1), tasks, oneShop(20)).isEmpty());
+    EXPECT_EQ(AssistantFilter::run(buyers, shopsOf(1), tasks, oneShop(1)), (QList<Listed>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 TEST(AssistantFilterTest, SafetyAndCreditAreMinimumLevelsOwnerAndGenderExactUnlessOpen)
@@ -231,18 +243,13 @@ QList<Listed> run(const YuTangList& buyers, const DianPuList& shops, const RenWu
         const RenWuList none;
         const RenWuList& shopTasks = *c.shop < kShopPositions ? tasks[size_t(*c.shop)] : none;
         for (qsizetype b = 0; b < buyers.size(); ++b) {
-            qsizetype last = -1;
-            for (qsizetype t = shopTasks.size() - 1; t >= 0 && last < 0; --t) {
-                if (shopTasks[t].YuMiaoId == buyers[b].YuTangId)
-                    last = t;
-            }
             qint64 interval = kNoTask;
-            if (last >= 0) {
-                const qint64 d = AssistantFilter::elapsedDays(shopTasks[last], c.today);
-                if (d < c.interval || d == 0)
-                    continue;
-                interval = d;
+            for (const CRenWu& t : shopTasks) {
+                if (t.YuMiaoId == buyers[b].YuTangId)
+                    interval = std::min(interval, AssistantFilter::elapsedDays(t, c.today));
             }
+            if (interval != kNoTask && (interval < c.interval || interval == 0))
+                continue;
             if (passes(buyers[b], c))
                 result.append({b, interval});
         }
@@ -259,7 +266,7 @@ QList<Listed> run(const YuTangList& buyers, const DianPuList& shops, const RenWu
                 if (d < c.interval)
                     result.removeAt(i);
                 else
-                    result[i].interval = d;
+                    result[i].interval = std::min(result[i].interval, d);
                 break;
             }
         }

@@ -415,9 +415,11 @@ TEST_P(AssistantPageTest, BuyerAccountShopAndCatalogueMessagesKeepTheBoxesListAn
     EXPECT_EQ(listed().last(), QStringLiteral("sunqi"));
     EXPECT_EQ(shownCount(), QStringLiteral("4"));
 
-    // Accounts: a new one before "不限制", a new name in place, a removal keeps the index.
+    // Accounts: a new one before "不限制", a new name in place; the choice stays on its
+    // account or on "不限制", and a deleted chosen account gives way to "不限制".
     choose(page.get(), Page::kOwnerBox, QStringLiteral("客服B"));
-    addWeiXin(QStringLiteral("客服C"));
+    const qint32 accountC = addWeiXin(QStringLiteral("客服C"));
+    EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("客服B"));
     EXPECT_EQ(entries(page.get(), Page::kOwnerBox), (QStringList{QStringLiteral("客服A"), QStringLiteral("客服B"),
                                                                  QStringLiteral("客服C"), QStringLiteral("不限制")}));
     CGuiShuWeiXin b;
@@ -428,15 +430,25 @@ TEST_P(AssistantPageTest, BuyerAccountShopAndCatalogueMessagesKeepTheBoxesListAn
     ASSERT_EQ(CShuJuKu().UpdateWeiXin(b, renamed), CShuJuKu::kDone);
     EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("客服乙"));
     EXPECT_EQ(listed(5), QStringList{QStringLiteral("客服乙")});
-    CGuiShuWeiXin a;
-    a.WeiXinId = accountA;
-    a.WeiXin = QStringLiteral("客服A");
-    ASSERT_EQ(CShuJuKu().DeleteWeiXin(a), CShuJuKu::kDone);
-    EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("客服C"));
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("sunqi")}); // no rerun by itself
+    auto deleteAccount = [](qint32 id, const QString& name) {
+        CGuiShuWeiXin account;
+        account.WeiXinId = id;
+        account.WeiXin = name;
+        ASSERT_EQ(CShuJuKu().DeleteWeiXin(account), CShuJuKu::kDone);
+    };
+    deleteAccount(accountA, QStringLiteral("客服A"));
+    EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("客服乙"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("sunqi")});
+    deleteAccount(accountB, QStringLiteral("客服乙"));
+    EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("不限制"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("zhangsan"), QStringLiteral("wangwu"), QStringLiteral("zhaoliu"),
+                                     QStringLiteral("sunqi")}));
+    addWeiXin(QStringLiteral("客服D"));
+    deleteAccount(accountC, QStringLiteral("客服C"));
+    EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("不限制"));
+    EXPECT_EQ(entries(page.get(), Page::kOwnerBox), (QStringList{QStringLiteral("客服D"), QStringLiteral("不限制")}));
 
     // Shops: the box is rebuilt with "所有店铺" chosen; the list waits for the next filter change.
-    choose(page.get(), Page::kOwnerBox, QStringLiteral("不限制"));
     const QStringList before = listed();
     addShop(QStringLiteral("新店"));
     EXPECT_EQ(entries(page.get(), Page::kShopBox), (QStringList{QStringLiteral("旗舰店"), QStringLiteral("专卖店"),
