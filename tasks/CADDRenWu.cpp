@@ -32,6 +32,8 @@ const QString kTooLong = QStringLiteral("不要超过字节");
 // An item or task arrived while no shop is chosen.
 const QString kNoShop = QStringLiteral("取得店铺ID失败");
 constexpr int kShopColumn = 3; // of the task list
+const QString kDoneThatDay =
+    QStringLiteral("该会员这个一天已经做过一次了,注意！！如果真的需要做2次,可以修改本金*2 佣金*2表示");
 
 // A whole amount of money; nine digits at most, so every amount typed fits.
 QLineEdit* amountEdit(int id, QWidget* parent)
@@ -263,12 +265,14 @@ void CADDRenWu::loadTask()
     if (!task)
         return;
     {
+        // A task whose item is not in the box leaves the keyword box empty, so that a change
+        // cannot give it a keyword of the item that happens to be chosen.
         const QSignalBlocker quietItems(m_items);
-        if (m_items->contains(task->HuoHaoId))
+        const bool itemShown = m_items->contains(task->HuoHaoId);
+        if (itemShown)
             m_items->choose(task->HuoHaoId);
         const QSignalBlocker quietKeywords(m_keywords);
-        const std::optional<qint32> item = m_items->chosenId();
-        m_keywords->fill(item ? keywordEntries(m_data.arrGuanJianZi, *item) : QList<IdChoice::Entry>{});
+        m_keywords->fill(itemShown ? keywordEntries(m_data.arrGuanJianZi, task->HuoHaoId) : QList<IdChoice::Entry>{});
         if (m_keywords->contains(task->GuanJianZiId))
             m_keywords->choose(task->GuanJianZiId);
     }
@@ -280,6 +284,21 @@ void CADDRenWu::loadTask()
         m_day->setDate(*day);
     else
         prompt(QStringLiteral("这个任务的时间%1不是有效的日期,请重新选择任务时间").arg(TaskRules::dayText(*task)));
+}
+
+// Empty is the only text the amount boxes let through that is not a whole number.
+bool CADDRenWu::amountsGiven() const
+{
+    const std::pair<QLineEdit*, QString> amounts[] = {{m_commission, QStringLiteral("赏金不能为空")},
+                                                      {m_principal, QStringLiteral("本金不能为空")}};
+    for (const auto& [edit, refusal] : amounts) {
+        if (edit->text().isEmpty()) {
+            prompt(refusal);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void CADDRenWu::takeForm(CRenWu& task) const
@@ -297,6 +316,8 @@ void CADDRenWu::add()
         prompt(QStringLiteral("请填写正确的旺旺或者微信"));
         return;
     }
+    if (!amountsGiven())
+        return;
     const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
     if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
         prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
@@ -316,7 +337,7 @@ void CADDRenWu::add()
     task.YuMiaoId = m_data.arrYuTang[buyer].YuTangId;
     takeForm(task);
     if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, task)) {
-        prompt(QStringLiteral("该会员这个一天已经做过一次了,注意！！如果真的需要做2次,可以修改本金*2 佣金*2表示"));
+        prompt(kDoneThatDay);
         return;
     }
     CShuJuKu db;
@@ -326,6 +347,8 @@ void CADDRenWu::add()
 // Changes what the form shows of the selected task; its buyer and number stay.
 void CADDRenWu::change()
 {
+    if (!amountsGiven())
+        return;
     CRenWu now;
     takeForm(now);
     if (now.YongJin == 0) {
@@ -356,6 +379,13 @@ void CADDRenWu::change()
     now.DianPuId = ids.DianPuId;
     now.HuoHaoId = ids.HuoHaoId;
     now.GuanJianZiId = ids.GuanJianZiId;
+    CRenWu changed = now;
+    changed.RenWuId = old->RenWuId;
+    changed.YuMiaoId = old->YuMiaoId;
+    if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, changed)) {
+        prompt(kDoneThatDay);
+        return;
+    }
     CShuJuKu db;
     reportOutcome(db.UpdateRenWu(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"));
 }

@@ -94,6 +94,8 @@ private:
     std::optional<qint32> selectedTaskNumber() const;
     QStringList taskCells(const CRenWu& task, const CYuTang& buyer) const;
     // The form's type, day and amounts on a task.
+    // False, after saying which, when 赏金 or 本金 is left empty.
+    bool amountsGiven() const;
     void takeForm(CRenWu& task) const;
 
     RenWuDialogData& m_data;

@@ -78,8 +78,8 @@ bool doneThatDay(const DianPuList& shops, const RenWuLists& tasks, const CRenWu&
         if (shops[s].DianPuId != task.DianPuId)
             continue;
         for (const CRenWu& t : tasks[size_t(s)]) {
-            if (t.YuMiaoId == task.YuMiaoId && t.GuanJianZiId == task.GuanJianZiId && t.Ri == task.Ri &&
-                t.Yue == task.Yue && t.Nian == task.Nian)
+            if (t.RenWuId != task.RenWuId && t.YuMiaoId == task.YuMiaoId && t.GuanJianZiId == task.GuanJianZiId &&
+                t.Ri == task.Ri && t.Yue == task.Yue && t.Nian == task.Nian)
                 return true;
         }
     }

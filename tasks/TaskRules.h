@@ -57,9 +57,10 @@ struct Resolved {
 std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoList& items,
                                         const GuanJianZiList& keywords, const Choice& choice);
 
-// Whether the task's shop already has a task of the same buyer with the same keyword on
-// the same day. Item, type and money take no part: a second order of a day is recorded
-// as one task with both amounts doubled.
+// Whether the task's shop already has another task of the same buyer with the same
+// keyword on the same day; a task being changed does not block itself, a new one has no
+// number yet. Item, type and money take no part: a second order of a day is recorded as
+// one task with both amounts doubled.
 bool doneThatDay(const DianPuList& shops, const RenWuLists& tasks, const CRenWu& task);
 
 // The task with this number in a collection, or none.

@@ -426,11 +426,41 @@ TEST_P(TaskDialogTest, AnAddTakesAPrincipalAndCommissionOfZero)
 {
     open();
     enterBuyer(QStringLiteral("wangwu"));
-    type(dialog(), D::kPrincipalEdit, QString());
+    type(dialog(), D::kPrincipalEdit, QStringLiteral("0"));
     type(dialog(), D::kCommissionEdit, QStringLiteral("0"));
     click(dialog(), D::kAddButton);
     EXPECT_EQ(prompter.shown(), QStringList{kAdded});
     EXPECT_EQ(storedTasks(), QStringList{taskRow(shopA, itemA1, dressA1, wangwu, 1, 0, 0, QDate::currentDate())});
+}
+
+TEST_P(TaskDialogTest, AnEmptyPrincipalOrCommissionIsRefusedByAddAndChange)
+{
+    addTask(shopA, itemA1, dressA1, lili, 2018, 3, 7);
+    open();
+    enterBuyer(QStringLiteral("lili"));
+    selectRow(dialog(), D::kTaskList, 0);
+    const QStringList before = storedTasks();
+    const struct {
+        const char* principal;
+        const char* commission;
+        QString shown;
+    } cases[] = {
+        {"", "8", QStringLiteral("本金不能为空")},
+        {"100", "", QStringLiteral("赏金不能为空")},
+        {"", "", QStringLiteral("赏金不能为空")},
+    };
+    for (const int button : {int(D::kAddButton), int(D::kChangeButton)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << button << ' ' << c.principal << '/' << c.commission);
+            type(dialog(), D::kPrincipalEdit, QString::fromUtf8(c.principal));
+            type(dialog(), D::kCommissionEdit, QString::fromUtf8(c.commission));
+            prompter.clear();
+            click(dialog(), button);
+            EXPECT_EQ(prompter.shown(), QStringList{c.shown});
+            EXPECT_EQ(text(D::kPrincipalEdit), QString::fromUtf8(c.principal));
+        }
+    }
+    EXPECT_EQ(storedTasks(), before);
 }
 
 TEST_P(TaskDialogTest, ADoubleClickLoadsTheTaskIntoTheForm)
@@ -498,6 +528,44 @@ TEST_P(TaskDialogTest, AChangeKeepsTheBuyerAndTheTaskNumber)
     }
 }
 
+TEST_P(TaskDialogTest, ATaskWhoseItemIsNotInTheBoxLoadsWithoutKeywordsAndIsNotMovedToAnotherItem)
+{
+    // A task of 旗舰店 whose item belongs to 专卖店: the item box of 旗舰店 does not hold it.
+    addTask(shopA, itemB1, dressB1, lili, 2018, 3, 7);
+    open();
+    enterBuyer(QStringLiteral("lili"));
+    const QStringList before = storedTasks();
+    doubleClickRow(dialog(), D::kTaskList, 0);
+    EXPECT_EQ(chosen(D::kItemBox), QStringLiteral("A1"));
+    EXPECT_TRUE(entries(dialog(), D::kKeywordBox).isEmpty());
+    prompter.clear();
+    click(dialog(), D::kChangeButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("请先选择关键字")});
+    EXPECT_EQ(storedTasks(), before);
+}
+
+TEST_P(TaskDialogTest, AChangeMakesNoSecondTaskOfTheDayButMayKeepItsOwnDay)
+{
+    addTask(shopA, itemA1, dressA1, lili, 2018, 3, 6);
+    addTask(shopA, itemA1, dressA1, lili, 2018, 3, 7);
+    open();
+    enterBuyer(QStringLiteral("lili"));
+    doubleClickRow(dialog(), D::kTaskList, 0); // the task of 7 March
+    const QStringList before = storedTasks();
+    dayEdit()->setDate(QDate(2018, 3, 6));
+    prompter.clear();
+    click(dialog(), D::kChangeButton);
+    EXPECT_EQ(prompter.shown(), QStringList{kOncePerDay});
+    EXPECT_EQ(storedTasks(), before);
+
+    dayEdit()->setDate(QDate(2018, 3, 7));
+    type(dialog(), D::kCommissionEdit, QStringLiteral("16"));
+    prompter.clear();
+    click(dialog(), D::kChangeButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
+    EXPECT_EQ(storedTasks().last(), taskRow(shopA, itemA1, dressA1, lili, 1, 128, 16, QDate(2018, 3, 7)));
+}
+
 TEST_P(TaskDialogTest, AChangeIsRefusedAtItsFirstFailingCheck)
 {
     const qint32 itemC1 = addItem(shopC, QStringLiteral("C1"), 60);
@@ -516,7 +584,7 @@ TEST_P(TaskDialogTest, AChangeIsRefusedAtItsFirstFailingCheck)
     };
     // The commission is looked at first.
     EXPECT_EQ(changeShows(QStringLiteral("0"), QStringLiteral("0")), QStringList{QStringLiteral("佣金不能为0")});
-    EXPECT_EQ(changeShows(QString(), QStringLiteral("5")), QStringList{QStringLiteral("本金不能为0")});
+    EXPECT_EQ(changeShows(QStringLiteral("0"), QStringLiteral("5")), QStringList{QStringLiteral("本金不能为0")});
     EXPECT_EQ(changeShows(QStringLiteral("60"), QStringLiteral("5")),
               QStringList{QStringLiteral("请双击选中需要修改的任务")});
     selectRow(dialog(), D::kTaskList, 0);

@@ -183,7 +183,10 @@ TEST(TaskRulesTest, OnePerDayComparesBuyerKeywordAndDayInTheTasksShop)
     RenWuLists tasks;
     CRenWu done = Sample::task(20, 7, 2018, 3, 7);
     done.GuanJianZiId = 211;
-    tasks[1] << Sample::task(20, 8, 2018, 3, 7) << done;
+    done.RenWuId = 77;
+    CRenWu other = Sample::task(20, 8, 2018, 3, 7);
+    other.RenWuId = 76;
+    tasks[1] << other << done;
 
     const struct {
         const char* what;
@@ -205,6 +208,8 @@ TEST(TaskRulesTest, OnePerDayComparesBuyerKeywordAndDayInTheTasksShop)
         {"another keyword", [](CRenWu& t) { t.GuanJianZiId = 111; }, false},
         {"another buyer", [](CRenWu& t) { t.YuMiaoId = 9; }, false},
         {"another shop", [](CRenWu& t) { t.DianPuId = 10; }, false},
+        {"the task itself, being changed", [](CRenWu& t) { t.RenWuId = 77; }, false},
+        {"another task changed onto it", [](CRenWu& t) { t.RenWuId = 76; }, true},
     };
     for (const auto& c : cases) {
         CRenWu task = done;
