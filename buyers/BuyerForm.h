@@ -48,7 +48,8 @@ public:
     std::optional<CYuTang> read();
     // Stores the buyer the form describes as a new one, unless its WangWang is blank or it
     // or the WeChat number is already a WangWang of buyers: the blank refusal, read(), the
-    // duplicate refusal, the insert and its failure text. True when the buyer was stored; the form keeps its entry otherwise.
+    // duplicate refusal, the insert and its failure text. True when the buyer was stored; the form keeps its entry
+    // otherwise.
     bool enterNew(const YuTangList& buyers);
 
     // Empties the texts, the age (0) and the import line, chooses the first owner, safety 5

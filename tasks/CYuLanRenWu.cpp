@@ -25,6 +25,9 @@ namespace {
 constexpr int kTreeWidth = 200;
 // Less leaves the axes no room for their labels.
 constexpr int kChartHeight = 220;
+// What an empty list says: the account has no shop yet, or no task falls in the range.
+const QString kNoShops = QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺");
+const QString kNothingInRange = QStringLiteral("所选时间内没有任务");
 
 QString chooseCsvFile(QWidget* parent)
 {
@@ -128,6 +131,7 @@ void CYuLanRenWu::recompute()
     for (const TaskReport::Column& column : m_rows->report().columns())
         widths.append({column.width, column.sample});
     m_list->fitColumns(widths);
+    sayWhyEmpty();
     m_chart->showReport(m_rows->report());
 }
 
@@ -166,11 +170,27 @@ void CYuLanRenWu::treeSelectionChanged()
     recompute();
 }
 
-// Rebuilding selects nothing and changes nothing the list shows.
+// The chosen node is chosen again, and the list stays as it is. When the shop, item or
+// keyword the list is about has gone, the page goes back to every shop.
 void CYuLanRenWu::rebuildTree()
 {
-    const QSignalBlocker quiet(m_tree);
-    CatalogueTree::rebuild(*m_tree, m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi);
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    const std::optional<CatalogueTree::NodeKey> chosen =
+        node ? std::optional(CatalogueTree::keyOf(*node)) : std::nullopt;
+    {
+        const QSignalBlocker quiet(m_tree);
+        CatalogueTree::rebuild(*m_tree, m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi);
+        if (chosen)
+            m_tree->setCurrentItem(CatalogueTree::find(*m_tree, *chosen));
+    }
+    if (chosen && !m_tree->currentItem() && !m_allShops)
+        showAllShops();
+    sayWhyEmpty();
+}
+
+void CYuLanRenWu::sayWhyEmpty()
+{
+    m_list->setEmptyText(m_data.arrDianPu.isEmpty() ? kNoShops : kNothingInRange);
 }
 
 void CYuLanRenWu::exportList()

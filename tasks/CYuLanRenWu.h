@@ -54,6 +54,8 @@ private:
     void showView(TaskView view);
     void treeSelectionChanged();
     void rebuildTree();
+    // The line an empty list shows.
+    void sayWhyEmpty();
     void exportList();
 
     YuLanRenWuPageData& m_data;

@@ -2,8 +2,20 @@
 
 #include <QHash>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace CatalogueTree {
+
+namespace {
+
+QTreeWidgetItem* node(QTreeWidgetItem* parent, const QString& text, qint32 id)
+{
+    auto* made = new QTreeWidgetItem(parent, {text});
+    made->setData(0, Qt::UserRole, id);
+    return made;
+}
+
+} // namespace
 
 void rebuild(QTreeWidget& tree, const DianPuList& shops, const HuoHaoList& items, const GuanJianZiList& keywords)
 {
@@ -18,11 +30,11 @@ void rebuild(QTreeWidget& tree, const DianPuList& shops, const HuoHaoList& items
 
     const qsizetype shown = std::min<qsizetype>(shops.size(), kShopPositions);
     for (qsizetype i = 0; i < shown; ++i) {
-        auto* shopNode = new QTreeWidgetItem(&tree, {shops[i].DianPu});
+        QTreeWidgetItem* shopNode = node(tree.invisibleRootItem(), shops[i].DianPu, shops[i].DianPuId);
         for (const CHuoHao* item : itemsOfShop.value(shops[i].DianPuId)) {
-            auto* itemNode = new QTreeWidgetItem(shopNode, {item->HuoHao});
+            QTreeWidgetItem* itemNode = node(shopNode, item->HuoHao, item->HuoHaoId);
             for (const CGuanJianZi* keyword : keywordsOfItem.value(item->HuoHaoId))
-                new QTreeWidgetItem(itemNode, {keyword->GuanJianZi});
+                node(itemNode, keyword->GuanJianZi, keyword->GuanJianZiId);
         }
         shopNode->setExpanded(true);
     }
@@ -41,6 +53,21 @@ const QTreeWidgetItem& shopNodeOf(const QTreeWidgetItem& node)
     while (shop->parent())
         shop = shop->parent();
     return *shop;
+}
+
+NodeKey keyOf(const QTreeWidgetItem& node)
+{
+    return {levelOf(node), node.data(0, Qt::UserRole).toInt()};
+}
+
+QTreeWidgetItem* find(QTreeWidget& tree, const NodeKey& key)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const NodeKey at = keyOf(**it);
+        if (at.level == key.level && at.id == key.id)
+            return *it;
+    }
+    return nullptr;
 }
 
 } // namespace CatalogueTree

@@ -6,8 +6,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The catalogue tree of the task pages: shops at the root (expanded), their items under
-// them (collapsed), each item's keywords under the item. Nodes carry texts only; the pages
-// match tasks by those texts.
+// them (collapsed), each item's keywords under the item. The pages match tasks by the
+// nodes' texts; each node also carries its record's id, so that a page can find its node
+// again after the tree is rebuilt.
 namespace CatalogueTree {
 
 enum class Level { Shop, Item, Keyword };
@@ -20,5 +21,14 @@ void rebuild(QTreeWidget& tree, const DianPuList& shops, const HuoHaoList& items
 Level levelOf(const QTreeWidgetItem& node);
 // The shop node of node: the node itself, its parent or its grandparent.
 const QTreeWidgetItem& shopNodeOf(const QTreeWidgetItem& node);
+
+// A node of the tree, by what it shows rather than where it stands.
+struct NodeKey {
+    Level level;
+    qint32 id;
+};
+NodeKey keyOf(const QTreeWidgetItem& node);
+// The node with this key, or nullptr.
+QTreeWidgetItem* find(QTreeWidget& tree, const NodeKey& key);
 
 } // namespace CatalogueTree

@@ -4,7 +4,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QStackedBarSeries>
@@ -14,12 +14,9 @@
 
 namespace {
 
-// Days are placed at noon, local time, as the date axis reads them: midnight may not
-// exist on a day the clocks change.
-qreal pointOf(QDate day)
-{
-    return qreal(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
-}
+// Dates below the days: about seven labels at most, each a whole number of days after
+// the last, so that no date is written twice.
+constexpr qint64 kMostDayLabels = 7;
 
 // An axis from 0 for whole numbers: about five steps of 1, 2 or 5 times a power of ten, so
 // that no label falls between two whole numbers.
@@ -30,6 +27,7 @@ QValueAxis* countAxis(qreal highest)
     for (int i = 0; highest > 5 * step; ++i)
         step *= next[i % 3];
     auto* axis = new QValueAxis;
+    // The digits are grouped by the chart's locale ("30,000,000").
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->setRange(0, std::max<qreal>(std::ceil(highest / step), 1) * step);
     axis->setTickType(QValueAxis::TicksDynamic);
@@ -47,6 +45,10 @@ TaskChart::TaskChart(QWidget* parent)
     chart()->setAnimationOptions(QChart::NoAnimation);
     chart()->layout()->setContentsMargins(0, 0, 0, 0);
     chart()->setBackgroundRoundness(0);
+    QLocale numbers;
+    numbers.setNumberOptions(numbers.numberOptions() & ~QLocale::OmitGroupSeparator);
+    chart()->setLocale(numbers);
+    chart()->setLocalizeNumbers(true);
     // Beside the plot, so that the plot keeps the height.
     chart()->legend()->setAlignment(Qt::AlignRight);
 }
@@ -99,32 +101,38 @@ void TaskChart::showSpend(const QList<StatisticsRow>& rows)
     series->attachAxis(money);
 }
 
-// No days, no axes: a date axis without dates would show the start of the epoch.
+// Each day is a point at its distance in days from the first, so that a single day is a
+// visible point too. No days, no axes.
 void TaskChart::showTasksPerDay(const QList<DayCount>& days)
 {
     if (days.isEmpty())
         return;
+    const QDate first = days.first().day;
     QList<QPointF> points;
     points.reserve(days.size());
     qreal highest = 0;
     for (const DayCount& d : days) {
-        points << QPointF(pointOf(d.day), qreal(d.tasks));
+        points << QPointF(qreal(first.daysTo(d.day)), qreal(d.tasks));
         highest = std::max(highest, qreal(d.tasks));
     }
     auto* series = new QLineSeries;
     series->setName(QStringLiteral("每日任务数量"));
+    series->setPointsVisible(true);
     series->replace(points);
+
+    const qint64 span = first.daysTo(days.last().day);
+    const qint64 step = std::max<qint64>(1, (span + kMostDayLabels - 2) / (kMostDayLabels - 1));
+    auto* dates = new QCategoryAxis;
+    dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    dates->setStartValue(-0.5);
+    for (qint64 day = 0; day <= span; day += step)
+        dates->append(first.addDays(day).toString(QStringLiteral("yyyy-MM-dd")), qreal(day));
+    dates->setRange(-0.5, qreal(span) + 0.5);
 
     QChart* c = chart();
     c->addSeries(series);
-    auto* time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("yyyy-MM-dd"));
-    // Half a day on either side, so that a single day is a range too.
-    constexpr qreal kHalfDay = 12 * 3600 * 1000;
-    time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.first().x() - kHalfDay)),
-                   QDateTime::fromMSecsSinceEpoch(qint64(points.last().x() + kHalfDay)));
-    c->addAxis(time, Qt::AlignBottom);
-    series->attachAxis(time);
+    c->addAxis(dates, Qt::AlignBottom);
+    series->attachAxis(dates);
     QValueAxis* count = countAxis(highest);
     c->addAxis(count, Qt::AlignLeft);
     series->attachAxis(count);

@@ -23,10 +23,18 @@ public:
     // The first selected row from the top, or -1; several rows may be selected.
     int firstSelectedRow() const;
 
+    // A line shown in the middle of the list while it has no rows; none when empty.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+
 signals:
     // A double click anywhere in the list, on a row or beside the rows.
     void doubleClickedAnywhere();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_emptyText;
 };

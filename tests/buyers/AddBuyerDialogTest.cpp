@@ -136,11 +136,8 @@ TEST_P(AddBuyerDialogTest, ABlankWangWangIsRefusedAndTheWeChatNumberStaysOptiona
         const char* weiXin;
         bool refused;
     } cases[] = {
-        {"", "wx_a", true},
-        {"   ", "wx_b", true},
-        {"", "", true},
-        {"tb_a", "", false},
-        {"tb_b", "", false}, // no blank WangWang was stored to make it a duplicate
+        {"", "wx_a", true},  {"   ", "wx_b", true}, {"", "", true},
+        {"tb_a", "", false}, {"tb_b", "", false}, // no blank WangWang was stored to make it a duplicate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wangWang);

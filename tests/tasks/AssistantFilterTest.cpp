@@ -113,9 +113,8 @@ TEST(AssistantFilterTest, OneShopListsBuyersWhoseLatestTaskThereIsOldEnoughOrWho
     const YuTangList buyers{buyer(1), buyer(2), buyer(3), buyer(4), buyer(5), buyer(6), buyer(7), buyer(8)};
     RenWuLists tasks;
     // Buyers 4 and 8 have a task entered after a later-dated one: yesterday's work recorded today.
-    tasks[0] = {taskDaysAgo(1, 19), taskDaysAgo(2, 20), taskDaysAgo(4, 3),   taskDaysAgo(4, 40),
-                taskDaysAgo(5, 0),  taskDaysAgo(6, 1),  taskDaysAgo(7, 365), taskDaysAgo(8, 0),
-                taskDaysAgo(8, 30)};
+    tasks[0] = {taskDaysAgo(1, 19), taskDaysAgo(2, 20),  taskDaysAgo(4, 3), taskDaysAgo(4, 40), taskDaysAgo(5, 0),
+                taskDaysAgo(6, 1),  taskDaysAgo(7, 365), taskDaysAgo(8, 0), taskDaysAgo(8, 30)};
     tasks[1] = {taskDaysAgo(3, 1)}; // another shop's task does not count
     auto expect = [&](const char* name, const Criteria& criteria, const QList<std::pair<qint32, qint64>>& expected) {
         SCOPED_TRACE(name);

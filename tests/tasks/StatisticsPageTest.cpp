@@ -3,17 +3,21 @@
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
+#include "widgets/ReportView.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -176,6 +180,11 @@ protected:
         }
         return values;
     }
+    QStringList dateLabels() const
+    {
+        auto* dates = qobject_cast<QCategoryAxis*>(chart()->axes(Qt::Horizontal).value(0));
+        return dates ? dates->categoriesLabels() : QStringList();
+    }
     QList<qreal> lineHeights() const
     {
         QList<qreal> heights;
@@ -247,9 +256,18 @@ TEST_P(StatisticsPageTest, ARangeOfDaysIsSummedPerShopOrListedTaskByTaskWithItsC
     EXPECT_TRUE(chart()->series().isEmpty());
     EXPECT_TRUE(chart()->axes().isEmpty());
 
+    // One day is one visible point under one date; a longer range writes no date twice.
     setRange(QDate(2018, 12, 1), QDate(2018, 12, 1));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(lineHeights(), QList<qreal>{1});
+    EXPECT_TRUE(qobject_cast<QLineSeries*>(chart()->series().value(0))->pointsVisible());
+    EXPECT_EQ(dateLabels(), QStringList{QStringLiteral("2018-12-01")});
+    setRange(QDate(2018, 11, 9), QDate(2018, 12, 1));
+    const QStringList labels = dateLabels();
+    EXPECT_EQ(labels.first(), QStringLiteral("2018-11-09"));
+    EXPECT_LE(labels.size(), 7);
+    EXPECT_EQ(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+    setRange(QDate(2018, 12, 1), QDate(2018, 12, 1));
 
     click(page.get(), Page::kStatisticsButton);
     EXPECT_EQ(rows().value(0), (QStringList{kFlagship, "1", "70", "7", "77"}));
@@ -311,23 +329,49 @@ TEST_P(StatisticsPageTest, ChangeMessagesKeepTheCopiesButTheListWaitsForTheNextA
     EXPECT_EQ(bars().value(0), (QList<qreal>{150, 200, 30, 0}));
 }
 
-TEST_P(StatisticsPageTest, ARebuiltTreeSelectsNothingSoANodeScopeShowsAnEmptyList)
+TEST_P(StatisticsPageTest, ARebuiltTreeKeepsTheChosenNodeAndGoesBackToEveryShopWhenItIsGone)
 {
     open();
     setRange(kFirst, kLast);
     selectNode({kOutlet});
-    selectNode({kFlagship});
-    ASSERT_EQ(rows().size(), 1);
+    selectNode({kFlagship, "A1", kOddKeyword});
+    const Rows oddOnly = {{kOddKeyword, "1", "50", "5", "55"}};
+    ASSERT_EQ(rows(), oddOnly);
 
+    // Another item joins and the chosen keyword's item is renamed: the keyword stays chosen.
     ASSERT_EQ(CShuJuKu().AddHuoHao(item(flagship, QStringLiteral("A2"))), CShuJuKu::kDone);
-    EXPECT_EQ(childTexts({kFlagship}), (QStringList{"A1", "A2"}));
-    EXPECT_EQ(tree()->currentItem(), nullptr);
-    EXPECT_EQ(rows().size(), 1);
-
+    const CHuoHao a1Record = data.arrHuoHao.first();
+    CHuoHao renamed = a1Record;
+    renamed.HuoHao = QStringLiteral("A1新");
+    ASSERT_EQ(CShuJuKu().UpdateHuoHao(a1Record, renamed), CShuJuKu::kDone);
+    EXPECT_EQ(childTexts({kFlagship}), (QStringList{QStringLiteral("A1新"), "A2"}));
+    EXPECT_EQ(tree()->currentItem(), node({kFlagship, QStringLiteral("A1新"), kOddKeyword}));
+    EXPECT_EQ(rows(), oddOnly); // the list waits for the next action
     setRange(kFirst, QDate(2018, 12, 31));
+    EXPECT_EQ(rows(), oddOnly);
+
+    // The keyword goes: the page shows every shop.
+    const CGuanJianZi odd = *std::find_if(data.arrGuanJianZi.cbegin(), data.arrGuanJianZi.cend(),
+                                          [](const CGuanJianZi& k) { return k.GuanJianZi == kOddKeyword; });
+    ASSERT_EQ(CShuJuKu().DeleteGuanJianZi(odd), CShuJuKu::kDone);
+    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(titles(), kShopSums);
+    EXPECT_EQ(
+        rows(),
+        (Rows{{kFlagship, "3", "220", "32", "252"}, {kOutlet, "1", "200", "10", "210"}, {kEmpty, "0", "0", "0", "0"}}));
+}
+
+TEST_P(StatisticsPageTest, AnEmptyListSaysWhy)
+{
+    open();
+    setRange(QDate(2018, 12, 2), QDate(2018, 12, 2));
+    click(page.get(), Page::kDetailsButton);
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_TRUE(titles().isEmpty());
-    EXPECT_TRUE(chart()->series().isEmpty());
+    EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(), QStringLiteral("所选时间内没有任务"));
+    for (const CDianPu& shop : DianPuList(data.arrDianPu))
+        ASSERT_EQ(CShuJuKu().DeleteDianPu(shop), CShuJuKu::kDone);
+    EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(),
+              QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺"));
 }
 
 TEST_P(StatisticsPageTest, ExportSavesTheListAsShownAndSaysHowItWent)
