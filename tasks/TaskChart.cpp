@@ -29,7 +29,8 @@ QValueAxis* countAxis(qreal highest)
     auto* axis = new QValueAxis;
     // The digits are grouped by the chart's locale ("30,000,000").
     axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setRange(0, std::max<qreal>(std::ceil(highest / step), 1) * step);
+    // A step above the highest value, so that a point there is not cut by the plot's edge.
+    axis->setRange(0, (std::floor(highest / step) + 1) * step);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
     axis->setTickInterval(step);
