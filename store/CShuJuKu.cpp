@@ -34,6 +34,40 @@ QString selectSql(const QString& condition)
 
 } // namespace
 
+namespace {
+
+// One query of a load. Within one moment a failed query would end the transaction for
+// every later one, so each gets a savepoint to fall back to.
+class ReadingStep {
+public:
+    ReadingStep(DatabaseConnection& connection, bool withinMoment)
+        : m_savepoint(connection.database())
+        , m_withinMoment(withinMoment)
+    {
+        if (m_withinMoment)
+            m_savepoint.exec(QStringLiteral("SAVEPOINT load"));
+    }
+    ReadingStep(const ReadingStep&) = delete;
+    ReadingStep& operator=(const ReadingStep&) = delete;
+    ~ReadingStep()
+    {
+        if (m_withinMoment)
+            m_savepoint.exec(QStringLiteral("RELEASE SAVEPOINT load"));
+    }
+
+    void failed()
+    {
+        if (m_withinMoment)
+            m_savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT load"));
+    }
+
+private:
+    QSqlQuery m_savepoint;
+    const bool m_withinMoment;
+};
+
+} // namespace
+
 // How an insert reports what goes wrong, and what its messages call the record.
 struct CShuJuKu::InsertReports {
     QString what;            // names the operation in the main-window-not-found text
@@ -57,15 +91,12 @@ template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
-    // Within one moment a failed query would end the transaction for every later loader:
-    // each loader gets a savepoint to fall back to.
-    QSqlQuery savepoint(m_connection.database());
-    if (m_oneMoment)
-        savepoint.exec(QStringLiteral("SAVEPOINT load"));
+    ReadingStep step(m_connection, m_oneMoment);
     const auto fail = [&](const QString& description) {
         into.clear();
-        if (m_oneMoment)
-            savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT load"));
+        if (!m_failedTable)
+            m_failedTable = recordTable<Record>().table;
+        step.failed();
         prompt(description);
     };
     Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
@@ -85,12 +116,8 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     }
     // A walk that a lost connection or an unreadable row ends early would pass half a
     // table off as the whole of it.
-    if (query.lastError().isValid()) {
+    if (query.lastError().isValid())
         fail(statement.description());
-        return;
-    }
-    if (m_oneMoment)
-        savepoint.exec(QStringLiteral("RELEASE SAVEPOINT load"));
 }
 
 namespace {
@@ -111,9 +138,12 @@ qint64 CShuJuKu::countAccountRows()
         countSql<CDianPu, CYuTang, CHuoHao, CGuanJianZi, CRenWu, CGuiShuWeiXin, CDuanYu, CFenZu>();
     // Without a count the progress only names the tables; the loads that follow report
     // whatever made it fail.
+    ReadingStep step(m_connection, m_oneMoment);
     Statement statement(m_connection, sql, QVariantList(8, g_nSortId));
-    if (!statement.exec() || !statement.query().next())
+    if (!statement.exec() || !statement.query().next()) {
+        step.failed();
         return 0;
+    }
     return statement.query().value(0).toLongLong();
 }
 
@@ -135,16 +165,17 @@ int CShuJuKu::LoadAll(const LoadProgressReport& report)
     m_oneMoment = beginLoadMoment();
     m_report = report;
     m_progress = {};
+    m_failedTable.reset();
     if (m_report)
         m_progress.rowsTotal = countAccountRows();
-    LoadDianPu();
-    LoadYuTang();
-    LoadHuoHao();
-    LoadGuanJianZi();
-    LoadRenWu();
-    LoadWeiXin();
-    LoadDuanYu();
-    LoadFenZu();
+    // Part of an account is no account: the first table that fails ends the load.
+    for (void (CShuJuKu::*loadTable)() :
+         {&CShuJuKu::LoadDianPu, &CShuJuKu::LoadYuTang, &CShuJuKu::LoadHuoHao, &CShuJuKu::LoadGuanJianZi,
+          &CShuJuKu::LoadRenWu, &CShuJuKu::LoadWeiXin, &CShuJuKu::LoadDuanYu, &CShuJuKu::LoadFenZu}) {
+        (this->*loadTable)();
+        if (m_failedTable)
+            break;
+    }
     if (std::exchange(m_oneMoment, false))
         m_connection.database().commit();
     m_report = {};

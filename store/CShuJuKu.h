@@ -31,11 +31,14 @@ public:
     DatabaseConnection& connection() { return m_connection; }
 
     // Loaders: each replaces its collection with the account's rows in id order. A query
-    // that fails, when it is run or while its rows are read, is reported and leaves its
-    // collection empty. LoadAll runs all eight, shops first, and always returns 0; on
-    // PostgreSQL it reads them all as of one moment, which it keeps in account.asOf. Given a
-    // report, it first counts the account's rows and then tells how far it has read.
+    // that fails, when it is run or while its rows are read, is reported, leaves its
+    // collection empty and names its table in failedTable(). LoadAll runs all eight, shops
+    // first, up to the first that fails, and always returns 0; on PostgreSQL it reads them
+    // all as of one moment, which it keeps in account.asOf. Given a report, it first counts
+    // the account's rows and then tells how far it has read.
     int LoadAll(const LoadProgressReport& report = {});
+    // The table whose rows could not all be read since LoadAll began; none when all were.
+    const std::optional<QString>& failedTable() const { return m_failedTable; }
     void LoadDianPu();
     void LoadYuTang();
     void LoadHuoHao();
@@ -145,4 +148,5 @@ private:
     bool m_oneMoment = false;    // LoadAll is reading within one transaction
     LoadProgressReport m_report; // set while LoadAll runs with a report
     LoadProgress m_progress;
+    std::optional<QString> m_failedTable;
 };

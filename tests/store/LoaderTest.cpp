@@ -30,6 +30,7 @@ TEST_P(LoaderTest, AnAccountWithoutRowsLoadsEmptyAndSilently)
     for (const RenWuList& tasks : db.account.arrRenWu)
         EXPECT_TRUE(tasks.isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(db.failedTable(), std::nullopt);
 }
 
 TEST_P(LoaderTest, LoadsOnlyTheAccountsOwnRowsInIdOrderOnce)
@@ -109,16 +110,19 @@ TEST_P(LoaderTest, TasksOfShopsBeyondTheTenthAreNamedNotLoaded)
     EXPECT_EQ(count(QStringLiteral("RenWu"), kOwner), 11);
 }
 
-TEST_P(LoaderTest, FailedQueryIsReportedAndTheOtherLoadersStillRun)
+TEST_P(LoaderTest, AFailedQueryIsReportedNamesItsTableAndEndsTheLoad)
 {
     addShops(1);
+    ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("小号")), 1);
     sql(QStringLiteral("DROP TABLE HuoHao"));
     CShuJuKu db;
     db.LoadAll();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].isEmpty());
+    EXPECT_EQ(db.failedTable(), QStringLiteral("HuoHao"));
     EXPECT_TRUE(db.account.arrHuoHao.isEmpty());
     EXPECT_EQ(db.account.arrDianPu.size(), 1);
+    EXPECT_TRUE(db.account.arrWeiXin.isEmpty()); // read after the items, so not read at all
 }
 
 TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTableHandedOver)
@@ -140,6 +144,7 @@ TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTabl
     CShuJuKu db;
     db.LoadAll();
     EXPECT_TRUE(db.account.arrDianPu.isEmpty());
+    EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].isEmpty());
 }
