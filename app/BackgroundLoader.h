@@ -4,13 +4,15 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class LoadHandOver;
 
 // Where loading stands: the loader publishes Loaded once every window's copies are handed
-// over; the first page or dialog command after that creates every registered window.
-enum class LoadState { Loading, Loaded, WindowsCreated };
+// over; the first page or dialog command after that creates every registered window. A
+// load that could not read a table is Failed: no window is made over part of an account.
+enum class LoadState { Loading, Loaded, WindowsCreated, Failed };
 
 // Loads the logged-in account once on a connection of its own, hands every registered
 // window its copies, then publishes Loaded. The store of the state releases the copies to
@@ -18,7 +20,9 @@ enum class LoadState { Loading, Loaded, WindowsCreated };
 class BackgroundLoader final : public QThread {
     Q_OBJECT
 public:
-    BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState);
+    // beforeReading runs on the loader's thread before the account is read, and may wait.
+    BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState,
+                     std::function<void()> beforeReading = {});
 
     // Asks the loader to hand nothing over and publish nothing: the windows it would fill
     // are about to go. Call on the GUI thread.
@@ -33,6 +37,9 @@ signals:
     void progress(const QString& table, int percent);
     // Emitted on the loader thread once the state is Loaded.
     void loaded();
+    // Emitted on the loader thread, with the state Failed, when a table could not be read;
+    // nothing is handed over.
+    void failed(const QString& table);
 
 protected:
     void run() override;
@@ -40,6 +47,7 @@ protected:
 private:
     const LoadHandOver& m_handOver;
     std::atomic<LoadState>& m_loadState;
+    const std::function<void()> m_beforeReading;
     std::atomic<bool> m_cancelled{false};
     std::optional<LoadMoment> m_loadedAsOf;
 };

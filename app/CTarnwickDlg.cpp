@@ -52,6 +52,7 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     connect(m_tray, &TrayPresence::hideRequested, this, &CTarnwickDlg::hideInterface);
     connect(m_tray, &TrayPresence::quitRequested, this, &CTarnwickDlg::quit);
     m_childWindows = std::make_unique<ChildWindows>(*this);
+    m_reload = new WhenNoBoxIsOpen([this] { reloadNow(); }, this);
 }
 
 namespace {
@@ -71,6 +72,8 @@ namespace {
 // A thread stuck on a slow or vanished server is left behind rather than holding the exit
 // or a reload: once told to stop it touches nothing of this window, and it is never deleted.
 constexpr std::chrono::seconds kGrace{3};
+// How long a load waits for the listener to hear every change before it reads anyway.
+constexpr std::chrono::seconds kListeningWait{10};
 
 template <typename Thread>
 void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
@@ -143,7 +146,14 @@ bool CTarnwickDlg::OnInitDialog()
 
 void CTarnwickDlg::startLoading()
 {
-    m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState);
+    m_peerChanges.loading();
+    // The load reads as of a moment after the listener listens: a change committed later
+    // is heard, one committed earlier is read.
+    ChangeListener* listener = m_changeListener.get();
+    m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState, [listener] {
+        if (listener)
+            listener->waitUntilListening(kListeningWait);
+    });
     statusBar()->show();
     connect(m_loader.get(), &BackgroundLoader::progress, m_loadStatus, &LoadStatus::showProgress, Qt::QueuedConnection);
     connect(
@@ -157,7 +167,25 @@ void CTarnwickDlg::startLoading()
             prompt(QStringLiteral("读取完毕"));
         },
         Qt::QueuedConnection);
+    connect(m_loader.get(), &BackgroundLoader::failed, this, &CTarnwickDlg::loadFailed, Qt::QueuedConnection);
     m_loader->start();
+}
+
+void CTarnwickDlg::loadFailed(const QString& table)
+{
+    statusBar()->hide();
+    m_failedTable = table;
+    if (!m_quitting)
+        offerReadAgain();
+}
+
+void CTarnwickDlg::offerReadAgain()
+{
+    if (Prompter::current().confirm(QStringLiteral("读取失败"),
+                                    QStringLiteral("没有读到%1,账号数据不完整,窗口暂不打开。是否重新读取?")
+                                        .arg(LoadStatus::nameOf(m_failedTable))) &&
+        !m_quitting)
+        readAgain();
 }
 
 void CTarnwickDlg::startFollowingOtherClients()
@@ -166,8 +194,7 @@ void CTarnwickDlg::startFollowingOtherClients()
     if (settings.backend() != Backend::Postgres)
         return;
     m_changeListener = std::make_unique<ChangeListener>(
-        settings, g_nSortId, PeerChange::thisClient(),
-        [this](const PeerChange::Received& c) { m_peerChanges.take(c, loadState() == LoadState::Loading); },
+        settings, g_nSortId, PeerChange::thisClient(), [this](const PeerChange::Received& c) { m_peerChanges.take(c); },
         [this] { offerReload(); }, m_options.changeCheckInterval);
     m_changeListener->start();
 }
@@ -180,6 +207,13 @@ void CTarnwickDlg::offerReload()
 
 void CTarnwickDlg::reloadAccount()
 {
+    m_reload->request();
+}
+
+void CTarnwickDlg::reloadNow()
+{
+    if (m_quitting)
+        return;
     stopLoader();
     // The windows read their copies, which the loader is about to replace: they go first,
     // and the next command after loading makes them again.
@@ -191,6 +225,12 @@ void CTarnwickDlg::reloadAccount()
     m_nPage = Page::GeRenZhongXin;
     if (m_personalCentre)
         m_pages->setCurrentWidget(m_personalCentre);
+    readAgain();
+}
+
+void CTarnwickDlg::readAgain()
+{
+    stopLoader();
     m_nLoadState.store(LoadState::Loading, std::memory_order_release);
     startLoading();
 }
@@ -264,6 +304,10 @@ bool CTarnwickDlg::childWindowsReady()
     const LoadState state = loadState();
     if (state == LoadState::Loading) {
         prompt(QStringLiteral("加载中,请稍后"));
+        return false;
+    }
+    if (state == LoadState::Failed) {
+        offerReadAgain();
         return false;
     }
     if (state == LoadState::Loaded)

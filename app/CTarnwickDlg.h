@@ -5,6 +5,7 @@
 #include "app/ChangeRoutes.h"
 #include "app/NoticeWatcher.h"
 #include "app/PeerChangeIntake.h"
+#include "app/WhenNoBoxIsOpen.h"
 #include "platform/ProfileFile.h"
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
@@ -65,7 +66,8 @@ public:
     // clients; the embedded database has no other clients.
     void startFollowingOtherClients();
     // Loads the account again: the windows go, and are made again from the new copies on
-    // the first command after loading.
+    // the first command after loading. Waits while a message box or dialog is open, since
+    // the window that opened it may be one that goes.
     void reloadAccount();
     const ChangeListener* changeListener() const { return m_changeListener.get(); }
 
@@ -116,6 +118,11 @@ private:
     void createChildWindows();
     void attachToForwarding(const ChildWindow& child, bool attached);
     void offerReload();
+    void reloadNow();
+    void readAgain();
+    // A table could not be read: the operator is told which and asked whether to read again.
+    void loadFailed(const QString& table);
+    void offerReadAgain();
     void showInterface();
     void hideInterface();
     void quit();
@@ -135,6 +142,8 @@ private:
     LoadStatus* m_loadStatus;
     TrayPresence* m_tray;
     std::unique_ptr<BackgroundLoader> m_loader;
+    QString m_failedTable;
+    WhenNoBoxIsOpen* m_reload;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
     std::unique_ptr<ChangeListener> m_changeListener;
     PeerChangeIntake m_peerChanges{*this};

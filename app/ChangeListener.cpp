@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimer>
+#include <utility>
 
 ChangeListener::ChangeListener(ConnectionSettings settings, qint32 account, QString client, TakeChange takeChange,
                                std::function<void()> changesMissed, std::chrono::milliseconds checkInterval)
@@ -68,7 +69,12 @@ void ChangeListener::listenOnce(bool missedBefore)
                      });
     if (!driver->subscribeToNotification(PeerChange::channelOf(m_account)))
         return;
-    m_listening.store(true);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_listening.store(true);
+        missedBefore = std::exchange(m_missedBeforeListening, false) || missedBefore;
+        m_wake.wakeAll();
+    }
     if (missedBefore)
         post(m_changesMissed);
 
@@ -83,6 +89,18 @@ void ChangeListener::listenOnce(bool missedBefore)
     check.start();
     exec();
     m_listening.store(false);
+}
+
+bool ChangeListener::waitUntilListening(std::chrono::milliseconds timeout)
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(timeout);
+    while (!m_listening.load() && !m_stopping && !deadline.hasExpired())
+        m_wake.wait(&m_mutex, deadline);
+    if (m_listening.load())
+        return true;
+    m_missedBeforeListening = true;
+    return false;
 }
 
 bool ChangeListener::waitBeforeRetry()

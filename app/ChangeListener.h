@@ -34,6 +34,12 @@ public:
     // True while the listener is subscribed and hears every change.
     bool listening() const { return m_listening.load(); }
 
+    // Waits, on any thread, until the listener is subscribed, up to timeout or until it is
+    // stopped. A load takes its moment only after this, so that every change committed
+    // after that moment is heard. False when it is not subscribed; its next subscription
+    // then says that changes were missed, since they may have fallen between the two.
+    bool waitUntilListening(std::chrono::milliseconds timeout);
+
 protected:
     void run() override;
 
@@ -57,4 +63,5 @@ private:
     QMutex m_mutex;
     QWaitCondition m_wake;
     bool m_stopping = false;
+    bool m_missedBeforeListening = false;
 };

@@ -7,10 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-namespace {
-
-// What the operator calls the rows of each table.
-QString nameOf(const QString& table)
+QString LoadStatus::nameOf(const QString& table)
 {
     static const QHash<QString, QString> names = {
         {QStringLiteral("DianPu"), QStringLiteral("店铺")}, {QStringLiteral("YuTang"), QStringLiteral("鱼苗")},
@@ -20,8 +17,6 @@ QString nameOf(const QString& table)
     };
     return names.value(table, table);
 }
-
-} // namespace
 
 LoadStatus::LoadStatus(QWidget* parent)
     : QWidget(parent)

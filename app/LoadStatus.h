@@ -17,6 +17,9 @@ public:
     // table: the database table being read; percent: of the account's rows.
     void showProgress(const QString& table, int percent);
 
+    // What the operator calls the rows of a database table ("店铺" for DianPu).
+    static QString nameOf(const QString& table);
+
 private:
     QLabel* m_what;
     QProgressBar* m_bar;

@@ -2,17 +2,20 @@
 
 #include "platform/Prompter.h"
 
-#include <utility>
-
 PeerChangeIntake::PeerChangeIntake(ChangeSink& sink)
     : m_sink(sink)
 {
 }
 
-void PeerChangeIntake::take(const PeerChange::Received& change, bool loading)
+void PeerChangeIntake::loading()
+{
+    m_loading = true;
+}
+
+void PeerChangeIntake::take(const PeerChange::Received& change)
 {
     // While the account loads, nobody can tell yet whether the load sees the change.
-    if (loading) {
+    if (m_loading) {
         m_kept.push_back(change);
         return;
     }
@@ -21,11 +24,15 @@ void PeerChangeIntake::take(const PeerChange::Received& change, bool loading)
 
 void PeerChangeIntake::loaded(const std::optional<LoadMoment>& asOf)
 {
-    const std::vector<PeerChange::Received> kept = std::exchange(m_kept, {});
-    for (const PeerChange::Received& change : kept) {
+    // A change heard while these are delivered (under a message box, say) joins the end
+    // of the line rather than overtaking it.
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+        const PeerChange::Received change = m_kept[i];
         if (!asOf || !change.xid || !asOf->includes(*change.xid))
             m_sink.take(*change.change);
     }
+    m_kept.clear();
+    m_loading = false;
 }
 
 bool PeerChangeIntake::askToReload()

@@ -8,16 +8,20 @@
 #include <vector>
 
 // How the main window takes other clients' changes on a shared server: each goes to the
-// window's sink as a change of its own would; one that arrives while the account loads is
-// kept until the load says whether it saw it; and when changes were missed, the operator
-// is asked once per stretch whether to load the account again.
+// window's sink as a change of its own would; from the start of a load until the GUI
+// thread hears that it ended, changes are kept, in the order they were committed, until
+// the load says whether it saw them; and when changes were missed, the operator is asked
+// once per stretch whether to load the account again. Used on the GUI thread only.
 class PeerChangeIntake {
 public:
     explicit PeerChangeIntake(ChangeSink& sink);
 
+    // A load is starting: changes are kept from now on.
+    void loading();
     // Delivers a change, or keeps it while loading.
-    void take(const PeerChange::Received& change, bool loading);
-    // Delivers what was kept and the load, read as of asOf, did not see.
+    void take(const PeerChange::Received& change);
+    // Delivers, in order, what was kept and the load, read as of asOf, did not see; then
+    // changes are delivered as they come.
     void loaded(const std::optional<LoadMoment>& asOf);
     // Asks whether to load the account again; false, without asking, while the question is
     // already open.
@@ -30,5 +34,6 @@ public:
 private:
     ChangeSink& m_sink;
     std::vector<PeerChange::Received> m_kept;
+    bool m_loading = false;
     bool m_asking = false;
 };

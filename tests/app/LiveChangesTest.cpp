@@ -8,9 +8,12 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -194,6 +197,23 @@ TEST_P(LiveChangesTest, ADroppedListeningConnectionRecoversAndSaysOnceThatChange
     EXPECT_EQ(b.missed, 1);
 }
 
+TEST_P(LiveChangesTest, AListenerNotYetListeningWhenALoadReadsSaysThatChangesMayHaveBeenMissed)
+{
+    // B listened before anybody asked: nothing to say.
+    EXPECT_TRUE(b.listener->waitUntilListening(5s));
+    int missed = 0;
+    ChangeListener late(
+        ConnectionSettings::current(), g_nSortId, QStringLiteral("client-c"), [](const PeerChange::Received&) {},
+        [&] { ++missed; }, 50ms);
+    EXPECT_FALSE(late.waitUntilListening(50ms)); // not even started: the load reads without it
+    late.start();
+    ASSERT_TRUE(processEventsUntil([&] { return missed == 1; }));
+    EXPECT_TRUE(late.waitUntilListening(0ms));
+    processEventsFor(200);
+    EXPECT_EQ(missed, 1);
+    EXPECT_EQ(b.missed, 0);
+}
+
 QUORVANE_ON_EVERY_BACKEND(LiveChangesTest);
 
 // The real main window as client B, following another client.
@@ -299,6 +319,56 @@ TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhen
     processEventsFor(200);
     ASSERT_EQ(shopsPage->shops.size(), 1);
     EXPECT_EQ(shopsPage->shops[0].DianPu, QStringLiteral("晚店"));
+}
+
+TEST_P(MainWindowFollowingTest, AReloadAskedForUnderAWindowsOwnBoxWaitsUntilTheBoxIsClosed)
+{
+    finishLoading();
+    window->action(Command::YuLanRenWu)->trigger();
+    ASSERT_EQ(created, 1);
+    QPointer<ClientCopies> page = shopsPage;
+    bool pageOutlivedItsBox = false;
+    // The page asks something in a box of its own; meanwhile the account is to be read again.
+    QTimer::singleShot(0, page, [&] {
+        QDialog box(page);
+        QTimer::singleShot(20, &box, [&] {
+            window->reloadAccount();
+            QTimer::singleShot(300, &box, &QDialog::accept);
+        });
+        box.exec();
+        // The page's own code goes on after its box, on its own members.
+        pageOutlivedItsBox = !page.isNull() && page->shops.isEmpty();
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    EXPECT_TRUE(pageOutlivedItsBox);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(window->loadState(), LoadState::Loaded);
+    window->action(Command::YuLanRenWu)->trigger();
+    EXPECT_EQ(created, 2);
+}
+
+TEST_P(MainWindowFollowingTest, ATableThatCannotBeReadFailsTheLoadAndNoWindowIsMadeOverPartOfTheAccount)
+{
+    ASSERT_EQ(CShuJuKu().AddDianPu(QStringLiteral("旗舰店")), 1); // its tasks are read
+    sql(QStringLiteral("ALTER TABLE RenWu RENAME TO RenWuAway"));
+    const QString question = QStringLiteral("没有读到任务,账号数据不完整,窗口暂不打开。是否重新读取?");
+    prompter.scriptAnswer(false);
+    window->startLoading();
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(question); }));
+    EXPECT_EQ(prompter.shown().size(), 2); // the database's own words, then the question
+    EXPECT_EQ(prompter.titles().last(), QStringLiteral("读取失败"));
+    EXPECT_EQ(window->loadState(), LoadState::Failed);
+
+    // A command asks again instead of making windows over part of the account.
+    prompter.clear();
+    prompter.scriptAnswer(true);
+    sql(QStringLiteral("ALTER TABLE RenWuAway RENAME TO RenWu"));
+    window->action(Command::YuLanRenWu)->trigger();
+    EXPECT_EQ(prompter.shown(), QStringList{question});
+    EXPECT_EQ(created, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    window->action(Command::YuLanRenWu)->trigger();
+    EXPECT_EQ(created, 1);
 }
 
 QUORVANE_ON_EVERY_BACKEND(MainWindowFollowingTest);
