@@ -100,56 +100,40 @@ TEST_P(AddBuyerDialogTest, EnteringStoresTheBuyerTellsEveryWindowAndClearsForThe
     EXPECT_EQ(chosen(F::kCreditBox), QStringLiteral("1心"));
 }
 
-TEST_P(AddBuyerDialogTest, RefusesAWangWangOrWeChatNumberThatIsAlreadyABuyersWangWang)
+TEST_P(AddBuyerDialogTest, RefusesABlankWangWangAndAWangWangOrWeChatNumberThatIsAlreadyABuyersWangWang)
 {
     addBuyer(buyer(QStringLiteral("tb_alice"))); // WeiXin wx_tb_alice
     open();
+    const QString blank = QStringLiteral("旺旺名不能为空");
+    const QString taken = QStringLiteral("旺旺或者微信已存在");
     const struct {
         const char* wangWang;
         const char* weiXin;
-        bool refused;
+        QString refusal; // empty: stored
     } cases[] = {
-        {"tb_alice", "wx_new", true},
-        {"tb_bob", "tb_alice", true},
-        {"tb_carol", "wx_tb_alice", false}, // two buyers may share a WeChat number
-        {"TB_ALICE", "wx_other", false},
+        {"", "wx_a", blank},
+        {"   ", "wx_b", blank},
+        {"", "", blank},
+        {"tb_alice", "wx_new", taken},
+        {"tb_bob", "tb_alice", taken},
+        {"tb_carol", "wx_tb_alice", {}}, // two buyers may share a WeChat number
+        {"TB_ALICE", "wx_other", {}},
+        {"tb_a", "", {}}, // the WeChat number is optional
+        {"tb_b", "", {}}, // and no blank WangWang was stored to make this a duplicate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wangWang);
         prompter.clear();
-        const qsizetype before = data.arrYuTang.size();
         fill(QString::fromUtf8(c.wangWang), QString::fromUtf8(c.weiXin));
         enter();
-        EXPECT_EQ(prompter.shown(), c.refused ? QStringList{QStringLiteral("旺旺或者微信已存在")} : QStringList{});
-        EXPECT_EQ(data.arrYuTang.size(), before + (c.refused ? 0 : 1));
-        if (c.refused) {
+        EXPECT_EQ(prompter.shown(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        if (!c.refusal.isEmpty()) {
             EXPECT_EQ(text(F::kWangWangEdit), QString::fromUtf8(c.wangWang)); // kept for correcting
+            EXPECT_EQ(text(F::kWeiXinEdit), QString::fromUtf8(c.weiXin));
         }
     }
-}
-
-TEST_P(AddBuyerDialogTest, ABlankWangWangIsRefusedAndTheWeChatNumberStaysOptional)
-{
-    open();
-    const struct {
-        const char* wangWang;
-        const char* weiXin;
-        bool refused;
-    } cases[] = {
-        {"", "wx_a", true},  {"   ", "wx_b", true}, {"", "", true},
-        {"tb_a", "", false}, {"tb_b", "", false}, // no blank WangWang was stored to make it a duplicate
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.wangWang);
-        prompter.clear();
-        fill(QString::fromUtf8(c.wangWang), QString::fromUtf8(c.weiXin));
-        enter();
-        EXPECT_EQ(prompter.shown(), c.refused ? QStringList{QStringLiteral("旺旺名不能为空")} : QStringList{});
-        if (c.refused) {
-            EXPECT_EQ(text(F::kWeiXinEdit), QString::fromUtf8(c.weiXin)); // kept for correcting
-        }
-    }
-    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang")), (QStringList{QStringLiteral("tb_a"), QStringLiteral("tb_b")}));
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang")),
+              (QStringList{"tb_alice", "tb_carol", "TB_ALICE", "tb_a", "tb_b"}));
 }
 
 TEST_P(AddBuyerDialogTest, TypedTextIsCutAtTheFieldsBoundaryWithAWarning)
