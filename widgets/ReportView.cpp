@@ -1,5 +1,7 @@
 #include "widgets/ReportView.h"
 
+#include "widgets/CutTextTips.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -14,6 +16,7 @@ ReportView::ReportView(QAbstractItemModel* model, const QList<Column>& columns, 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    showCutTextsAsTips(*this);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
