@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "store/ConnectionOptions.h"
 #include "store/SchemaCheck.h"
+#include "store/SqliteFiles.h"
 
 #include <QSettings>
 #include <QTextStream>
@@ -17,6 +18,11 @@ QString settingsPath()
 
 bool prepareDatabase(const QString& programVersion)
 {
+    // An embedded database made by an older version, or copied in, may be readable by
+    // every user of the machine; from now on only its owner reads it.
+    const ConnectionSettings settings = ConnectionSettings::current().resolved();
+    if (settings.backend() == Backend::Sqlite)
+        SqliteFiles::restrict(settings.catalog);
     CShuJuKu db;
     // The connection failure has been shown; the login reports it again and stays, so the
     // operator can retry once the server is back.

@@ -14,7 +14,8 @@ namespace DatabaseSetup {
 // Where the connection settings live: Quorvane.ini in the user's configuration folder.
 QString settingsPath();
 
-// Opens one connection and readies the database on it (the tables, the journal). Reports
+// Takes other users' rights from an embedded database's files (SqliteFiles::restrict), then
+// opens one connection and readies the database on it (the tables, the journal). Reports
 // every failure to the user; answers whether start-up goes on: also when the database
 // cannot be reached, which leaves the check to the first connection that opens later.
 bool prepareDatabase(const QString& programVersion);

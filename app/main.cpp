@@ -4,6 +4,7 @@
 #include "app/DatabaseSetup.h"
 #include "version/ProgramVersion.h"
 #include "widgets/DesktopServices.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = program.refuseWithoutDesktop())
         return *exitCode;
     QApplication app(argc, argv);
+    QtTranslations::install(); // Qt's own buttons and dialogs in Chinese, as the program's texts
     if (const std::optional<QString> mistake = CommandLine::mistakeIn(QCoreApplication::arguments())) {
         QTextStream(stderr) << *mistake << '\n';
         return 2;

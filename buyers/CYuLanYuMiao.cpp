@@ -270,7 +270,7 @@ void CYuLanYuMiao::remove()
     const std::optional<CYuTang> buyer = row < 0 ? std::nullopt : buyerNamed(m_data.arrYuTang[row].WangWang);
     deleteAfterAsking(
         buyer, QStringLiteral("请选中需要删除的鱼苗"), [this](const CYuTang& b) { return refuseDeleting(b); },
-        &CShuJuKu::DeleteYuTang, QStringLiteral("删除鱼苗出错请联系管理员") + adminContactText());
+        &CShuJuKu::DeleteYuTang, QStringLiteral("删除鱼苗出错请联系管理员") + adminContactSetting());
 }
 
 void CYuLanYuMiao::closePanel()

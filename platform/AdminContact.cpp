@@ -2,21 +2,32 @@
 
 #include <QSettings>
 
-QString adminContactText()
+QString adminContactSetting()
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
                        QStringLiteral("Quorvane"));
-    return adminContactText(settings);
+    return adminContactSetting(settings);
+}
+
+QString adminContactSetting(QSettings& settings)
+{
+    // QSettings keeps keys outside any group in the file's [General] section.
+    return settings.value(QStringLiteral("AdminContact")).toString().trimmed();
+}
+
+QString adminContactText()
+{
+    const QString configured = adminContactSetting();
+    return configured.isEmpty() ? defaultAdminContactText() : configured;
 }
 
 QString adminContactText(QSettings& settings)
 {
-    // QSettings keeps keys outside any group in the file's [General] section.
-    const QString configured = settings.value(QStringLiteral("AdminContact")).toString().trimmed();
+    const QString configured = adminContactSetting(settings);
     return configured.isEmpty() ? defaultAdminContactText() : configured;
 }
 
 QString defaultAdminContactText()
 {
-    return QStringLiteral("管理员联系方式未设置(Quorvane.ini的[General]中的AdminContact)");
+    return QStringLiteral("管理员的联系方式尚未设置,请直接联系您的管理员。");
 }

@@ -8,7 +8,7 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A plain message box with an OK button and no owner window.
+    // A plain message box with an OK button, over the window that asked for it.
     virtual void inform(const QString& text) = 0;
     // The same under a title of its own (a help text, say).
     virtual void inform(const QString& title, const QString& text) = 0;

@@ -4,14 +4,16 @@
 set -euo pipefail
 
 # qt6-charts-dev needs the OpenGL module's CMake files, which Debian 12 does not pull in
-# with it: libqt6opengl6-dev brings them.
+# with it: libqt6opengl6-dev brings them. qt6-translations-l10n puts Qt's own buttons and
+# dialogs into Chinese; fonts-noto-color-emoji draws emoji in colour.
 packages=(
   build-essential cmake pkg-config file
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
+  qt6-translations-l10n
   libsodium-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
-  fonts-noto-cjk xvfb jwm xdotool wmctrl x11-apps imagemagick
+  fonts-noto-cjk fonts-noto-color-emoji xvfb jwm xdotool wmctrl x11-apps imagemagick
 )
 
 missing=()

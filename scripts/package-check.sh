@@ -26,7 +26,8 @@ named="quorvane_${program_version}_$(dpkg --print-architecture).deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libsodium23 fonts-noto-cjk; do
+for p in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libsodium23 qt6-translations-l10n fonts-noto-cjk \
+         fonts-noto-color-emoji; do
   grep -q "\b$p\b" <<<"$depends" || { echo "package-check: Depends does not name $p" >&2; exit 1; }
 done
 

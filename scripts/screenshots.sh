@@ -153,6 +153,16 @@ dialog() {
 page page-buyer-pool 1 0
 page page-task-assistant 1 1
 page page-task-statistics 1 2
+# The file chooser of "导出CSV", the button at the right end of the page's top row; Qt's own
+# texts in it are Chinese too.
+if [ -e "$shots/page-task-statistics.png" ]; then
+  activate "$main"
+  width=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$main" $((width - 50)) 44 click 1
+  chooser=$(window "导出CSV")
+  shot export-chooser "$chooser"
+  close_window "$chooser"
+fi
 dialog dialog-buyers 2
 dialog dialog-weixin 3
 dialog dialog-shops 4

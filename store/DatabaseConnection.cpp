@@ -1,9 +1,8 @@
 #include "store/DatabaseConnection.h"
 
 #include "platform/Prompter.h"
+#include "store/SqliteFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -56,7 +55,8 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
     m_db = QSqlDatabase::addDatabase(settings.driver, m_name);
     m_db.setDatabaseName(settings.catalog);
     if (m_backend == Backend::Sqlite) {
-        QDir().mkpath(QFileInfo(settings.catalog).absolutePath());
+        // Made private before SQLite makes them readable by everyone.
+        SqliteFiles::prepare(settings.catalog);
         // Other clients may hold the write lock for a moment; wait rather than fail.
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {

@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "tasks/PhraseTree.h"
 #include "widgets/ControlId.h"
+#include "widgets/CutTextTips.h"
 #include "widgets/ReportView.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ AssistantSidePanel::AssistantSidePanel(const FenZuList& groups, const DuanYuList
     , m_tasks(withId(new ReportView(m_taskRows, {{50}, {100}, {100}, {100}}, this), kDetailsList))
 {
     m_phraseTree->setHeaderHidden(true);
+    showCutTextsAsTips(*m_phraseTree);
     m_phraseTree->setUniformRowHeights(true);
     m_phraseTree->setExpandsOnDoubleClick(false);
 

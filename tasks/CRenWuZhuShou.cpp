@@ -9,6 +9,7 @@
 #include "tasks/DueBuyerModel.h"
 #include "widgets/Clipboard.h"
 #include "widgets/ControlId.h"
+#include "widgets/CutTextTips.h"
 #include "widgets/LengthRule.h"
 #include "widgets/ReportView.h"
 #include "widgets/RowTableModel.h"
@@ -84,6 +85,7 @@ CRenWuZhuShou::CRenWuZhuShou(RenWuZhuShouPageData& data, QWidget* parent)
     auto* helpButton = withId(new QPushButton(QStringLiteral("帮助"), this), kHelpButton);
     m_intervalEdit->setValidator(new QIntValidator(m_intervalEdit));
     m_catalogue->setHeaderHidden(true);
+    showCutTextsAsTips(*m_catalogue);
     m_catalogue->setUniformRowHeights(true);
     m_catalogue->setExpandsOnDoubleClick(false);
     m_catalogue->setFixedWidth(180);

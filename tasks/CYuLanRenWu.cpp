@@ -3,13 +3,16 @@
 #include "platform/Prompter.h"
 #include "tasks/CatalogueTree.h"
 #include "tasks/CsvFile.h"
+#include "tasks/ExportFolder.h"
 #include "tasks/TaskChart.h"
 #include "tasks/TaskReportModel.h"
 #include "widgets/ControlId.h"
+#include "widgets/CutTextTips.h"
 #include "widgets/DatePicker.h"
 #include "widgets/ReportView.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,9 +32,9 @@ constexpr int kChartHeight = 220;
 const QString kNoShops = QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺");
 const QString kNothingInRange = QStringLiteral("所选时间内没有任务");
 
-QString chooseCsvFile(QWidget* parent)
+QString chooseCsvFile(QWidget* parent, const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), QStringLiteral("任务统计.csv"),
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), proposed,
                                         QStringLiteral("CSV 文件 (*.csv)"));
 }
 
@@ -76,6 +79,7 @@ CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
     auto* exportButton = withId(new QPushButton(QStringLiteral("导出CSV"), this), kExportButton);
 
     m_tree->setHeaderHidden(true);
+    showCutTextsAsTips(*m_tree);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setUniformRowHeights(true);
     m_tree->setFixedWidth(kTreeWidth);
@@ -195,13 +199,18 @@ void CYuLanRenWu::sayWhyEmpty()
 
 void CYuLanRenWu::exportList()
 {
-    const QString path = m_chooseFile(this);
+    const QString path = m_chooseFile(this, QDir(ExportFolder::start()).filePath(QStringLiteral("任务统计.csv")));
     if (path.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QString> failure = CsvFile::save(path, *m_rows);
     QGuiApplication::restoreOverrideCursor();
-    prompt(failure ? QStringLiteral("导出失败!\r\n错误信息:") + *failure : QStringLiteral("导出成功"));
+    if (failure) {
+        prompt(QStringLiteral("导出失败!\r\n错误信息:") + *failure);
+        return;
+    }
+    ExportFolder::remember(path);
+    prompt(exportedText(path));
 }
 
 void CYuLanRenWu::followed(const Change<CDianPu>&, qsizetype)
@@ -217,4 +226,9 @@ void CYuLanRenWu::followed(const Change<CHuoHao>&, qsizetype)
 void CYuLanRenWu::followed(const Change<CGuanJianZi>&, qsizetype)
 {
     rebuildTree();
+}
+
+QString CYuLanRenWu::exportedText(const QString& path)
+{
+    return QStringLiteral("导出成功\r\n文件保存在:%1").arg(QDir::toNativeSeparators(path));
 }

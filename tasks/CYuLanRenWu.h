@@ -33,12 +33,16 @@ public:
         kChart = 1048,
     };
 
-    // Asks where to save a list; an empty answer saves nothing.
-    using FileChooser = std::function<QString(QWidget* parent)>;
+    // Asks where to save a list, proposing a file in the folder of the last export (else
+    // the documents folder); an empty answer saves nothing.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& proposed)>;
 
     CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent);
 
     void setFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+
+    // What a successful export says: that it succeeded and where the file is.
+    static QString exportedText(const QString& path);
 
 protected:
     // The catalogue tree is drawn afresh whenever shops, items or keywords change.

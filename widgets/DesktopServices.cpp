@@ -11,23 +11,29 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvane 提示");
 
-// Shows real message boxes. A box asked for from a background thread is shown on the
-// GUI thread while the asking thread waits, since widgets live only on the GUI thread.
+// Shows real message boxes, each over the window that asked (the open dialog, else the
+// active window). A box asked for from a background thread is shown on the GUI thread
+// while the asking thread waits, since widgets live only on the GUI thread.
 class MessageBoxPrompter final : public Prompter {
 public:
     void inform(const QString& text) override { inform(kTitle, text); }
 
     void inform(const QString& title, const QString& text) override
     {
-        onGuiThread([&] { messageBox(QMessageBox::Information, title, text, QMessageBox::Ok)->exec(); });
+        onGuiThread([&] {
+            auto box = messageBox(QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::NoButton,
+                                  messageBoxOwner());
+            execMessageBox(box);
+        });
     }
 
     bool confirm(const QString& title, const QString& text) override
     {
         bool yes = false;
         onGuiThread([&] {
-            yes = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                      ->exec() == QMessageBox::Yes;
+            auto box = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No, messageBoxOwner());
+            yes = execMessageBox(box) == QMessageBox::Yes;
         });
         return yes;
     }

@@ -1,12 +1,15 @@
 #include "widgets/MessageBox.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QPointer>
 #include <QSpacerItem>
 
 std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                        QWidget* owner)
 {
-    auto box = std::make_unique<QMessageBox>(icon, title, QString(), buttons);
+    auto box = std::make_unique<QMessageBox>(icon, title, QString(), buttons, owner);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     box->setDefaultButton(defaultButton);
@@ -18,4 +21,22 @@ std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& t
                       1, grid->columnCount());
     }
     return box;
+}
+
+QWidget* messageBoxOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+int execMessageBox(std::unique_ptr<QMessageBox>& box)
+{
+    const QPointer<QMessageBox> alive(box.get());
+    const int answer = box->exec();
+    if (!alive) {
+        (void)box.release();
+        return QMessageBox::NoButton;
+    }
+    return answer;
 }

@@ -1,5 +1,7 @@
 #include "widgets/ReportView.h"
 
+#include "widgets/CutTextTips.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -15,6 +17,7 @@ ReportView::ReportView(QAbstractItemModel* model, const QList<Column>& columns, 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    showCutTextsAsTips(*this);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

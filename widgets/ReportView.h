@@ -3,7 +3,8 @@
 #include <QTableView>
 
 // A report list: whole rows are selected, grid lines drawn, rows of one fixed height so
-// that long lists open without measuring every row.
+// that long lists open without measuring every row. A text cut short by its column shows
+// whole as the cell's tooltip.
 class ReportView : public QTableView {
     Q_OBJECT
 

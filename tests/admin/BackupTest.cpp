@@ -1,4 +1,5 @@
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,11 @@ TEST_P(BackupTest, CopiesWhatIsCommittedWhileAnotherClientIsWriting)
     ASSERT_TRUE(writing.exec(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (1, '专卖店')")));
 
     const QString target = backups.filePath(QStringLiteral("quorvane-backup.db"));
-    const Result r = backUp(target);
+    const Result r = [&] {
+        // However permissive the umask, the backup is made the owner's only.
+        const ScopedUmask permissive(0);
+        return backUp(target);
+    }();
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("Backed up %1 to %2 (").arg(database.settings().catalog, target)))
         << r.out.toStdString();
@@ -50,7 +55,7 @@ TEST_P(BackupTest, CopiesWhatIsCommittedWhileAnotherClientIsWriting)
     EXPECT_EQ(sqlAs(backupFile(target), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM DianPu")), QStringList{QStringLiteral("2")});
     // A backup holds the buyers' personal details: only its owner reads it.
-    EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(fileMode(target), 0600u);
 }
 
 TEST_P(BackupTest, AFailedBackupLeavesNoHalfFileAndKeepsTheOlderBackup)

@@ -3,9 +3,12 @@
 #include "app/DatabaseSetup.h"
 #include "store/CShuJuKu.h"
 #include "store/ConnectionOptions.h"
+#include "store/SqliteFiles.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/RecordingPrompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -61,6 +64,36 @@ TEST_F(StartUpTest, FirstStartCreatesTheDatabaseWithItsSchema)
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT BanBen FROM GengXin")));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("2018.11.09.03"));
+}
+
+TEST_F(StartUpTest, TheDatabaseAndItsFolderAreTheOwnersOnlyFromTheFirstStartOn)
+{
+    const ScopedUmask permissive(0);
+    {
+        CTarnwickApp program(dir.path(), settingsFile);
+        EXPECT_EQ(program.prepare(), std::nullopt);
+    }
+    EXPECT_EQ(fileMode(dir.filePath(QStringLiteral("data"))), 0700u);
+    EXPECT_EQ(fileMode(databaseFile), 0600u);
+
+    // A database an older version made readable by everyone is taken back at the next start.
+    for (const QString& file : SqliteFiles::of(databaseFile)) {
+        if (!QFileInfo::exists(file)) {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(setFileMode(file, 0644));
+    }
+    CTarnwickApp program(dir.path(), settingsFile);
+    EXPECT_EQ(program.prepare(), std::nullopt);
+    EXPECT_EQ(fileMode(databaseFile), 0600u);
+    // SQLite removes the files beside the database that it no longer needs when it closes.
+    for (const QString& file : SqliteFiles::of(databaseFile)) {
+        SCOPED_TRACE(file.toStdString());
+        if (QFileInfo::exists(file))
+            EXPECT_EQ(fileMode(file), 0600u);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'|').toStdString();
 }
 
 TEST_F(StartUpTest, AnUnreachableDatabaseIsReportedAndItsTablesAreMadeByTheFirstConnectionThatOpens)

@@ -597,7 +597,7 @@ TEST_P(BuyerPoolPageTest, AFailedStoreOperationSaysSoAndLeavesTheListAsItWas)
         QString said;
     } cases[] = {
         {"change", [&] { click(page.get(), Page::kChangeButton); }, QStringLiteral("修改失败")},
-        {"delete", [&] { deleteRow(1, true); }, QStringLiteral("删除鱼苗出错请联系管理员") + adminContactText()},
+        {"delete", [&] { deleteRow(1, true); }, QStringLiteral("删除鱼苗出错请联系管理员") + adminContactSetting()},
         {"add",
          [&] {
              click(page.get(), Page::kAddButton);

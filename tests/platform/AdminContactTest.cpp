@@ -32,13 +32,19 @@ TEST(AdminContactTest, ReadsTheSettingAndFallsBackToTheDefault)
         }
         QSettings settings(path, QSettings::IniFormat);
         EXPECT_EQ(adminContactText(settings), c.expected);
+        // What a sentence of its own adds the contact to: nothing while none is set.
+        EXPECT_EQ(adminContactSetting(settings), c.expected == defaultAdminContactText() ? QString() : c.expected);
     }
 }
 
-TEST(AdminContactTest, DefaultNamesNoContact)
+TEST(AdminContactTest, DefaultIsAPlainSentenceThatNamesNoContactAndNoSetting)
 {
-    EXPECT_FALSE(defaultAdminContactText().isEmpty());
-    EXPECT_FALSE(defaultAdminContactText().contains(QRegularExpression(QStringLiteral("\\d{5,}"))));
+    const QString text = defaultAdminContactText();
+    EXPECT_EQ(text, QStringLiteral("管理员的联系方式尚未设置,请直接联系您的管理员。"));
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d{5,}"))));
+    // Where it is set is the administrator's business, told in the README.
+    for (const char* internal : {"Quorvane.ini", "AdminContact", "General", "[", "("})
+        EXPECT_FALSE(text.contains(QLatin1String(internal))) << internal;
     EXPECT_FALSE(adminContactText().isEmpty());
 }
 

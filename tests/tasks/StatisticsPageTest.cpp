@@ -10,7 +10,9 @@
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineSeries>
 #include <QSet>
 #include <QStackedBarSeries>
@@ -103,7 +105,10 @@ protected:
         page = std::make_unique<Page>(data, &forwarding);
         models.watchLists(*page);
         forwarding.attach(Receiver::YuLanRenWu, page.get());
-        page->setFileChooser([this](QWidget*) { return chosenPath; });
+        page->setFileChooser([this](QWidget*, const QString& proposed) {
+            proposedPaths << proposed;
+            return chosenPath;
+        });
         prompter.clear();
     }
 
@@ -207,6 +212,7 @@ protected:
     std::unique_ptr<Page> page;
     QTemporaryDir dir;
     QString chosenPath;
+    QStringList proposedPaths;
     ModelChecks models;
 };
 
@@ -384,11 +390,29 @@ TEST_P(StatisticsPageTest, ExportSavesTheListAsShownAndSaysHowItWent)
 
     click(page.get(), Page::kExportButton);
 
-    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("导出成功")});
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("导出成功\r\n文件保存在:") + chosenPath});
     EXPECT_EQ(contents(chosenPath),
               QByteArray("\xEF\xBB\xBF") +
                   QStringLiteral("关键字,任务数量,支出本金,支出佣金,共计支出\r\n\"长裙,\"\"新款\"\"\",1,50,5,55\r\n")
                       .toUtf8());
+}
+
+TEST_P(StatisticsPageTest, TheFileChooserProposesAFileInTheFolderOfTheLastExport)
+{
+    open();
+    const QString reports = dir.filePath(QStringLiteral("报表"));
+    ASSERT_TRUE(QDir().mkdir(reports));
+    chosenPath = reports + QStringLiteral("/十一月.csv");
+    click(page.get(), Page::kExportButton);
+    ASSERT_EQ(proposedPaths.size(), 1);
+    // The documents folder (or home) at first, never the working folder; here the tests' own.
+    EXPECT_EQ(QFileInfo(proposedPaths[0]).fileName(), QStringLiteral("任务统计.csv"));
+    EXPECT_NE(QFileInfo(proposedPaths[0]).absolutePath(), QDir::currentPath());
+
+    chosenPath.clear();
+    click(page.get(), Page::kExportButton);
+    ASSERT_EQ(proposedPaths.size(), 2);
+    EXPECT_EQ(proposedPaths[1], reports + QStringLiteral("/任务统计.csv"));
 }
 
 TEST_P(StatisticsPageTest, AnExportThatCannotBeWrittenSaysSoAndAChooserLeftEmptySavesNothing)
