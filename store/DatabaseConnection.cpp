@@ -16,16 +16,15 @@ QString nextConnectionName()
     return QStringLiteral("quorvane-%1").arg(++counter);
 }
 
-// The driver's own words, without the line break some drivers end with.
-QString describe(const QSqlError& error)
+} // namespace
+
+QString driverWords(const QSqlError& error)
 {
     QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     return text;
 }
-
-} // namespace
 
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
     : m_name(nextConnectionName())
@@ -70,13 +69,13 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
             m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!m_db.open())
-        return describe(m_db.lastError());
+        return driverWords(m_db.lastError());
     if (m_backend == Backend::Sqlite) {
         // SQLite opens any file lazily; reading its catalogue tells a database from a
         // damaged or foreign file before anything is written to it.
         QSqlQuery probe(m_db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return describe(probe.lastError());
+            return driverWords(probe.lastError());
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlError;
+
 // One open connection to the database, under a connection name of its own, usable only on
 // the thread that made it. Opening reports a failure to the user once; a connection that
 // did not open stays usable as an object, and every statement on it fails.
@@ -34,3 +36,6 @@ private:
     QSqlDatabase m_db;
     QString m_openError;
 };
+
+// The driver's own words for an error, without the line breaks some drivers end with.
+QString driverWords(const QSqlError& error);

@@ -13,7 +13,7 @@ public:
     bool exec();
     QSqlQuery& query() { return m_query; }
     // The database's own description of why the statement failed; on a connection that
-    // never opened, that it is not connected and why.
+    // never opened or was lost, that it is not connected and why.
     QString description() const;
 
 private:

@@ -110,6 +110,35 @@ TEST_P(ConnectionTest, FailureIsShownOnceAndEveryStatementThenFails)
     EXPECT_GT(shown[0].size(), QStringLiteral("连接数据库失败!\r\n错误信息:").size());
 }
 
+TEST_P(ConnectionTest, AStatementOnAConnectionLostAfterItOpenedSaysWhy)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "an embedded database is never lost";
+    database.createSchema();
+    CShuJuKu db(database.settings());
+    QSqlQuery backend(db.connection().database());
+    ASSERT_TRUE(backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next());
+    {
+        // What a server restart does to every session, done to this one only.
+        CShuJuKu other(database.settings());
+        QSqlQuery terminate(other.connection().database());
+        terminate.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
+        terminate.addBindValue(backend.value(0));
+        ASSERT_TRUE(terminate.exec() && terminate.next() && terminate.value(0).toBool())
+            << terminate.lastError().text().toStdString();
+    }
+    // The statement that meets the loss has the driver's words; after it, the driver has
+    // none and ours are shown.
+    EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+    EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+    const QStringList shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    const QString notConnected = QStringLiteral("数据库没有连接:");
+    EXPECT_TRUE(shown[0].startsWith(notConnected)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("terminat"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("数据库没有连接:与数据库的连接已断开"));
+}
+
 QUORVANE_ON_EVERY_BACKEND(ConnectionTest);
 
 TEST(ConnectionFailureTest, UnreachableServerIsReported)
