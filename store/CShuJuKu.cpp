@@ -62,15 +62,15 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     QSqlQuery savepoint(m_connection.database());
     if (m_oneMoment)
         savepoint.exec(QStringLiteral("SAVEPOINT load"));
-    const auto fail = [&](const QString& description) {
+    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
+    const auto fail = [&] {
         into.clear();
         if (m_oneMoment)
             savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT load"));
-        prompt(description);
+        statement.reportFailure();
     };
-    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     if (!statement.exec()) {
-        fail(statement.description());
+        fail();
         return;
     }
     QSqlQuery& query = statement.query();
@@ -86,7 +86,7 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     // A walk that a lost connection or an unreadable row ends early would pass half a
     // table off as the whole of it.
     if (query.lastError().isValid()) {
-        fail(statement.description());
+        fail();
         return;
     }
     if (m_oneMoment)
@@ -231,7 +231,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
                         values);
     PublishedChange publication(m_connection); // see change()
     if (!insertion.exec()) {
-        prompt(reports.showsDescription ? insertion.description() : QString());
+        m_connection.reportFailure(reports.showsDescription ? insertion.description() : QString());
         return kFailed;
     }
     QSqlQuery& query = insertion.query();
@@ -310,7 +310,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const Chang
     // rollback, not inside the aborted transaction.
     PublishedChange published(m_connection);
     if (!statement.exec()) {
-        prompt(statement.description());
+        statement.reportFailure();
         return 0;
     }
     if (!published.commit(PeerChange::encode(change))) {

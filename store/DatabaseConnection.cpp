@@ -32,6 +32,7 @@ DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
 {
     if (const std::optional<QString> error = open(settings.resolved())) {
         m_openError = *error;
+        m_openFailed = true;
         m_db.close();
         prompt(failureText(m_openError));
     }
@@ -43,6 +44,12 @@ DatabaseConnection::~DatabaseConnection()
         m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void DatabaseConnection::reportFailure(const QString& text) const
+{
+    if (!m_openFailed)
+        prompt(text);
 }
 
 QString DatabaseConnection::failureText(const QString& error)

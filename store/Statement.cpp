@@ -37,3 +37,8 @@ QString Statement::description() const
         reason = QStringLiteral("与数据库的连接已断开");
     return QStringLiteral("数据库没有连接:%1").arg(reason);
 }
+
+void Statement::reportFailure() const
+{
+    m_connection.reportFailure(description());
+}

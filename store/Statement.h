@@ -15,6 +15,8 @@ public:
     // The database's own description of why the statement failed; on a connection that
     // never opened or was lost, that it is not connected and why.
     QString description() const;
+    // Shows the description, unless the connection never opened (see DatabaseConnection).
+    void reportFailure() const;
 
 private:
     DatabaseConnection& m_connection;

@@ -103,9 +103,18 @@ TEST_P(ConnectionTest, FailureIsShownOnceAndEveryStatementThenFails)
         EXPECT_FALSE(db.connection().openError().isEmpty());
         QSqlQuery query(db.connection().database());
         EXPECT_FALSE(query.exec(QStringLiteral("SELECT 1")));
+        // Every operation fails without a message of its own: the user has been told why.
+        EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Secret1")), CShuJuKu::kQueryFailed);
+        EXPECT_EQ(db.Register(QStringLiteral("zhang01"), QStringLiteral("Secret1"), {}, {}, QStringLiteral("code"), {},
+                              QStringLiteral("answer")),
+                  CShuJuKu::kQueryFailed);
+        EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+        db.LoadAll([](const LoadProgress&) {});
+        EXPECT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), CShuJuKu::kFailed);
+        EXPECT_EQ(db.DeleteFenZu(CFenZu{}), CShuJuKu::kFailed);
     }
     const QStringList shown = prompter.shown();
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:"))) << shown[0].toStdString();
     EXPECT_GT(shown[0].size(), QStringLiteral("连接数据库失败!\r\n错误信息:").size());
 }
