@@ -66,6 +66,8 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
         // Other clients may hold the write lock for a moment; wait rather than fail.
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
+        if (const std::optional<QString> mistake = settings.serverAddressMistake())
+            return mistake;
         const ConnectionSettings::ServerAddress address = settings.serverAddress();
         m_db.setHostName(address.host);
         if (address.port)

@@ -251,7 +251,8 @@ TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
         {QStringLiteral("[fe80::1%eth0]"), QStringLiteral("fe80::1%eth0"), std::nullopt},
         {QStringLiteral("::1"), QStringLiteral("::1"), std::nullopt},
         {QStringLiteral("2001:db8::7"), QStringLiteral("2001:db8::7"), std::nullopt},
-        {QStringLiteral("db.example.lan:pg"), QStringLiteral("db.example.lan:pg"), std::nullopt},
+        {QStringLiteral("db.example.lan:1"), QStringLiteral("db.example.lan"), 1},
+        {QStringLiteral("db.example.lan:65535"), QStringLiteral("db.example.lan"), 65535},
         {QString(), QString(), std::nullopt},
     };
     for (const auto& c : cases) {
@@ -261,6 +262,40 @@ TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
         const ConnectionSettings::ServerAddress address = s.serverAddress();
         EXPECT_EQ(address.host, c.host);
         EXPECT_EQ(address.port, c.port);
+        EXPECT_EQ(s.serverAddressMistake(), std::nullopt);
+    }
+}
+
+TEST(ConnectionSettingsTest, AnAddressThatIsNoneOfTheFormsIsNamedAsAMistakeAndNeverConnected)
+{
+    const struct {
+        QString server;
+        QString why;
+    } cases[] = {
+        {QStringLiteral("db.example.lan:pg"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:99999"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:0"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:+5432"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1: 5432"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("[::1]:abc"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("db host:5432"), QStringLiteral("主机名不能含空白字符")},
+        {QStringLiteral(" db.example.lan"), QStringLiteral("主机名不能含空白字符")},
+        {QStringLiteral(":5432"), QStringLiteral("缺少主机名")},
+        {QStringLiteral("[]:5432"), QStringLiteral("缺少主机名")},
+        {QStringLiteral("[::1:5432"), QStringLiteral("缺少与“[”配对的“]”")},
+        {QStringLiteral("[::1]5432"), QStringLiteral("“]”之后只能是“:端口”")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        ConnectionSettings s = TestDatabase::postgresSettings(QStringLiteral("quorvane"));
+        s.server = c.server;
+        const QString mistake = QStringLiteral("服务器地址“%1”无效:%2").arg(c.server, c.why);
+        EXPECT_EQ(s.serverAddressMistake(), mistake);
+        RecordingPrompter prompter;
+        CShuJuKu db(s);
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_EQ(prompter.shown(), QStringList{DatabaseConnection::failureText(mistake)});
     }
 }
 
