@@ -230,6 +230,10 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
         prompt(*problem);
         return kRefused;
     }
+    if (const std::optional<QString> mistake = connection.mistakeIn(parser)) {
+        prompt(*mistake);
+        return kRefused;
+    }
 
     const ConnectionSettings settings = connectionSettings(connection, parser, terminal);
     if (const std::optional<QString> unusable = unusableDriverText(settings)) {

@@ -62,8 +62,9 @@ std::optional<int> answer(const QStringList& arguments, QTextStream& in, QTextSt
     }
     if (!o.parser.isSet(o.configure))
         return std::nullopt;
-    if (!parsed) {
-        out << o.parser.errorText() << '\n';
+    const std::optional<QString> mistake = parsed ? o.connection.mistakeIn(o.parser) : o.parser.errorText();
+    if (mistake) {
+        out << *mistake << '\n';
         return 2;
     }
     QSettings settings(settingsFile, QSettings::IniFormat);

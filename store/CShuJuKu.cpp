@@ -92,16 +92,16 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
 {
     into.clear();
     ReadingStep step(m_connection, m_oneMoment);
-    const auto fail = [&](const QString& description) {
+    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
+    const auto fail = [&] {
         into.clear();
         if (!m_failedTable)
             m_failedTable = recordTable<Record>().table;
         step.failed();
-        prompt(description);
+        statement.reportFailure();
     };
-    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     if (!statement.exec()) {
-        fail(statement.description());
+        fail();
         return;
     }
     QSqlQuery& query = statement.query();
@@ -117,7 +117,7 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     // A walk that a lost connection or an unreadable row ends early would pass half a
     // table off as the whole of it.
     if (query.lastError().isValid())
-        fail(statement.description());
+        fail();
 }
 
 namespace {
@@ -262,7 +262,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
                         values);
     PublishedChange publication(m_connection); // see change()
     if (!insertion.exec()) {
-        prompt(reports.showsDescription ? insertion.description() : QString());
+        m_connection.reportFailure(reports.showsDescription ? insertion.description() : QString());
         return kFailed;
     }
     QSqlQuery& query = insertion.query();
@@ -341,7 +341,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const Chang
     // rollback, not inside the aborted transaction.
     PublishedChange published(m_connection);
     if (!statement.exec()) {
-        prompt(statement.description());
+        statement.reportFailure();
         return 0;
     }
     if (!published.commit(PeerChange::encode(change))) {

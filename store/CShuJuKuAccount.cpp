@@ -63,7 +63,7 @@ bool isUniqueViolation(const QSqlError& error, Backend backend)
 std::optional<int> answerUnlessFirstRow(Statement& statement, int noRow, const QString& unreachableText = {})
 {
     if (!statement.exec()) {
-        prompt(statement.description());
+        statement.reportFailure();
         return CShuJuKu::kQueryFailed;
     }
     if (statement.query().next())
@@ -147,7 +147,7 @@ int CShuJuKu::Register(const QString& account, const QString& password, const QS
         return 0;
     if (isUniqueViolation(insertion.query().lastError(), m_connection.backend()))
         return -1;
-    prompt(insertion.description());
+    insertion.reportFailure();
     return kQueryFailed;
 }
 

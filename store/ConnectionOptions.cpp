@@ -26,6 +26,18 @@ bool ConnectionOptions::readsPassword(const QCommandLineParser& parser) const
     return parser.isSet(m_passwordStdin);
 }
 
+std::optional<QString> ConnectionOptions::mistakeIn(const QCommandLineParser& parser) const
+{
+    if (!parser.isSet(m_server))
+        return std::nullopt;
+    ConnectionSettings s;
+    s.server = parser.value(m_server);
+    // Left out, the server is the driver's default; given empty, it is a slip.
+    if (s.server.isEmpty())
+        return QStringLiteral("服务器地址为空");
+    return s.serverAddressMistake();
+}
+
 ConnectionSettings ConnectionOptions::settings(const QCommandLineParser& parser, QTextStream& in) const
 {
     ConnectionSettings s;

@@ -21,6 +21,9 @@ public:
     QList<QCommandLineOption> all() const;
     // Whether the command line asks for the password on standard input.
     bool readsPassword(const QCommandLineParser& parser) const;
+    // What is wrong with the connection the parsed command line names, if anything: a
+    // server address given must be one the connection can use.
+    std::optional<QString> mistakeIn(const QCommandLineParser& parser) const;
     // The settings the parsed command line names, the password read from in when asked for.
     ConnectionSettings settings(const QCommandLineParser& parser, QTextStream& in) const;
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +15,57 @@ ConnectionSettings& processSettings()
 {
     static ConnectionSettings settings;
     return settings;
+}
+
+struct AddressReading {
+    ConnectionSettings::ServerAddress address;
+    QString mistake; // empty when the address was read
+};
+
+// An address that cannot be read is kept whole as the host, so that nothing connects to a
+// host it does not name.
+AddressReading mistaken(const QString& server, const QString& why)
+{
+    return {{server, std::nullopt}, QStringLiteral("服务器地址“%1”无效:%2").arg(server, why)};
+}
+
+bool isPortNumber(const QString& text)
+{
+    // Only ASCII digits: toInt alone would also take a sign or surrounding blanks.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (text.isEmpty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), digit))
+        return false;
+    const int number = text.toInt();
+    return number >= 1 && number <= 65535;
+}
+
+AddressReading readAddress(const QString& server)
+{
+    QString host = server;
+    std::optional<QString> port; // what follows the colon after the host
+    if (server.startsWith(u'[')) {
+        const qsizetype close = server.indexOf(u']');
+        if (close < 0)
+            return mistaken(server, QStringLiteral("缺少与“[”配对的“]”"));
+        host = server.mid(1, close - 1);
+        const QString rest = server.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return mistaken(server, QStringLiteral("“]”之后只能是“:端口”"));
+            port = rest.mid(1);
+        }
+    } else if (server.count(u':') == 1) { // with more colons it is a bare IPv6 address
+        const qsizetype colon = server.indexOf(u':');
+        host = server.left(colon);
+        port = server.mid(colon + 1);
+    }
+    if (host.isEmpty() && !server.isEmpty())
+        return mistaken(server, QStringLiteral("缺少主机名"));
+    if (std::any_of(host.begin(), host.end(), [](QChar c) { return c.isSpace(); }))
+        return mistaken(server, QStringLiteral("主机名不能含空白字符"));
+    if (port && !isPortNumber(*port))
+        return mistaken(server, QStringLiteral("端口须为1到65535之间的整数"));
+    return {{host, port ? std::optional(port->toInt()) : std::nullopt}, {}};
 }
 
 } // namespace
@@ -30,24 +82,13 @@ Backend ConnectionSettings::backend() const
 
 ConnectionSettings::ServerAddress ConnectionSettings::serverAddress() const
 {
-    QString host = server;
-    QString port; // empty, or a colon and what should be the port
-    if (server.startsWith(u'[') && server.contains(u']')) {
-        const qsizetype close = server.indexOf(u']');
-        host = server.mid(1, close - 1);
-        port = server.mid(close + 1);
-    } else if (server.count(u':') == 1) { // with more colons it is a bare IPv6 address
-        const qsizetype colon = server.indexOf(u':');
-        host = server.left(colon);
-        port = server.mid(colon);
-    }
-    if (port.isEmpty())
-        return {host, std::nullopt};
-    bool isPort = false;
-    const int number = port.startsWith(u':') ? port.mid(1).toInt(&isPort) : 0;
-    if (!isPort) // no port after all: the address is taken as it was typed
-        return {server, std::nullopt};
-    return {host, number};
+    return readAddress(server).address;
+}
+
+std::optional<QString> ConnectionSettings::serverAddressMistake() const
+{
+    const QString mistake = readAddress(server).mistake;
+    return mistake.isEmpty() ? std::nullopt : std::optional(mistake);
 }
 
 ConnectionSettings ConnectionSettings::resolved() const

@@ -26,7 +26,10 @@ struct ConnectionSettings {
     };
     // The server address as host and port: "host", "host:port", an IPv6 address in
     // brackets with or without ":port" ("[::1]:5432"), or a bare IPv6 address ("::1").
+    // Nothing configured is the driver's default host.
     ServerAddress serverAddress() const;
+    // Why the server address cannot be read as one of those forms; nothing when it can.
+    std::optional<QString> serverAddressMistake() const;
     // The settings with the embedded defaults filled in where nothing is configured.
     ConnectionSettings resolved() const;
 

@@ -15,8 +15,9 @@ QString nextConnectionName()
     return QStringLiteral("quorvane-%1").arg(++counter);
 }
 
-// The driver's own words, without the line break some drivers end with.
-QString describe(const QSqlError& error)
+} // namespace
+
+QString driverWords(const QSqlError& error)
 {
     QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
@@ -24,14 +25,13 @@ QString describe(const QSqlError& error)
     return text;
 }
 
-} // namespace
-
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
     : m_name(nextConnectionName())
     , m_backend(settings.backend())
 {
     if (const std::optional<QString> error = open(settings.resolved())) {
         m_openError = *error;
+        m_openFailed = true;
         m_db.close();
         prompt(failureText(m_openError));
     }
@@ -43,6 +43,12 @@ DatabaseConnection::~DatabaseConnection()
         m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void DatabaseConnection::reportFailure(const QString& text) const
+{
+    if (!m_openFailed)
+        prompt(text);
 }
 
 QString DatabaseConnection::failureText(const QString& error)
@@ -60,6 +66,8 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
         // Other clients may hold the write lock for a moment; wait rather than fail.
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
+        if (const std::optional<QString> mistake = settings.serverAddressMistake())
+            return mistake;
         const ConnectionSettings::ServerAddress address = settings.serverAddress();
         m_db.setHostName(address.host);
         if (address.port)
@@ -70,13 +78,13 @@ std::optional<QString> DatabaseConnection::open(const ConnectionSettings& settin
             m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!m_db.open())
-        return describe(m_db.lastError());
+        return driverWords(m_db.lastError());
     if (m_backend == Backend::Sqlite) {
         // SQLite opens any file lazily; reading its catalogue tells a database from a
         // damaged or foreign file before anything is written to it.
         QSqlQuery probe(m_db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return describe(probe.lastError());
+            return driverWords(probe.lastError());
     }
     return std::nullopt;
 }

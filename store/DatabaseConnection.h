@@ -6,9 +6,12 @@
 #include <QString>
 #include <optional>
 
+class QSqlError;
+
 // One open connection to the database, under a connection name of its own, usable only on
 // the thread that made it. Opening reports a failure to the user once; a connection that
-// did not open stays usable as an object, and every statement on it fails.
+// did not open stays usable as an object, and every statement on it fails without a
+// further word: one failure, one message.
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(const ConnectionSettings& settings);
@@ -22,6 +25,9 @@ public:
     const QString& connectionName() const { return m_name; }
     // Why the connection did not open; empty when it did.
     const QString& openError() const { return m_openError; }
+    // Shows a failure of work on this connection, unless the connection never opened: the
+    // user was told why when it did not.
+    void reportFailure(const QString& text) const;
 
     static QString failureText(const QString& error);
 
@@ -33,4 +39,8 @@ private:
     Backend m_backend;
     QSqlDatabase m_db;
     QString m_openError;
+    bool m_openFailed = false;
 };
+
+// The driver's own words for an error, without the line breaks some drivers end with.
+QString driverWords(const QSqlError& error);

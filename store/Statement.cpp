@@ -24,8 +24,21 @@ bool Statement::exec()
 
 QString Statement::description() const
 {
-    if (!m_connection.isOpen())
-        return QStringLiteral("数据库没有连接:%1").arg(m_connection.openError());
-    const QSqlError error = m_query.lastError();
-    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    if (m_connection.isOpen())
+        return driverWords(m_query.lastError());
+    // A connection lost after it opened (a server restart, say) leaves no open error; the
+    // statement that found the loss, or the driver, may say more, and else we do.
+    QString reason = m_connection.openError();
+    if (reason.isEmpty())
+        reason = driverWords(m_query.lastError());
+    if (reason.isEmpty())
+        reason = driverWords(m_connection.database().lastError());
+    if (reason.isEmpty())
+        reason = QStringLiteral("与数据库的连接已断开");
+    return QStringLiteral("数据库没有连接:%1").arg(reason);
+}
+
+void Statement::reportFailure() const
+{
+    m_connection.reportFailure(description());
 }

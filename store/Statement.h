@@ -13,8 +13,10 @@ public:
     bool exec();
     QSqlQuery& query() { return m_query; }
     // The database's own description of why the statement failed; on a connection that
-    // never opened, that it is not connected and why.
+    // never opened or was lost, that it is not connected and why.
     QString description() const;
+    // Shows the description, unless the connection never opened (see DatabaseConnection).
+    void reportFailure() const;
 
 private:
     DatabaseConnection& m_connection;

@@ -191,20 +191,38 @@ TEST_P(LoginDialogTest, EscapeAndTheCloseBoxReject)
     }
 }
 
-TEST_P(LoginDialogTest, AnUnreachableDatabaseIsReportedWithoutBlamingTheAccount)
+TEST_P(LoginDialogTest, AnUnreachableDatabaseIsOneMessageAndTheNextReturnLogsInOnceItIsBack)
 {
-    ConnectionSettings unreachable = database.settings();
-    unreachable.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
-    ConnectionSettings::setCurrent(unreachable);
-    CDengLu dialog(configPath);
-    type(&dialog, CDengLu::kAccountEdit, kAccount);
-    type(&dialog, CDengLu::kPasswordEdit, kPassword);
-    control<QPushButton>(dialog, CDengLu::kLoginButton)->click();
-    const QStringList shown = prompter.shown();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("账号错误")));
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ConnectionSettings unopenableFile = database.settings();
+    unopenableFile.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
+    ConnectionSettings stoppedServer; // nothing listens on port 1
+    stoppedServer.driver = QStringLiteral("QPSQL");
+    stoppedServer.server = QStringLiteral("127.0.0.1:1");
+    stoppedServer.catalog = QStringLiteral("quorvane");
+    const QString failure = QStringLiteral("连接数据库失败!\r\n错误信息:");
+    for (const ConnectionSettings& unreachable : {unopenableFile, stoppedServer}) {
+        SCOPED_TRACE(unreachable.driver.toStdString());
+        prompter.clear();
+        g_nSortId = 0;
+        ConnectionSettings::setCurrent(unreachable);
+        CDengLu dialog(configPath);
+        dialog.show();
+        type(&dialog, CDengLu::kAccountEdit, kAccount);
+        type(&dialog, CDengLu::kPasswordEdit, kPassword);
+        QTest::keyClick(control<QLineEdit>(dialog, CDengLu::kPasswordEdit), Qt::Key_Return);
+        const QStringList shown = prompter.shown();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(failure)) << shown[0].toStdString();
+        EXPECT_GT(shown[0].size(), failure.size());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(g_nSortId, 0);
+
+        database.makeCurrent();
+        QTest::keyClick(control<QLineEdit>(dialog, CDengLu::kPasswordEdit), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(g_nSortId, idOf(kAccount));
+        EXPECT_EQ(prompter.shown().size(), 1);
+    }
 }
 
 QUORVANE_ON_SQLITE(LoginDialogTest);

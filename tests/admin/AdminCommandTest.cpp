@@ -109,6 +109,12 @@ TEST_P(AdminTest, BadInputIsRefusedWithAClearMessageAndChangesNothing)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
+    ConnectionSettings unusableServer = database.settings();
+    unusableServer.server = QStringLiteral("db host:5432");
+    const Result r = adminAs(unusableServer, {publishAnnouncement, QStringLiteral("今晚十点停机维护")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("服务器地址“db host:5432”无效:主机名不能含空白字符")))
+        << r.err.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT BanBen FROM GengXin")), QStringList{kVersion});
     EXPECT_TRUE(sql(QStringLiteral("SELECT GongGao FROM GongGao")).isEmpty());
 }

@@ -3,7 +3,9 @@
 #include "version/ProgramVersion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -13,18 +15,22 @@ namespace {
 struct Answered {
     std::optional<int> exitCode;
     QString output;
+    std::optional<QString> storedServer; // nothing when no settings were stored
 };
 
 Answered answer(const QStringList& options)
 {
     QTemporaryDir dir;
+    const QString settingsFile = dir.filePath(QStringLiteral("Quorvane.ini"));
     QString input;
     QTextStream in(&input);
     Answered a;
     QTextStream out(&a.output);
-    a.exitCode = CommandLine::answer(QStringList{QStringLiteral("quorvane")} + options, in, out,
-                                     dir.filePath(QStringLiteral("Quorvane.ini")));
+    a.exitCode = CommandLine::answer(QStringList{QStringLiteral("quorvane")} + options, in, out, settingsFile);
     out.flush();
+    if (QFile::exists(settingsFile))
+        a.storedServer =
+            QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("Database/Server")).toString();
     return a;
 }
 
@@ -69,6 +75,40 @@ TEST(CommandLineTest, WhatStartsTheProgramAndWhatIsAMistake)
         const std::optional<QString> mistake =
             CommandLine::mistakeIn(QStringList{QStringLiteral("quorvane")} + c.arguments);
         EXPECT_EQ(mistake.value_or(QString()), c.mistake);
+    }
+}
+
+TEST(CommandLineTest, OnlyAServerAddressTheConnectionCanUseIsStored)
+{
+    const struct {
+        QString server;
+        QString mistake; // empty: stored
+    } cases[] = {
+        {QStringLiteral("db.example.lan"), {}},
+        {QStringLiteral("db.example.lan:5432"), {}},
+        {QStringLiteral("10.0.0.5:65535"), {}},
+        {QStringLiteral("[::1]:5432"), {}},
+        {QStringLiteral("[::1]"), {}},
+        {QStringLiteral("::1"), {}},
+        {QStringLiteral("127.0.0.1:abc"), QStringLiteral("服务器地址“127.0.0.1:abc”无效:端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:99999"),
+         QStringLiteral("服务器地址“127.0.0.1:99999”无效:端口须为1到65535之间的整数")},
+        {QStringLiteral("db host:5432"), QStringLiteral("服务器地址“db host:5432”无效:主机名不能含空白字符")},
+        {QString(), QStringLiteral("服务器地址为空")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        const Answered a =
+            answer({QStringLiteral("--configure-database"), QStringLiteral("--driver"), QStringLiteral("QPSQL"),
+                    QStringLiteral("--server"), c.server, QStringLiteral("--catalog"), QStringLiteral("quorvane")});
+        if (c.mistake.isEmpty()) {
+            EXPECT_EQ(a.exitCode, 0) << a.output.toStdString();
+            EXPECT_EQ(a.storedServer, c.server);
+        } else {
+            EXPECT_EQ(a.exitCode, 2);
+            EXPECT_EQ(a.output, c.mistake + u'\n');
+            EXPECT_EQ(a.storedServer, std::nullopt);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/OperationsFixture.h"
 
 #include <QMutex>
+#include <QSqlQuery>
 #include <QThread>
 #include <memory>
 #include <numeric>
@@ -247,6 +248,45 @@ TEST(NoticeWatcherTest, AReadStuckOnTheServerDoesNotHoldTheStopAndReachesNoPageA
     release->store(true);
     EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
     EXPECT_TRUE(page.received.isEmpty());
+}
+
+// What a server restart does to every session, done to the one of db only.
+void endSessionOf(CShuJuKu& db)
+{
+    QSqlQuery backend(db.connection().database());
+    ASSERT_TRUE(backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next());
+    DatabaseConnection other(ConnectionSettings::current());
+    QSqlQuery terminate(other.database());
+    terminate.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
+    terminate.addBindValue(backend.value(0));
+    ASSERT_TRUE(terminate.exec() && terminate.next() && terminate.value(0).toBool());
+}
+
+TEST(NoticeWatcherTest, AConnectionLostDuringTheSessionIsToldWithItsReason)
+{
+    if (!postgresConfigured())
+        GTEST_SKIP() << "an embedded database is never lost";
+    RecordingPrompter prompter;
+    TestDatabase database(Backend::Postgres);
+    database.createSchema();
+    database.makeCurrent();
+    NoticePage page;
+    std::atomic<int> reads{0};
+    NoticeWatcher watcher(page.show(), QString(), std::chrono::milliseconds(5), [&](CShuJuKu& db, QString& text) {
+        if (reads++ == 1)
+            endSessionOf(db);
+        const bool read = db.QueryNotices() != CShuJuKu::kQueryFailed;
+        text = db.szNotice;
+        return read;
+    });
+    watcher.start();
+    EXPECT_TRUE(processEventsUntil([&] { return reads >= 3; }));
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
+
+    const QStringList shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("数据库没有连接:"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("terminat"))) << shown[0].toStdString();
 }
 
 } // namespace

@@ -103,11 +103,49 @@ TEST_P(ConnectionTest, FailureIsShownOnceAndEveryStatementThenFails)
         EXPECT_FALSE(db.connection().openError().isEmpty());
         QSqlQuery query(db.connection().database());
         EXPECT_FALSE(query.exec(QStringLiteral("SELECT 1")));
+        // Every operation fails without a message of its own: the user has been told why.
+        EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Secret1")), CShuJuKu::kQueryFailed);
+        EXPECT_EQ(db.Register(QStringLiteral("zhang01"), QStringLiteral("Secret1"), {}, {}, QStringLiteral("code"), {},
+                              QStringLiteral("answer")),
+                  CShuJuKu::kQueryFailed);
+        EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+        db.LoadAll([](const LoadProgress&) {});
+        EXPECT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), CShuJuKu::kFailed);
+        EXPECT_EQ(db.DeleteFenZu(CFenZu{}), CShuJuKu::kFailed);
     }
     const QStringList shown = prompter.shown();
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!\r\n错误信息:"))) << shown[0].toStdString();
     EXPECT_GT(shown[0].size(), QStringLiteral("连接数据库失败!\r\n错误信息:").size());
+}
+
+TEST_P(ConnectionTest, AStatementOnAConnectionLostAfterItOpenedSaysWhy)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "an embedded database is never lost";
+    database.createSchema();
+    CShuJuKu db(database.settings());
+    QSqlQuery backend(db.connection().database());
+    ASSERT_TRUE(backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next());
+    {
+        // What a server restart does to every session, done to this one only.
+        CShuJuKu other(database.settings());
+        QSqlQuery terminate(other.connection().database());
+        terminate.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
+        terminate.addBindValue(backend.value(0));
+        ASSERT_TRUE(terminate.exec() && terminate.next() && terminate.value(0).toBool())
+            << terminate.lastError().text().toStdString();
+    }
+    // The statement that meets the loss has the driver's words; after it, the driver has
+    // none and ours are shown.
+    EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+    EXPECT_EQ(db.QueryNotices(), CShuJuKu::kQueryFailed);
+    const QStringList shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    const QString notConnected = QStringLiteral("数据库没有连接:");
+    EXPECT_TRUE(shown[0].startsWith(notConnected)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("terminat"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("数据库没有连接:与数据库的连接已断开"));
 }
 
 QUORVANE_ON_EVERY_BACKEND(ConnectionTest);
@@ -213,7 +251,8 @@ TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
         {QStringLiteral("[fe80::1%eth0]"), QStringLiteral("fe80::1%eth0"), std::nullopt},
         {QStringLiteral("::1"), QStringLiteral("::1"), std::nullopt},
         {QStringLiteral("2001:db8::7"), QStringLiteral("2001:db8::7"), std::nullopt},
-        {QStringLiteral("db.example.lan:pg"), QStringLiteral("db.example.lan:pg"), std::nullopt},
+        {QStringLiteral("db.example.lan:1"), QStringLiteral("db.example.lan"), 1},
+        {QStringLiteral("db.example.lan:65535"), QStringLiteral("db.example.lan"), 65535},
         {QString(), QString(), std::nullopt},
     };
     for (const auto& c : cases) {
@@ -223,6 +262,40 @@ TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
         const ConnectionSettings::ServerAddress address = s.serverAddress();
         EXPECT_EQ(address.host, c.host);
         EXPECT_EQ(address.port, c.port);
+        EXPECT_EQ(s.serverAddressMistake(), std::nullopt);
+    }
+}
+
+TEST(ConnectionSettingsTest, AnAddressThatIsNoneOfTheFormsIsNamedAsAMistakeAndNeverConnected)
+{
+    const struct {
+        QString server;
+        QString why;
+    } cases[] = {
+        {QStringLiteral("db.example.lan:pg"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:99999"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:0"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1:+5432"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("127.0.0.1: 5432"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("[::1]:abc"), QStringLiteral("端口须为1到65535之间的整数")},
+        {QStringLiteral("db host:5432"), QStringLiteral("主机名不能含空白字符")},
+        {QStringLiteral(" db.example.lan"), QStringLiteral("主机名不能含空白字符")},
+        {QStringLiteral(":5432"), QStringLiteral("缺少主机名")},
+        {QStringLiteral("[]:5432"), QStringLiteral("缺少主机名")},
+        {QStringLiteral("[::1:5432"), QStringLiteral("缺少与“[”配对的“]”")},
+        {QStringLiteral("[::1]5432"), QStringLiteral("“]”之后只能是“:端口”")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        ConnectionSettings s = TestDatabase::postgresSettings(QStringLiteral("quorvane"));
+        s.server = c.server;
+        const QString mistake = QStringLiteral("服务器地址“%1”无效:%2").arg(c.server, c.why);
+        EXPECT_EQ(s.serverAddressMistake(), mistake);
+        RecordingPrompter prompter;
+        CShuJuKu db(s);
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_EQ(prompter.shown(), QStringList{DatabaseConnection::failureText(mistake)});
     }
 }
 

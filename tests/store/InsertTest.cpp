@@ -123,15 +123,24 @@ TEST_P(InsertTest, FailedInsertAnnouncesNothingAndReportsAsEachOperationDoes)
     ConnectionSettings broken = database.settings();
     broken.catalog = GetParam() == Backend::Postgres ? QStringLiteral("no_such_database")
                                                      : QStringLiteral("/proc/no/such/folder/x.db");
+    const TestDatabase withoutTables(GetParam());
     for (const InsertCase& c : insertCases()) {
         SCOPED_TRACE(c.name);
         prompter.clear();
-        CShuJuKu db(broken);
+        {
+            CShuJuKu db(broken);
+            EXPECT_EQ(c.add(db), 0);
+        }
+        // The connection's failure is the one message: the insert adds none.
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("连接数据库失败!")));
+
+        prompter.clear();
+        CShuJuKu db(withoutTables.settings());
         EXPECT_EQ(c.add(db), 0);
         const QStringList shown = prompter.shown();
-        ASSERT_EQ(shown.size(), 2);
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接数据库失败!")));
-        EXPECT_EQ(!shown[1].isEmpty(), c.failureShowsDescription) << shown[1].toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(!shown[0].isEmpty(), c.failureShowsDescription) << shown[0].toStdString();
     }
     EXPECT_TRUE(mainWindow.entries().empty());
 }
