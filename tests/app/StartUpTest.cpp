@@ -90,8 +90,9 @@ TEST_F(StartUpTest, TheDatabaseAndItsFolderAreTheOwnersOnlyFromTheFirstStartOn)
     // SQLite removes the files beside the database that it no longer needs when it closes.
     for (const QString& file : SqliteFiles::of(databaseFile)) {
         SCOPED_TRACE(file.toStdString());
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file)) {
             EXPECT_EQ(fileMode(file), 0600u);
+        }
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'|').toStdString();
 }
