@@ -19,6 +19,15 @@ protected:
         mainWindow.clear();
         return mine;
     }
+
+    // A shop and a buyer as this client's copies hold them after adding them.
+    std::pair<CDianPu, CYuTang> addShopAndBuyer()
+    {
+        CShuJuKu db;
+        EXPECT_EQ(db.AddDianPu(QStringLiteral("X店")), 1);
+        EXPECT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
+        return {mainWindow.first<CDianPu>(0), mainWindow.first<CYuTang>(1)};
+    }
 };
 
 TEST_P(ChangeTest, RenamingAShopTouchesOnlyThisAccountAndAnnouncesOldRecordAndNewName)
@@ -220,10 +229,7 @@ const QString kDeletedElsewhere = QStringLiteral("该记录已被其他客户端
 TEST_P(ChangeTest, AChangeOfARowAnotherClientChangedOrDeletedWritesNothingAndCorrectsTheCopies)
 {
     CShuJuKu db;
-    ASSERT_EQ(db.AddDianPu(QStringLiteral("X店")), 1);
-    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
-    const CDianPu shop = mainWindow.first<CDianPu>(0);
-    const CYuTang old = mainWindow.first<CYuTang>(1);
+    const auto [shop, old] = addShopAndBuyer();
     CYuTang mine = old;
     mine.XingMing = QStringLiteral("王五");
     const struct {
@@ -274,10 +280,7 @@ TEST_P(ChangeTest, AChangeOfARowAnotherClientChangedOrDeletedWritesNothingAndCor
 TEST_P(ChangeTest, TheCorrectionCarriesTheCopyAsItWasAndTheRowAsStored)
 {
     CShuJuKu db;
-    ASSERT_EQ(db.AddDianPu(QStringLiteral("X店")), 1);
-    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
-    const CDianPu shop = mainWindow.first<CDianPu>(0);
-    const CYuTang old = mainWindow.first<CYuTang>(1);
+    const auto [shop, old] = addShopAndBuyer();
     sql(QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"));
     sql(QStringLiteral("UPDATE YuTang SET XinYu = 12"));
     mainWindow.clear();
