@@ -33,6 +33,8 @@ namespace {
 constexpr int kClipboardLimit = 500;
 static_assert(decltype(CYuTang::WangWang)::maxLength <= kClipboardLimit);
 
+const QString kHasTasks = QStringLiteral("该鱼苗下有任务,需要先删除任务在删除鱼苗");
+
 constexpr int kFirstCredit = 0;
 constexpr int kCreditShown = 5;
 constexpr int kSafetyShown = 5;
@@ -268,9 +270,10 @@ void CYuLanYuMiao::remove()
 {
     const int row = m_list->firstSelectedRow();
     const std::optional<CYuTang> buyer = row < 0 ? std::nullopt : buyerNamed(m_data.arrYuTang[row].WangWang);
-    deleteAfterAsking(
-        buyer, QStringLiteral("请选中需要删除的鱼苗"), [this](const CYuTang& b) { return refuseDeleting(b); },
-        &CShuJuKu::DeleteYuTang, QStringLiteral("删除鱼苗出错请联系管理员") + adminContactSetting());
+    deleteAfterAsking(buyer, QStringLiteral("请选中需要删除的鱼苗"),
+                      [this](const CYuTang& b) { return refuseDeleting(b); }, &CShuJuKu::DeleteYuTang,
+                      QStringLiteral("删除鱼苗出错请联系管理员") + adminContactSetting(),
+                      {{CShuJuKu::kRefusedHasTasks, kHasTasks}});
 }
 
 void CYuLanYuMiao::closePanel()
@@ -315,7 +318,7 @@ std::optional<QString> CYuLanYuMiao::refuseDeleting(const CYuTang& buyer) const
     for (qsizetype position = 0; position < positions; ++position) {
         const RenWuList& tasks = m_data.arrRenWu[size_t(position)];
         if (std::any_of(tasks.cbegin(), tasks.cend(), [&](const CRenWu& t) { return t.YuMiaoId == buyer.YuTangId; }))
-            return QStringLiteral("该鱼苗下有任务,需要先删除任务在删除鱼苗");
+            return kHasTasks;
     }
     return std::nullopt;
 }

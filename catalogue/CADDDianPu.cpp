@@ -53,7 +53,8 @@ void CADDDianPu::add()
         return;
     }
     CShuJuKu db;
-    if (reportOutcome(db.AddDianPu(name), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+    if (reportOutcome(db.AddDianPu(name), QStringLiteral("添加成功"), QStringLiteral("添加失败"),
+                      ShopRules::storeRefusals()))
         m_name->clear();
 }
 
@@ -78,7 +79,7 @@ void CADDDianPu::rename()
     }
     CShuJuKu db;
     if (reportOutcome(db.UpdateDianPu(*shop, name), QStringLiteral("修改成功"),
-                      QStringLiteral("修改店铺出错请联系管理员")))
+                      QStringLiteral("修改店铺出错请联系管理员"), ShopRules::storeRefusals()))
         m_name->clear();
 }
 

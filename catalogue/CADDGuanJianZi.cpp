@@ -143,7 +143,7 @@ void CADDGuanJianZi::remove()
     };
     if (deleteAfterAsking(selected(m_data.arrGuanJianZi, &CGuanJianZi::GuanJianZiId),
                           QStringLiteral("请选中需要删除的关键字"), refuse, &CShuJuKu::DeleteGuanJianZi,
-                          QStringLiteral("删除关键字出错请联系管理员")))
+                          QStringLiteral("删除关键字出错请联系管理员"), KeywordRules::deletingRefusals()))
         m_keyword->clear();
 }
 

@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kHasTasks = QStringLiteral("该关键字下有任务,无法删除只能修改");
+
+} // namespace
+
 namespace KeywordRules {
 
 LengthRule keywordLength()
@@ -27,9 +33,14 @@ std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tas
         const RenWuList& shopTasks = tasks[size_t(k)];
         if (std::any_of(shopTasks.cbegin(), shopTasks.cend(),
                         [&](const CRenWu& t) { return t.GuanJianZiId == keyword.GuanJianZiId; }))
-            return QStringLiteral("该关键字下有任务,无法删除只能修改");
+            return kHasTasks;
     }
     return std::nullopt;
+}
+
+Refusals deletingRefusals()
+{
+    return {{CShuJuKu::kRefusedHasTasks, kHasTasks}};
 }
 
 } // namespace KeywordRules

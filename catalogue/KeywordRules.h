@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <optional>
 
@@ -14,5 +15,7 @@ LengthRule keywordLength();
 std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemId, const QString& keyword);
 // A keyword that a task of one of the shops held uses.
 std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tasks, const CGuanJianZi& keyword);
+// The same refusal, when the database makes it: another client may have added the task.
+Refusals deletingRefusals();
 
 } // namespace KeywordRules

@@ -6,6 +6,9 @@
 
 namespace {
 
+const QString kTenShops = QStringLiteral("限制10个店铺,有特殊需要请联系管理员");
+const QString kTaken = QStringLiteral("店铺已经存在");
+
 bool nameTaken(const DianPuList& shops, const QString& name, qint32 exceptId)
 {
     return std::any_of(shops.cbegin(), shops.cend(),
@@ -26,17 +29,22 @@ std::optional<QString> refuseAdding(const DianPuList& shops, const QString& name
     if (name.isEmpty())
         return QStringLiteral("请填写要添加的店铺名称");
     if (shops.size() >= kShopPositions)
-        return QStringLiteral("限制10个店铺,有特殊需要请联系管理员");
+        return kTenShops;
     if (nameTaken(shops, name, -1))
-        return QStringLiteral("店铺已经存在");
+        return kTaken;
     return std::nullopt;
 }
 
 std::optional<QString> refuseRenaming(const DianPuList& shops, qint32 shopId, const QString& name)
 {
     if (nameTaken(shops, name, shopId))
-        return QStringLiteral("店铺已经存在");
+        return kTaken;
     return std::nullopt;
+}
+
+Refusals storeRefusals()
+{
+    return {{CShuJuKu::kRefusedTenShops, kTenShops}, {CShuJuKu::kRefusedTaken, kTaken}};
 }
 
 std::optional<QString> refuseDeleting(const HuoHaoList& items, const CDianPu& shop)

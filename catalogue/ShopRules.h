@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <optional>
 
@@ -15,6 +16,9 @@ std::optional<QString> refuseAdding(const DianPuList& shops, const QString& name
 // A name that another shop already has: items, keywords and tasks choose shops by name
 // on other pages, so two shops of one name could not be told apart there.
 std::optional<QString> refuseRenaming(const DianPuList& shops, qint32 shopId, const QString& name);
+// The same refusals, when the database makes them: another client may have added the
+// shops the copies lack.
+Refusals storeRefusals();
 // A shop that still has items.
 std::optional<QString> refuseDeleting(const HuoHaoList& items, const CDianPu& shop);
 

@@ -7,6 +7,7 @@
 #include "store/RecordReader.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
+#include "store/SqlText.h"
 #include "store/Statement.h"
 
 #include <QSqlError>
@@ -73,6 +74,14 @@ struct CShuJuKu::InsertReports {
     QString what;            // names the operation in the main-window-not-found text
     bool showsDescription;   // a failed insert shows the database's description, else an empty box
     QString notReadBackText; // shown when the new row cannot be read back; empty: nothing shown
+};
+
+// A rule of the account that a change keeps: it is refused with answer when breach, a query
+// on the account's rows run in the change's transaction, finds a row.
+struct CShuJuKu::WriteRule {
+    QString breach;
+    QVariantList values;
+    int answer;
 };
 
 CShuJuKu::CShuJuKu()
@@ -245,7 +254,7 @@ void CShuJuKu::LoadRenWu()
 }
 
 template <typename Record>
-int CShuJuKu::insert(const Record& record, const InsertReports& reports)
+int CShuJuKu::insert(const Record& record, const InsertReports& reports, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     const Schema::Table& table = Schema::table(t.table);
@@ -261,6 +270,12 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
                                  columnList<Record>()),
                         values);
     PublishedChange publication(m_connection); // see change()
+    QString failure;
+    if (const int broken = brokenRule(rules, &failure); broken != kDone) {
+        if (broken == kFailed)
+            m_connection.reportFailure(reports.showsDescription ? failure : QString());
+        return broken;
+    }
     if (!insertion.exec()) {
         m_connection.reportFailure(reports.showsDescription ? insertion.description() : QString());
         return kFailed;
@@ -277,7 +292,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
         return kNotReadBack;
     }
     const Record stored = RecordReader<Record>(query).read(query);
-    // Ends the statement, and with it SQLite's write, before any window hears of the row.
+    // Ends the statement before the transaction commits and any window hears of the row.
     query.finish();
     const ChangeMessage change = Change<Record>::added(stored);
     if (!publication.commit(PeerChange::encode(change))) {
@@ -288,11 +303,32 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports)
     return kDone;
 }
 
+int CShuJuKu::brokenRule(const WriteRules& rules, QString* failure)
+{
+    for (const WriteRule& rule : rules) {
+        Statement check(m_connection, rule.breach, rule.values);
+        if (!check.exec()) {
+            *failure = check.description();
+            return kFailed;
+        }
+        if (check.query().next())
+            return rule.answer;
+    }
+    return kDone;
+}
+
 int CShuJuKu::AddDianPu(const QString& name)
 {
     CDianPu shop;
     shop.DianPu = name;
-    return insert(shop, {QStringLiteral("添加店铺"), false, {}});
+    // Every window keeps the tasks of ten shop positions; an eleventh shop would have none.
+    return insert(shop, {QStringLiteral("添加店铺"), false, {}},
+                  {{QStringLiteral("SELECT 1 WHERE (SELECT COUNT(*) FROM DianPu WHERE SortId = ?) >= ?"),
+                    {g_nSortId, kShopPositions},
+                    kRefusedTenShops},
+                   {QStringLiteral("SELECT 1 FROM DianPu WHERE SortId = ? AND DianPu = ?"),
+                    {g_nSortId, sqlText(name)},
+                    kRefusedTaken}});
 }
 
 int CShuJuKu::AddFenZu(const QString& name)
@@ -324,9 +360,24 @@ int CShuJuKu::AddHuoHao(const CHuoHao& item)
     return insert(item, {QStringLiteral("添加货号"), true, {}});
 }
 
+namespace {
+
+// A task's keyword must be there, or a keyword deleted meanwhile would leave it naming none.
+QString keywordGone()
+{
+    return QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM GuanJianZi WHERE SortId = ? AND GuanJianZiId = ?)");
+}
+
+} // namespace
+
 int CShuJuKu::AddRenWu(const CRenWu& task)
 {
-    return insert(task, {QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")});
+    return insert(
+        task, {QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")},
+        {{QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM YuTang WHERE SortId = ? AND YuTangId = ?)"),
+          {g_nSortId, task.YuMiaoId},
+          kRefusedNoBuyer},
+         {keywordGone(), {g_nSortId, task.GuanJianZiId}, kRefusedNoKeyword}});
 }
 
 int CShuJuKu::AddYuTang(const CYuTang& buyer)
@@ -334,27 +385,54 @@ int CShuJuKu::AddYuTang(const CYuTang& buyer)
     return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
 }
 
-int CShuJuKu::change(const QString& sql, const QVariantList& values, const ChangeMessage& change, const QString& what)
+int CShuJuKu::change(const QString& sql, const QVariantList& values, const WriteRules& rules,
+                     const ChangeMessage& change, const QString& what)
 {
     Statement statement(m_connection, sql, values);
     // Made after the statement, so it ends first: a failed statement is let go of after the
     // rollback, not inside the aborted transaction.
     PublishedChange published(m_connection);
+    QString failure;
+    if (const int broken = brokenRule(rules, &failure); broken != kDone) {
+        if (broken == kFailed)
+            m_connection.reportFailure(failure);
+        return broken;
+    }
     if (!statement.exec()) {
         statement.reportFailure();
-        return 0;
+        return kFailed;
     }
+    if (statement.query().numRowsAffected() == 0)
+        return kChangedElsewhere;
     if (!published.commit(PeerChange::encode(change))) {
         prompt(published.description());
-        return 0;
+        return kFailed;
     }
     announce(change, what);
-    return 1;
+    return kDone;
 }
 
+namespace {
+
+// The account's row with the record's id that still holds every value of the record.
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
-                     const QString& what)
+QString unchangedRow(const Record& record, QVariantList* values)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    QStringList conditions{QStringLiteral("SortId = ?")};
+    *values << g_nSortId;
+    for (const FieldMap<Record>& f : t.fields) {
+        conditions << f.column + QStringLiteral(" = ?");
+        *values << f.bind(record);
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+template <typename Record>
+int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& what,
+                     const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
@@ -363,30 +441,29 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
         assignments << column + QStringLiteral(" = ?");
         values << t.field(column).bind(now);
     }
-    // The row is the one with the old record's id: two rows whose names the database takes
-    // for one (trailing spaces, or a name another client stored twice) are never changed
-    // together. A row chosen by name must also still carry the old name.
-    QString where = QStringLiteral("SortId = ? AND %1 = ?").arg(t.idColumn);
-    values << g_nSortId << t.id(old);
-    if (!nameColumn.isEmpty()) {
-        where += QStringLiteral(" AND %1 = ?").arg(nameColumn);
-        values << t.field(nameColumn).bind(old);
-    }
-    return change(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where), values,
-        Change<Record>::updated(old, now), what);
+    // The row is the one with the old record's id, so two rows whose names the database
+    // takes for one are never changed together; and only while it holds what this client's
+    // copy holds, so that another client's change is never overwritten unseen.
+    const QString where = unchangedRow(old, &values);
+    const int answer =
+        change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where),
+               values, rules, Change<Record>::updated(old, now), what);
+    return answer == kChangedElsewhere ? followElsewhere(old, what) : answer;
 }
 
 int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 {
     CDianPu now = old;
     now.DianPu = newName;
-    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("DianPu"), QStringLiteral("修改店铺"));
+    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("修改店铺"),
+                  {{QStringLiteral("SELECT 1 FROM DianPu WHERE SortId = ? AND DianPu = ? AND DianPuId <> ?"),
+                    {g_nSortId, sqlText(newName), old.DianPuId},
+                    kRefusedTaken}});
 }
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("WeiXin"), QStringLiteral("修改微信"));
+    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("修改微信"));
 }
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
@@ -394,14 +471,14 @@ int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
     return update(
         old, now,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QString(), QStringLiteral("修改货号"));
+        QStringLiteral("修改货号"));
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QString(), QStringLiteral("修改关键字"));
+    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("修改关键字"));
 }
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
@@ -410,7 +487,7 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QString(), QStringLiteral("修改任务"));
+                  QStringLiteral("修改任务"), {{keywordGone(), {g_nSortId, now.GuanJianZiId}, kRefusedNoKeyword}});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
@@ -420,15 +497,45 @@ int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
                    QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
                    QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
                    QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("WangWang"), QStringLiteral("修改鱼苗"));
+                  QStringLiteral("修改鱼苗"));
 }
 
 template <typename Record>
-int CShuJuKu::remove(const Record& record, const QString& what)
+int CShuJuKu::remove(const Record& record, const QString& what, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    return change(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND SortId = ?").arg(t.table, t.idColumn),
-                  {t.id(record), g_nSortId}, Change<Record>::deleted(record), what);
+    QVariantList values;
+    const QString where = unchangedRow(record, &values); // see update()
+    const int answer = change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where), values, rules,
+                              Change<Record>::deleted(record), what);
+    return answer == kChangedElsewhere ? followElsewhere(record, what) : answer;
+}
+
+template <typename Record>
+int CShuJuKu::followElsewhere(const Record& old, const QString& what)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    Statement reread(m_connection, selectSql<Record>(QStringLiteral(" AND %1 = ?").arg(t.idColumn)),
+                     {g_nSortId, t.id(old)});
+    if (!reread.exec()) {
+        prompt(reread.description());
+        return kFailed;
+    }
+    QSqlQuery& query = reread.query();
+    const bool kept = query.next();
+    if (!kept && query.lastError().isValid()) {
+        prompt(reread.description());
+        return kFailed;
+    }
+    const ChangeMessage now =
+        kept ? Change<Record>::updated(old, RecordReader<Record>(query).read(query)) : Change<Record>::deleted(old);
+    query.finish();
+    // Only this client's windows were behind: the other clients hear of the change that
+    // was made, from the client that made it.
+    announce(now, what);
+    prompt(kept ? QStringLiteral("该记录已被其他客户端修改,已为您更新为最新内容")
+                : QStringLiteral("该记录已被其他客户端删除,已为您从列表中移除"));
+    return kChangedElsewhere;
 }
 
 int CShuJuKu::DeleteDianPu(const CDianPu& shop)
@@ -445,7 +552,10 @@ int CShuJuKu::DeleteHuoHao(const CHuoHao& item)
 }
 int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword)
 {
-    return remove(keyword, QStringLiteral("删除关键字"));
+    return remove(keyword, QStringLiteral("删除关键字"),
+                  {{QStringLiteral("SELECT 1 FROM RenWu WHERE SortId = ? AND GuanJianZiId = ?"),
+                    {g_nSortId, keyword.GuanJianZiId},
+                    kRefusedHasTasks}});
 }
 int CShuJuKu::DeleteRenWu(const CRenWu& task)
 {
@@ -453,7 +563,10 @@ int CShuJuKu::DeleteRenWu(const CRenWu& task)
 }
 int CShuJuKu::DeleteYuTang(const CYuTang& buyer)
 {
-    return remove(buyer, QStringLiteral("删除鱼苗"));
+    return remove(buyer, QStringLiteral("删除鱼苗"),
+                  {{QStringLiteral("SELECT 1 FROM RenWu WHERE SortId = ? AND YuMiaoId = ?"),
+                    {g_nSortId, buyer.YuTangId},
+                    kRefusedHasTasks}});
 }
 int CShuJuKu::DeleteFenZu(const CFenZu& group)
 {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 // The logged-in account's id: the owner value SortId of every row this client reads or
 // writes. Written once by the login before any background thread starts.
@@ -48,13 +49,25 @@ public:
     void LoadDuanYu();
     void LoadFenZu();
 
-    // What a change answers. Callers take any answer but kFailed as stored: a row that was
-    // stored but not read back is in the database, though no window was told of it.
+    // What a change answers. kDone and kNotReadBack mean stored; every other answer means
+    // that nothing was written.
     static constexpr int kDone = 1;         // stored and announced
     static constexpr int kFailed = 0;       // nothing stored; the reason has been shown
     static constexpr int kNotReadBack = -1; // an insert stored, but not read back or announced
+    // The row no longer holds what this client's copy holds: another client changed or
+    // deleted it. Nothing was written or published; the operator has been told, and this
+    // client's windows have been handed the row as it is now (or its deletion).
+    static constexpr int kChangedElsewhere = -3;
+    // Refused by a rule of the account that the database holds to, whatever the copies
+    // say; nothing was written or shown, the caller tells the operator which rule.
+    static constexpr int kRefusedTenShops = -4;  // the account has its ten shops
+    static constexpr int kRefusedTaken = -5;     // a row of that name exists
+    static constexpr int kRefusedHasTasks = -6;  // tasks still name the buyer or keyword
+    static constexpr int kRefusedNoBuyer = -7;   // the task's buyer is gone
+    static constexpr int kRefusedNoKeyword = -8; // the task's keyword is gone
 
-    // Inserts: kDone, kFailed or kNotReadBack.
+    // Inserts: kDone, kFailed, kNotReadBack or a refusal. A shop is refused beyond ten and
+    // under a name the account has; a task whose buyer or keyword is gone.
     int AddDianPu(const QString& name);
     int AddFenZu(const QString& name);
     int AddWeiXin(const QString& name);
@@ -64,9 +77,10 @@ public:
     int AddRenWu(const CRenWu& task);
     int AddYuTang(const CYuTang& buyer);
 
-    // Updates and deletes: kDone when the statement ran (and the change was announced),
-    // kFailed when it did not. Each touches at most the one row of the account that has the
-    // old record's id.
+    // Updates and deletes: kDone, kFailed, kChangedElsewhere or a refusal. Each touches at
+    // most the one row of the account that has the old record's id and still holds every
+    // value of the old record. A shop is refused a name another shop has; a task a keyword
+    // that is gone; a buyer or keyword that tasks name is not deleted.
     int UpdateDianPu(const CDianPu& old, const QString& newName);
     int UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
     int UpdateHuoHao(const CHuoHao& old, const CHuoHao& now);
@@ -122,6 +136,8 @@ public:
 
 private:
     struct InsertReports;
+    struct WriteRule;
+    using WriteRules = std::vector<WriteRule>;
 
     // Starts the read-only transaction of one moment; false when there is none.
     bool beginLoadMoment();
@@ -130,17 +146,26 @@ private:
     qint64 countAccountRows();
     void rowRead();
     template <typename Record>
-    int insert(const Record& record, const InsertReports& reports);
-    // Changes columns of the account's row with old's id (and, given a name column, old's name).
+    int insert(const Record& record, const InsertReports& reports, const WriteRules& rules = {});
+    // Changes columns of the account's row with old's id, if it still holds old's values.
     template <typename Record>
-    int update(const Record& old, const Record& now, const QStringList& columns, const QString& nameColumn,
-               const QString& what);
+    int update(const Record& old, const Record& now, const QStringList& columns, const QString& what,
+               const WriteRules& rules = {});
     template <typename Record>
-    int remove(const Record& record, const QString& what);
+    int remove(const Record& record, const QString& what, const WriteRules& rules = {});
+    // The answer of the first rule that the account's rows break, or kDone; kFailed, with the
+    // database's description in failure, when a rule could not be looked at.
+    int brokenRule(const WriteRules& rules, QString* failure);
 
-    // Runs a statement that changes rows and publishes the change to the account's other
-    // clients in the same transaction; on success announces it to this client's windows.
-    int change(const QString& sql, const QVariantList& values, const ChangeMessage& change, const QString& what);
+    // Runs a statement that changes the one row of old, after the rules, and publishes the
+    // change to the account's other clients in the same transaction; on success announces
+    // it to this client's windows. kChangedElsewhere when the statement matched no row.
+    int change(const QString& sql, const QVariantList& values, const WriteRules& rules, const ChangeMessage& change,
+               const QString& what);
+    // After a change that matched no row: hands this client's windows the row as it is now,
+    // or its deletion, and tells the operator.
+    template <typename Record>
+    int followElsewhere(const Record& old, const QString& what);
     // Hands a change to the installed change sink, or says that there is no main window.
     static void announce(const ChangeMessage& change, const QString& what);
 

@@ -6,12 +6,19 @@
 
 #include <QSqlError>
 
+namespace {
+
+// The first key of the account locks; the schema's lock is a single key, a space of its own.
+constexpr int kAccountLockSpace = 0x51756f72; // "Quor"
+
+} // namespace
+
 PublishedChange::PublishedChange(DatabaseConnection& connection)
     : m_connection(connection)
     , m_publishes(connection.backend() == Backend::Postgres)
 {
-    if (m_publishes && m_connection.isOpen())
-        m_open = m_connection.database().transaction();
+    if (m_connection.isOpen())
+        m_open = begin();
 }
 
 PublishedChange::~PublishedChange()
@@ -20,13 +27,28 @@ PublishedChange::~PublishedChange()
         m_connection.database().rollback();
 }
 
+bool PublishedChange::begin()
+{
+    QSqlDatabase& db = m_connection.database();
+    if (!m_publishes) {
+        Statement immediate(m_connection, QStringLiteral("BEGIN IMMEDIATE"), {});
+        return immediate.exec() || fail(immediate.description());
+    }
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    Statement lock(m_connection, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kAccountLockSpace, g_nSortId});
+    if (lock.exec())
+        return true;
+    fail(lock.description());
+    db.rollback();
+    return false;
+}
+
 bool PublishedChange::commit(const QByteArray& payload)
 {
-    if (!m_publishes)
-        return true;
     if (!m_open)
-        return fail(m_connection.database().lastError().text());
-    if (!payload.isEmpty()) {
+        return m_description.isEmpty() ? fail(m_connection.database().lastError().text()) : false;
+    if (m_publishes && !payload.isEmpty()) {
         // The payload is a JSON object; the server puts this transaction's id in front of
         // its other members.
         Q_ASSERT(payload.startsWith('{'));

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Makes a change and its publication to the account's other clients one transaction on
-// PostgreSQL: both are committed, or neither. The embedded database has no other clients,
-// so there the change runs on its own and nothing is published.
+// Makes one change of the logged-in account a transaction of its own, and on PostgreSQL
+// publishes it to the account's other clients within it: both are committed, or neither.
+// The account's changes take turns: SQLite lets one writer in from the transaction's first
+// statement, and the PostgreSQL clients of one account wait for the account's lock. So
+// what a change reads of the account's rows before it writes still holds when it commits.
 class PublishedChange {
 public:
     explicit PublishedChange(DatabaseConnection& connection);
@@ -16,12 +18,14 @@ public:
     PublishedChange(const PublishedChange&) = delete;
     PublishedChange& operator=(const PublishedChange&) = delete;
 
-    // Publishes payload on the logged-in account's channel (nothing for an empty payload)
-    // and commits; false, with the database's description, when either fails.
+    // Publishes payload on the logged-in account's channel (nothing for an empty payload, and
+    // nothing on the embedded database, which has no other clients) and commits; false, with
+    // the database's description, when the transaction never began or either step fails.
     bool commit(const QByteArray& payload);
     const QString& description() const { return m_description; }
 
 private:
+    bool begin();
     bool fail(const QString& description);
 
     DatabaseConnection& m_connection;

@@ -320,7 +320,7 @@ void CADDRenWu::add()
         return;
     const qsizetype buyer = TaskRules::firstWithWangWang(m_data.arrYuTang, wangWang);
     if (buyer < 0 || m_data.arrYuTang[buyer].YuTangId == -1) {
-        prompt(QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗"));
+        prompt(TaskRules::kNoBuyer);
         return;
     }
     const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
@@ -341,7 +341,8 @@ void CADDRenWu::add()
         return;
     }
     CShuJuKu db;
-    reportOutcome(db.AddRenWu(task), QStringLiteral("添加任务成功"), QStringLiteral("添加任务失败"));
+    reportOutcome(db.AddRenWu(task), QStringLiteral("添加任务成功"), QStringLiteral("添加任务失败"),
+                  TaskRules::storeRefusals());
 }
 
 // Changes what the form shows of the selected task; its buyer and number stay.
@@ -387,7 +388,8 @@ void CADDRenWu::change()
         return;
     }
     CShuJuKu db;
-    reportOutcome(db.UpdateRenWu(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"));
+    reportOutcome(db.UpdateRenWu(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"),
+                  TaskRules::storeRefusals());
 }
 
 void CADDRenWu::remove()

@@ -2,6 +2,12 @@
 
 #include "store/RecordLookup.h"
 
+namespace {
+
+const QString kNoKeyword = QStringLiteral("没找到这个关键字,请刷新一下重新添加");
+
+} // namespace
+
 namespace TaskRules {
 
 BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const QString& text)
@@ -60,7 +66,7 @@ std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoLis
         return k.GuanJianZiId == *choice.keywordId && k.HuoHaoId == *choice.itemId;
     });
     if (!keyword || keyword->GuanJianZiId == -1)
-        return QStringLiteral("没找到这个关键字,请刷新一下重新添加");
+        return kNoKeyword;
     const auto shop = firstMatching(shops, [&](const CDianPu& s) { return s.DianPuId == *choice.shopId; });
     if (!shop || shop->DianPuId == -1)
         return QStringLiteral("没找到这个店铺,请刷新一下");
@@ -69,6 +75,11 @@ std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoLis
     if (!item || item->HuoHaoId == -1)
         return QStringLiteral("没找到这个货号,请刷新一下");
     return Resolved{shop->DianPuId, item->HuoHaoId, keyword->GuanJianZiId};
+}
+
+Refusals storeRefusals()
+{
+    return {{CShuJuKu::kRefusedNoBuyer, kNoBuyer}, {CShuJuKu::kRefusedNoKeyword, kNoKeyword}};
 }
 
 bool doneThatDay(const DianPuList& shops, const RenWuLists& tasks, const CRenWu& task)

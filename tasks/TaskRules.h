@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "tasks/BuyerTextIndex.h"
+#include "widgets/Outcome.h"
 
 #include <QDate>
 #include <QStringList>
@@ -20,6 +21,9 @@ enum class BuyerMatch { None, Partial, Exact };
 // only the first buyer that contains it is tested: exact when its WangWang or WeChat
 // number is text, partial when not. index is made over buyers.
 BuyerMatch classify(const YuTangList& buyers, const BuyerTextIndex& index, const QString& text);
+
+// The refusal of a task for a buyer the copies do not hold.
+inline const QString kNoBuyer = QStringLiteral("您输入的旺旺名不正确,或者还没有添加该鱼苗");
 
 // The position of the first buyer whose WangWang is exactly wangWang, or -1: the buyer a
 // task is added for. One walk per add is cheap; an index kept from the dialog's creation
@@ -56,6 +60,10 @@ struct Resolved {
 // copies no longer hold (keyword, shop, item).
 std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoList& items,
                                         const GuanJianZiList& keywords, const Choice& choice);
+
+// The refusals of a task whose buyer or keyword the database no longer holds (another
+// client deleted it): the texts of the same refusals made on the copies.
+Refusals storeRefusals();
 
 // Whether the task's shop already has another task of the same buyer with the same
 // keyword on the same day; a task being changed does not block itself, a new one has no

@@ -143,6 +143,9 @@ TEST_P(AccountStoreTest, ClearTextRowLogsInOnceByExactComparisonAndIsThenHashed)
 {
     insertClearTextAccount(QStringLiteral("laoyonghu"), QStringLiteral("old-pass"));
     const qint32 id = idOf(QStringLiteral("laoyonghu"));
+    // Another old account with the same clear text, which only its own login may rewrite.
+    insertClearTextAccount(QStringLiteral("laoyonghu2"), QStringLiteral("old-pass"));
+    const QStringList neighbour = row(QStringLiteral("laoyonghu2"));
 
     EXPECT_EQ(CShuJuKu().Login(QStringLiteral("laoyonghu"), QStringLiteral("Old-pass")), 0);
     EXPECT_EQ(row(QStringLiteral("laoyonghu"))[1], QStringLiteral("old-pass"));
@@ -154,6 +157,7 @@ TEST_P(AccountStoreTest, ClearTextRowLogsInOnceByExactComparisonAndIsThenHashed)
     EXPECT_TRUE(verifies(stored[4], QStringLiteral("oldcode")));
     EXPECT_TRUE(verifies(stored[6], QStringLiteral("老答案答案")));
     EXPECT_EQ(stored[5], QStringLiteral("老问题问题"));
+    EXPECT_EQ(row(QStringLiteral("laoyonghu2")), neighbour);
 
     g_nSortId = 0;
     EXPECT_EQ(CShuJuKu().Login(QStringLiteral("laoyonghu"), QStringLiteral("old-pass")), 1);

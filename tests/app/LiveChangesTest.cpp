@@ -135,7 +135,9 @@ TEST_P(LiveChangesTest, BuyersShopsAndTasksOneClientChangesReachTheOthersCopies)
     changed.XingMing = QStringLiteral("李四");
     changed.XinYu = 9;
     ASSERT_EQ(db.UpdateYuTang(a.buyers[0], changed), 1);
-    ASSERT_EQ(db.AddRenWu(task(a.shops[1].DianPuId, a.buyers[0].YuTangId, 2024, 5, 1)), 1);
+    CRenWu added = task(a.shops[1].DianPuId, a.buyers[0].YuTangId, 2024, 5, 1);
+    added.GuanJianZiId = storeStraight(CGuanJianZi()); // the store takes no task without its keyword
+    ASSERT_EQ(db.AddRenWu(added), 1);
     expectInStep();
     ASSERT_EQ(b.tasks[1].size(), 1);
 

@@ -72,12 +72,14 @@ TEST_P(BackgroundLoadingTest, EveryRegisteredWindowGetsItsCopiesAndTheStateIsPub
     QList<qint32> shops;
     {
         CShuJuKu db;
+        // Only another tool stores an eleventh shop, and tasks without their buyer.
         for (int i = 1; i <= 11; ++i) {
-            ASSERT_EQ(db.AddDianPu(QStringLiteral("店%1").arg(i)), 1);
-            shops << mainWindow.first<CDianPu>(mainWindow.entries().size() - 1).DianPuId;
+            CDianPu shop;
+            shop.DianPu = QStringLiteral("店%1").arg(i);
+            shops << storeStraight(shop);
         }
         for (qint32 shop : shops)
-            ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, 1)), 1);
+            storeStraight(task(shop, 1, 2018, 1, 1));
         ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
         const qint32 weixinId = mainWindow.first<CGuiShuWeiXin>(mainWindow.entries().size() - 1).WeiXinId;
         CYuTang owned = buyer(QStringLiteral("a"));

@@ -34,9 +34,13 @@ protected:
         EXPECT_EQ(CShuJuKu().AddDianPu(name), CShuJuKu::kDone);
         return newestId(QStringLiteral("DianPu"));
     }
+    // A task through a keyword stored for the tasks: the store refuses a task without its
+    // keyword.
     qint32 addTask(qint32 shopId, qint32 buyerId)
     {
-        EXPECT_EQ(CShuJuKu().AddRenWu(task(shopId, buyerId, 2018, 11, 9)), CShuJuKu::kDone);
+        CRenWu added = task(shopId, buyerId, 2018, 11, 9);
+        added.GuanJianZiId = storeStraight(CGuanJianZi());
+        EXPECT_EQ(CShuJuKu().AddRenWu(added), CShuJuKu::kDone);
         return newestId(QStringLiteral("RenWu"));
     }
     // Loads the account into the data object of the window that receives as window, as the

@@ -355,6 +355,16 @@ TEST_P(BuyerPoolPageTest, AChangeNeedsAnOpenPanelBothNamesAnOwnerAndAKnownWangWa
     EXPECT_EQ(storedBuyers(QStringLiteral("WeiXin"))[1], QStringLiteral("wx_shared"));
 }
 
+TEST_P(BuyerPoolPageTest, ABuyerWhoseTaskAnotherClientAddedIsNotDeleted)
+{
+    open();
+    storeStraight(task(addShop(QStringLiteral("旗舰店")), zhangsan, 2018, 11, 9));
+    deleteRow(0, true);
+    EXPECT_EQ(prompter.shown(), (QStringList{kAsked, kHasTasks}));
+    EXPECT_EQ(listed(0).first(), QStringLiteral("zhangsan"));
+    EXPECT_EQ(stored().size(), 4);
+}
+
 TEST_P(BuyerPoolPageTest, DeletingAsksFirstAndRefusesABuyerWithTasksOnce)
 {
     const qint32 shop = addShop(QStringLiteral("旗舰店"));

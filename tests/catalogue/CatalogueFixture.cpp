@@ -93,7 +93,9 @@ qint32 CatalogueTest::addBuyer(const QString& wangwang, qint32 weixinId)
 
 qint32 CatalogueTest::addTask(qint32 shopId, qint32 itemId, qint32 keywordId)
 {
-    CRenWu task = Sample::task(shopId, 1, 2018, 11, 9);
+    if (!m_taskBuyer)
+        m_taskBuyer = addBuyer(QStringLiteral("下单人"), -1);
+    CRenWu task = Sample::task(shopId, *m_taskBuyer, 2018, 11, 9);
     task.HuoHaoId = itemId;
     task.GuanJianZiId = keywordId;
     stored(CShuJuKu().AddRenWu(task));

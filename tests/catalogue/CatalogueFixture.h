@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 // A window test: the account kOwner logged in on a fresh database of one backend, the
 // forwarding main window, and the five catalogue dialogs once open() has made them from
@@ -39,6 +40,8 @@ protected:
     qint32 addKeyword(qint32 itemId, const QString& keyword);
     qint32 addWeiXin(const QString& name);
     qint32 addBuyer(const QString& wangwang, qint32 weixinId);
+    // A task of a buyer stored for the tasks on first use: the store refuses a task without
+    // its buyer.
     qint32 addTask(qint32 shopId, qint32 itemId, qint32 keywordId);
     qint32 addGroup(const QString& name);
     qint32 addPhrase(qint32 groupId, const QString& text);
@@ -68,4 +71,7 @@ protected:
     std::unique_ptr<CADDWeiXin> weixinDialog;
     std::unique_ptr<CADDDuanYu> phraseDialog;
     ModelChecks models;
+
+private:
+    std::optional<qint32> m_taskBuyer;
 };

@@ -272,8 +272,10 @@ TEST_P(ShopDialogTest, AShopWithAnItemAddedAfterLoadingCannotBeDeleted)
 
 TEST_P(ShopDialogTest, TheSelectedRowNamesItsOwnShopWhenTwoShopsShareAName)
 {
+    // The store refuses a second shop of one name; another tool stored it.
     const qint32 first = addShop(QStringLiteral("旗舰店"));
-    const qint32 second = addShop(QStringLiteral("旗舰店"));
+    const qint32 second =
+        idOf(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, '旗舰店') RETURNING DianPuId"));
     load();
     open();
     selectRow(shopDialog.get(), CADDDianPu::kList, 1);
@@ -300,6 +302,43 @@ TEST_P(ShopDialogTest, EnterDoesNothingAndEscapeOnlyHides)
     EXPECT_EQ(typed(), QStringLiteral("旗舰店"));
     shopDialog->show();
     EXPECT_EQ(listed(), QStringList{});
+}
+
+TEST_P(ShopDialogTest, AShopRenamedByAnotherClientIsNotRenamedAgainAndTheListShowsItsNameNow)
+{
+    addShop(QStringLiteral("旗舰店"));
+    load();
+    open();
+    rows(QStringLiteral("UPDATE DianPu SET DianPu = '别人改的店' WHERE SortId = ?"));
+    selectRow(shopDialog.get(), CADDDianPu::kList, 0);
+    type(shopDialog.get(), CADDDianPu::kNameEdit, QStringLiteral("官方店"));
+    click(shopDialog.get(), CADDDianPu::kRenameButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("该记录已被其他客户端修改,已为您更新为最新内容")});
+    EXPECT_EQ(storedShops(), QStringList{QStringLiteral("别人改的店")});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("别人改的店")});
+    EXPECT_EQ(entries(itemDialog.get(), CADDHuoHao::kShopBox), QStringList{QStringLiteral("别人改的店")});
+    EXPECT_EQ(typed(), QStringLiteral("官方店"));
+}
+
+TEST_P(ShopDialogTest, TheDatabaseRefusesWithTheDialogsOwnWordsWhatOtherClientsStoredBehindItsCopy)
+{
+    for (int i = 1; i < kShopPositions; ++i)
+        addShop(QStringLiteral("店%1").arg(i));
+    load();
+    open();
+    // Another client's tenth shop, not heard of yet.
+    rows(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, '别人的店')"));
+    type(shopDialog.get(), CADDDianPu::kNameEdit, QStringLiteral("别人的店"));
+    click(shopDialog.get(), CADDDianPu::kAddButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("限制10个店铺,有特殊需要请联系管理员")});
+
+    prompter.clear();
+    selectRow(shopDialog.get(), CADDDianPu::kList, 0);
+    click(shopDialog.get(), CADDDianPu::kRenameButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("店铺已经存在")});
+    EXPECT_EQ(storedShops().size(), kShopPositions);
+    EXPECT_EQ(listed().size(), kShopPositions - 1);
+    EXPECT_EQ(typed(), QStringLiteral("别人的店"));
 }
 
 QUORVANE_ON_EVERY_BACKEND(ShopDialogTest);

@@ -19,6 +19,15 @@ protected:
         mainWindow.clear();
         return mine;
     }
+
+    // A shop and a buyer as this client's copies hold them after adding them.
+    std::pair<CDianPu, CYuTang> addShopAndBuyer()
+    {
+        CShuJuKu db;
+        EXPECT_EQ(db.AddDianPu(QStringLiteral("X店")), 1);
+        EXPECT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
+        return {mainWindow.first<CDianPu>(0), mainWindow.first<CYuTang>(1)};
+    }
 };
 
 TEST_P(ChangeTest, RenamingAShopTouchesOnlyThisAccountAndAnnouncesOldRecordAndNewName)
@@ -59,22 +68,24 @@ TEST_P(ChangeTest, ChangingABuyerTouchesOnlyThisAccountsBuyerOfThatName)
 TEST_P(ChangeTest, AnUpdateChosenByNameChangesOnlyItsOwnRowOfTwoThatCompareEqual)
 {
     // Rows whose names the database takes for one: a trailing space, or a buyer that
-    // another client stored twice.
+    // another client stored twice. The store itself refuses a second shop of one name.
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺2")), 1);
-    ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺2 ")), 1);
+    CDianPu spaced;
+    spaced.DianPu = QStringLiteral("店铺2 ");
+    spaced.DianPuId = storeStraight(spaced);
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号 ")), 1);
     ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
     ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
 
-    EXPECT_EQ(db.UpdateDianPu(mainWindow.first<CDianPu>(1), QStringLiteral("新店")), 1);
-    CGuiShuWeiXin weixin = mainWindow.first<CGuiShuWeiXin>(3);
+    EXPECT_EQ(db.UpdateDianPu(spaced, QStringLiteral("新店")), 1);
+    CGuiShuWeiXin weixin = mainWindow.first<CGuiShuWeiXin>(2);
     weixin.WeiXin = QStringLiteral("大号");
-    EXPECT_EQ(db.UpdateWeiXin(mainWindow.first<CGuiShuWeiXin>(3), weixin), 1);
-    CYuTang changed = mainWindow.first<CYuTang>(5);
+    EXPECT_EQ(db.UpdateWeiXin(mainWindow.first<CGuiShuWeiXin>(2), weixin), 1);
+    CYuTang changed = mainWindow.first<CYuTang>(4);
     changed.XingMing = QStringLiteral("王五");
-    EXPECT_EQ(db.UpdateYuTang(mainWindow.first<CYuTang>(5), changed), 1);
+    EXPECT_EQ(db.UpdateYuTang(mainWindow.first<CYuTang>(4), changed), 1);
 
     const struct {
         QString select;
@@ -102,7 +113,10 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
     keyword.HuoHaoId = 1;
     keyword.GuanJianZi = QStringLiteral("旧词");
     ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
-    ASSERT_EQ(db.AddRenWu(task(1, 2, 2018, 1, 1)), 1);
+    const qint32 buyerId = storeStraight(buyer(QStringLiteral("下单人")));
+    CRenWu stored = task(1, buyerId, 2018, 1, 1);
+    stored.GuanJianZiId = mainWindow.first<CGuanJianZi>(2).GuanJianZiId;
+    ASSERT_EQ(db.AddRenWu(stored), 1);
     const auto weixin = mainWindow.first<CGuiShuWeiXin>(0);
     const auto oldItem = mainWindow.first<CHuoHao>(1);
     const auto oldKeyword = mainWindow.first<CGuanJianZi>(2);
@@ -137,7 +151,7 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
               QStringList{QStringLiteral("H2:7:1")});
     EXPECT_EQ(sql(QStringLiteral("SELECT GuanJianZi FROM GuanJianZi")), QStringList{QStringLiteral("新词")});
     EXPECT_EQ(sql(QStringLiteral("SELECT Nian || ':' || YongJin || ':' || YuMiaoId FROM RenWu")),
-              QStringList{QStringLiteral("2019:9:2")});
+              QStringList{QStringLiteral("2019:9:%1").arg(buyerId)});
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -150,8 +164,10 @@ TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
     CGuanJianZi keyword;
     keyword.GuanJianZi = QStringLiteral("词");
     ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
-    ASSERT_EQ(db.AddRenWu(task(1, 2, 2018, 1, 1)), 1);
     ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("b"))), 1);
+    CRenWu itsTask = task(1, mainWindow.first<CYuTang>(4).YuTangId, 2018, 1, 1);
+    itsTask.GuanJianZiId = mainWindow.first<CGuanJianZi>(3).GuanJianZiId;
+    ASSERT_EQ(db.AddRenWu(itsTask), 1);
     ASSERT_EQ(db.AddFenZu(QStringLiteral("组")), 1);
     CDuanYu phrase;
     phrase.DuanYu = QStringLiteral("语");
@@ -161,9 +177,9 @@ TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
         {[&, r = w.first<CDianPu>(0)] { return db.DeleteDianPu(r); }, WM_DIANPU_DELETE},
         {[&, r = w.first<CGuiShuWeiXin>(1)] { return db.DeleteWeiXin(r); }, WM_WEIXIN_DELETE},
         {[&, r = w.first<CHuoHao>(2)] { return db.DeleteHuoHao(r); }, WM_HUOHAO_DELETE},
+        {[&, r = w.first<CRenWu>(5)] { return db.DeleteRenWu(r); }, WM_RENWU_DELETE},
         {[&, r = w.first<CGuanJianZi>(3)] { return db.DeleteGuanJianZi(r); }, WM_GUANJIANZI_DELETE},
-        {[&, r = w.first<CRenWu>(4)] { return db.DeleteRenWu(r); }, WM_RENWU_DELETE},
-        {[&, r = w.first<CYuTang>(5)] { return db.DeleteYuTang(r); }, WM_YUTANG_DELETE},
+        {[&, r = w.first<CYuTang>(4)] { return db.DeleteYuTang(r); }, WM_YUTANG_DELETE},
         {[&, r = w.first<CFenZu>(6)] { return db.DeleteFenZu(r); }, WM_FENZU_DELETE},
         {[&, r = w.first<CDuanYu>(7)] { return db.DeleteDuanYu(r); }, WM_DUANYU_DELETE},
     };
@@ -201,21 +217,143 @@ TEST_P(ChangeTest, AnotherAccountsRowCannotBeChangedOrDeletedByItsId)
     CYuTang changed = theirs;
     changed.XingMing = QStringLiteral("篡改");
     CShuJuKu db;
-    EXPECT_EQ(db.UpdateYuTang(theirs, changed), 1);
-    EXPECT_EQ(db.DeleteYuTang(theirs), 1);
+    EXPECT_EQ(db.UpdateYuTang(theirs, changed), CShuJuKu::kChangedElsewhere);
+    EXPECT_EQ(db.DeleteYuTang(theirs), CShuJuKu::kChangedElsewhere);
     EXPECT_EQ(sql(QStringLiteral("SELECT XingMing FROM YuTang WHERE YuTangId = ?"), {theirs.YuTangId}),
               QStringList{QStringLiteral("张三")});
 }
 
-TEST_P(ChangeTest, ChangingARowDeletedMeanwhileStillSucceedsAndAnnounces)
+const QString kChangedElsewhere = QStringLiteral("该记录已被其他客户端修改,已为您更新为最新内容");
+const QString kDeletedElsewhere = QStringLiteral("该记录已被其他客户端删除,已为您从列表中移除");
+
+TEST_P(ChangeTest, AChangeOfARowAnotherClientChangedOrDeletedWritesNothingAndCorrectsTheCopies)
 {
-    const auto shop = addForBoth<CDianPu>([](CShuJuKu& db) { return db.AddDianPu(QStringLiteral("店")); });
-    sql(QStringLiteral("DELETE FROM DianPu WHERE DianPuId = ?"), {shop.DianPuId});
     CShuJuKu db;
-    EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("新店")), 1);
-    EXPECT_EQ(db.DeleteDianPu(shop), 1);
+    const auto [shop, old] = addShopAndBuyer();
+    CYuTang mine = old;
+    mine.XingMing = QStringLiteral("王五");
+    const struct {
+        const char* name;
+        QString elsewhere;
+        std::function<int()> change;
+        int message;
+        QString told;
+        QString select;
+        QString stays;
+    } cases[] = {
+        {"rename of a renamed shop", QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"),
+         [&] { return db.UpdateDianPu(shop, QStringLiteral("Z店")); }, WM_DIANPU_UPDATE, kChangedElsewhere,
+         QStringLiteral("SELECT DianPu FROM DianPu"), QStringLiteral("Y店")},
+        {"stale buyer written back", QStringLiteral("UPDATE YuTang SET BeiZhu = '别人改的'"),
+         [&] { return db.UpdateYuTang(old, mine); }, WM_YUTANG_UPDATE, kChangedElsewhere,
+         QStringLiteral("SELECT XingMing || BeiZhu FROM YuTang"), QStringLiteral("张三别人改的")},
+        {"delete of a changed buyer", QStringLiteral("UPDATE YuTang SET BeiZhu = '别人改的'"),
+         [&] { return db.DeleteYuTang(old); }, WM_YUTANG_UPDATE, kChangedElsewhere,
+         QStringLiteral("SELECT BeiZhu FROM YuTang"), QStringLiteral("别人改的")},
+        {"rename of a deleted shop", QStringLiteral("DELETE FROM DianPu"),
+         [&] { return db.UpdateDianPu(shop, QStringLiteral("Z店")); }, WM_DIANPU_DELETE, kDeletedElsewhere,
+         QStringLiteral("SELECT count(*) FROM DianPu"), QStringLiteral("0")},
+        {"delete of a deleted buyer", QStringLiteral("DELETE FROM YuTang"), [&] { return db.DeleteYuTang(old); },
+         WM_YUTANG_DELETE, kDeletedElsewhere, QStringLiteral("SELECT count(*) FROM YuTang"), QStringLiteral("0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM DianPu"));
+        sql(QStringLiteral("DELETE FROM YuTang"));
+        storeStraight(shop);
+        storeStraight(old);
+        sql(QStringLiteral("UPDATE DianPu SET DianPuId = ?"), {shop.DianPuId});
+        sql(QStringLiteral("UPDATE YuTang SET YuTangId = ?"), {old.YuTangId});
+        sql(c.elsewhere);
+        mainWindow.clear();
+        prompter.clear();
+
+        EXPECT_EQ(c.change(), CShuJuKu::kChangedElsewhere);
+        EXPECT_EQ(sql(c.select), QStringList{c.stays});
+        EXPECT_EQ(prompter.shown(), QStringList{c.told});
+        // This client's windows alone are handed the row as it is now, or its deletion.
+        ASSERT_EQ(mainWindow.entries().size(), 1u);
+        EXPECT_EQ(mainWindow.entries()[0].message, c.message);
+    }
+}
+
+TEST_P(ChangeTest, TheCorrectionCarriesTheCopyAsItWasAndTheRowAsStored)
+{
+    CShuJuKu db;
+    const auto [shop, old] = addShopAndBuyer();
+    sql(QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"));
+    sql(QStringLiteral("UPDATE YuTang SET XinYu = 12"));
+    mainWindow.clear();
+
+    EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("Z店")), CShuJuKu::kChangedElsewhere);
+    CYuTang mine = old;
+    mine.BeiZhu = QStringLiteral("我改的");
+    EXPECT_EQ(db.UpdateYuTang(old, mine), CShuJuKu::kChangedElsewhere);
+
     ASSERT_EQ(mainWindow.entries().size(), 2u);
-    EXPECT_EQ(mainWindow.entries()[1].message, WM_DIANPU_DELETE);
+    EXPECT_EQ(mainWindow.first<CDianPu>(0).DianPu, QStringLiteral("X店"));
+    EXPECT_EQ(mainWindow.second<QString>(0), QStringLiteral("Y店"));
+    EXPECT_TRUE(mainWindow.first<CYuTang>(1) == old);
+    EXPECT_EQ(mainWindow.second<CYuTang>(1).XinYu, 12);
+    EXPECT_EQ(mainWindow.second<CYuTang>(1).BeiZhu, old.BeiZhu);
+}
+
+TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
+{
+    // What other clients stored or deleted behind this client's copies.
+    CShuJuKu db;
+    CDianPu first;
+    for (int i = 1; i <= kShopPositions; ++i) {
+        CDianPu shop;
+        shop.DianPu = QStringLiteral("店%1").arg(i);
+        shop.DianPuId = storeStraight(shop);
+        if (i == 1)
+            first = shop;
+    }
+    const qint32 buyerId = storeStraight(buyer(QStringLiteral("有任务")));
+    CGuanJianZi keyword;
+    keyword.GuanJianZi = QStringLiteral("有任务的词");
+    keyword.GuanJianZiId = storeStraight(keyword);
+    CRenWu used = task(1, buyerId, 2018, 1, 1);
+    used.GuanJianZiId = keyword.GuanJianZiId;
+    used.RenWuId = storeStraight(used);
+    CYuTang withTasks = buyer(QStringLiteral("有任务"));
+    withTasks.YuTangId = buyerId;
+    CRenWu ofGoneBuyer = used;
+    ofGoneBuyer.YuMiaoId = buyerId + 100;
+    CRenWu ofGoneKeyword = used;
+    ofGoneKeyword.GuanJianZiId = keyword.GuanJianZiId + 100;
+    const int tasksBefore = count(QStringLiteral("RenWu"), kOwner);
+
+    const struct {
+        const char* name;
+        std::function<int()> change;
+        int answer;
+    } cases[] = {
+        {"an eleventh shop", [&] { return db.AddDianPu(QStringLiteral("新店")); }, CShuJuKu::kRefusedTenShops},
+        {"a shop's name taken", [&] { return db.UpdateDianPu(first, QStringLiteral("店2")); }, CShuJuKu::kRefusedTaken},
+        {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedHasTasks},
+        {"a keyword with tasks", [&] { return db.DeleteGuanJianZi(keyword); }, CShuJuKu::kRefusedHasTasks},
+        {"a task of a deleted buyer", [&] { return db.AddRenWu(ofGoneBuyer); }, CShuJuKu::kRefusedNoBuyer},
+        {"a task of a deleted keyword", [&] { return db.AddRenWu(ofGoneKeyword); }, CShuJuKu::kRefusedNoKeyword},
+        {"a task changed to a deleted keyword", [&] { return db.UpdateRenWu(used, ofGoneKeyword); },
+         CShuJuKu::kRefusedNoKeyword},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.change(), c.answer);
+    }
+    // The window tells the rule in its own words; nothing was written or announced.
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(mainWindow.entries().empty());
+    EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), kShopPositions);
+    EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu WHERE DianPuId = ?"), {first.DianPuId}),
+              QStringList{QStringLiteral("店1")});
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 1);
+    EXPECT_EQ(count(QStringLiteral("GuanJianZi"), kOwner), 1);
+    EXPECT_EQ(count(QStringLiteral("RenWu"), kOwner), tasksBefore);
+    EXPECT_EQ(sql(QStringLiteral("SELECT GuanJianZiId FROM RenWu")),
+              QStringList{QString::number(keyword.GuanJianZiId)});
 }
 
 TEST_P(ChangeTest, FailedChangeReportsTheDatabaseAndAnnouncesNothing)

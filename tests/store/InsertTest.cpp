@@ -19,7 +19,8 @@ struct InsertCase {
     bool failureShowsDescription; // else the failure box is empty
 };
 
-std::vector<InsertCase> insertCases()
+// The task names the buyer and keyword of those ids.
+std::vector<InsertCase> insertCases(qint32 buyerId = 4, qint32 keywordId = 4)
 {
     CYuTang b = Sample::buyer(QStringLiteral("旺旺"));
     b.BeiZhu = QStringLiteral("备注 ");
@@ -31,7 +32,8 @@ std::vector<InsertCase> insertCases()
     CDuanYu phrase;
     phrase.FenZuId = 7;
     phrase.DuanYu = QStringLiteral("亲,在吗?");
-    CRenWu task = Sample::task(1, 4, 2018, 11, 9);
+    CRenWu task = Sample::task(1, buyerId, 2018, 11, 9);
+    task.GuanJianZiId = keywordId;
     task.LeiXing = 2;
     return {
         {"DianPu", [](CShuJuKu& db) { return db.AddDianPu(QStringLiteral("旗舰店")); }, WM_DIANPU_ADD,
@@ -102,7 +104,9 @@ std::vector<InsertCase> insertCases()
 
 TEST_P(InsertTest, EachInsertLearnsItsIdAndAnnouncesTheStoredRecordOnce)
 {
-    for (const InsertCase& c : insertCases()) {
+    const qint32 buyerId = storeStraight(buyer(QStringLiteral("下单人")));
+    const qint32 keywordId = storeStraight(CGuanJianZi());
+    for (const InsertCase& c : insertCases(buyerId, keywordId)) {
         SCOPED_TRACE(c.name);
         mainWindow.clear();
         CShuJuKu db;
@@ -159,10 +163,13 @@ TEST_P(InsertTest, WithoutMainWindowTheRowStaysAndTheUserIsTold)
 
 TEST_P(InsertTest, ReReadTakesTheNewestRowOfEqualKeys)
 {
+    CRenWu sameKeys = task(1, storeStraight(buyer(QStringLiteral("下单人"))), 2017, 11, 9);
+    sameKeys.GuanJianZiId = storeStraight(CGuanJianZi());
     CShuJuKu db;
-    ASSERT_EQ(db.AddRenWu(task(1, 9, 2017, 11, 9)), 1);
-    ASSERT_EQ(db.AddRenWu(task(1, 9, 2018, 11, 9)), 1);
-    ASSERT_EQ(db.AddRenWu(task(1, 9, 2018, 11, 9)), 1);
+    ASSERT_EQ(db.AddRenWu(sameKeys), 1);
+    sameKeys.Nian = 2018;
+    ASSERT_EQ(db.AddRenWu(sameKeys), 1);
+    ASSERT_EQ(db.AddRenWu(sameKeys), 1);
     ASSERT_EQ(mainWindow.entries().size(), 3u);
     const CRenWu earlierYear = mainWindow.first<CRenWu>(0);
     const CRenWu first = mainWindow.first<CRenWu>(1);

@@ -69,15 +69,12 @@ TEST_P(LoaderTest, LoadsOnlyTheAccountsOwnRowsInIdOrderOnce)
 TEST_P(LoaderTest, TasksGoToTheCollectionOfTheirShopPosition)
 {
     const QList<qint32> shops = addShops(3);
-    {
-        CShuJuKu db;
-        for (int day = 1; day <= 2; ++day) {
-            for (qint32 shop : {shops[2], shops[0], shops[1]})
-                ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, day)), 1);
-        }
-        ASSERT_EQ(db.AddRenWu(task(999999, 1, 2018, 1, 1)), 1);
-        asOther([&] { return db.AddRenWu(task(shops[0], 1, 2018, 1, 1)); });
+    for (int day = 1; day <= 2; ++day) {
+        for (qint32 shop : {shops[2], shops[0], shops[1]})
+            storeStraight(task(shop, 1, 2018, 1, day));
     }
+    storeStraight(task(999999, 1, 2018, 1, 1));
+    storeStraight(task(shops[0], 1, 2018, 1, 1), kOther);
     CShuJuKu db;
     db.LoadAll();
     for (int k = 0; k < 3; ++k) {
@@ -93,12 +90,13 @@ TEST_P(LoaderTest, TasksGoToTheCollectionOfTheirShopPosition)
 
 TEST_P(LoaderTest, TasksOfShopsBeyondTheTenthAreNamedNotLoaded)
 {
-    const QList<qint32> shops = addShops(11);
-    {
-        CShuJuKu db;
-        for (qint32 shop : shops)
-            ASSERT_EQ(db.AddRenWu(task(shop, 1, 2018, 1, 1)), 1);
-    }
+    // Only another tool can have stored an eleventh shop.
+    QList<qint32> shops = addShops(10);
+    CDianPu eleventh;
+    eleventh.DianPu = QStringLiteral("店11");
+    shops << storeStraight(eleventh);
+    for (qint32 shop : shops)
+        storeStraight(task(shop, 1, 2018, 1, 1));
     CShuJuKu db;
     db.LoadAll();
     EXPECT_EQ(db.account.arrDianPu.size(), 11);
@@ -177,7 +175,7 @@ TEST_P(LoaderTest, ProgressNamesEachTableInTurnAndCountsTheAccountsRowsToTheLast
         for (int i = 0; i < 150; ++i)
             ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("b%1").arg(i))), 1);
         for (int day = 1; day <= 3; ++day)
-            ASSERT_EQ(db.AddRenWu(task(shops[1], 1, 2018, 1, day)), 1);
+            storeStraight(task(shops[1], 1, 2018, 1, day));
         ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
     }
     constexpr qint64 kOwnRows = 2 + 150 + 3 + 1;

@@ -169,6 +169,7 @@ TEST_F(PeerChangeTest, MalformedForeignAndReservedTextsAreRefused)
         {"id out of range", edited(QStringLiteral("\"DianPuId\":7"), QStringLiteral("\"DianPuId\":4294967296"))},
         {"name as number", edited(QStringLiteral("\"DianPu\":\"旗舰店\""), QStringLiteral("\"DianPu\":1"))},
         {"too long", good + QByteArray(PeerChange::kPayloadLimit, ' ')},
+        {"transaction id no number", "{\"xid\":\"abc\"," + good.mid(1)},
     };
     for (const auto& [what, payload] : refused) {
         QString why;
@@ -309,6 +310,67 @@ TEST_P(PublishingTest, AFailedChangePublishesNothingAndAnotherAccountsChangeGoes
     EXPECT_FALSE(PeerChange::decode(received[1].second, kOwner, kOtherClient, nullptr));
     EXPECT_EQ(arrived(3)->entries()[0].message, WM_WEIXIN_ADD);
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), 1);
+}
+
+TEST_P(PublishingTest, AChangeNearThePayloadLimitIsStoredAndPublishedWhetherOrNotItCanBeFollowed)
+{
+    // Control characters travel escaped six times over, plain letters once: the remark grows
+    // until the change's text, before the publication adds its transaction's id, is one
+    // byte too long to be followed.
+    CYuTang old = Sample::buyer(QStringLiteral("买家甲"));
+    const QChar control(1);
+    for (auto* text : {&old.XingMing, &old.ShouJi, &old.Sheng, &old.Shi, &old.Qu})
+        *text = QString(31, control);
+    old.WangWang = QString(49, control);
+    old.WeiXin = QString(29, control);
+    old.XiangXi = QString(101, control);
+    old.BeiZhu = QString(299, control);
+    CShuJuKu db;
+    ASSERT_EQ(db.AddYuTang(old), 1);
+    old = mainWindow.first<CYuTang>(0);
+    const auto followable = [&](const CYuTang& now) {
+        return !PeerChange::encode(Change<CYuTang>::updated(old, now)).contains("\"unfollowable\"");
+    };
+    // The longest remark that is followed: escaped characters while one more fits, then letters.
+    CYuTang fits = old;
+    fits.BeiZhu = QString();
+    for (const QChar c : {control, QChar(u'a')}) {
+        for (CYuTang longer = fits; longer.BeiZhu.str().size() < decltype(old.BeiZhu)::maxLength && followable(longer);
+             longer.BeiZhu = longer.BeiZhu + c)
+            fits = longer;
+    }
+    CYuTang over = fits;
+    over.BeiZhu = fits.BeiZhu + u'a';
+    ASSERT_TRUE(followable(fits));
+    ASSERT_FALSE(followable(over));
+
+    EXPECT_EQ(db.UpdateYuTang(old, over), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(PeerChange::decode(received[1].second, kOwner, kOtherClient, nullptr)->kind,
+              PeerChange::Received::Unfollowable);
+
+    sql(QStringLiteral("UPDATE YuTang SET BeiZhu = ?"), {old.BeiZhu.str()});
+    EXPECT_EQ(db.UpdateYuTang(old, fits), 1);
+    auto changed = arrived(3);
+    ASSERT_EQ(changed->entries().size(), 1u);
+    EXPECT_EQ(changed->second<CYuTang>().BeiZhu, fits.BeiZhu);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(PublishingTest, AChangeOfARowAnotherClientChangedIsNotPublished)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("X店")), 1);
+    const CDianPu shop = mainWindow.first<CDianPu>(0);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 1; }));
+    sql(QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"));
+    EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("Z店")), CShuJuKu::kChangedElsewhere);
+    EXPECT_EQ(db.DeleteDianPu(shop), CShuJuKu::kChangedElsewhere);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
+    processEventsFor(100);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(arrived(2)->entries()[0].message, WM_WEIXIN_ADD);
 }
 
 QUORVANE_ON_EVERY_BACKEND(PublishingTest);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/CShuJuKu.h"
+#include "store/RecordTables.h"
+#include "store/Schema.h"
 #include "tests/support/BackendTest.h"
 #include "tests/support/RecordingMainWindow.h"
 #include "tests/support/SampleRecords.h"
@@ -51,6 +53,24 @@ protected:
         while (query.next())
             rows << query.value(0).toString();
         return rows;
+    }
+
+    // Stores a record straight, as another client or tool would, past every rule of the
+    // store; answers the new row's id.
+    template <typename Record>
+    qint32 storeStraight(const Record& record, qint32 owner = kOwner)
+    {
+        const RecordTable<Record>& t = recordTable<Record>();
+        const QStringList columns = Schema::table(t.table).columnNames();
+        QVariantList values;
+        for (const QString& column : columns)
+            values << (column == QLatin1String("SortId") ? QVariant(owner) : t.field(column).bind(record));
+        return sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                       .arg(t.table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','),
+                            t.idColumn),
+                   values)
+            .value(0)
+            .toInt();
     }
 
     int count(const QString& table, qint32 owner)

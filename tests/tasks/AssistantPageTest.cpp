@@ -48,6 +48,7 @@ protected:
         keyword.HuoHaoId = a100;
         keyword.GuanJianZi = QStringLiteral("连衣裙 夏");
         EXPECT_EQ(CShuJuKu().AddGuanJianZi(keyword), CShuJuKu::kDone);
+        a100Keyword = sql(QStringLiteral("SELECT max(GuanJianZiId) FROM GuanJianZi")).value(0).toInt();
         zhangsan = addBuyer(buyerOf(QStringLiteral("zhangsan"), accountA, 0, 5, 0));
         lisi = addBuyer(buyerOf(QStringLiteral("lisi"), accountB, 6, 3, 1));
         wangwu = addBuyer(buyerOf(QStringLiteral("wangwu"), accountA, 5, 1, 2));
@@ -63,6 +64,7 @@ protected:
     {
         CRenWu t = task(shop, buyer, day.year(), day.month(), day.day());
         t.HuoHaoId = a100;
+        t.GuanJianZiId = a100Keyword;
         return t;
     }
     void addTaskDaysAgo(qint32 shop, qint32 buyer, int days)
@@ -109,7 +111,7 @@ protected:
     bool shown(int id) const { return control<QWidget>(page.get(), id)->isVisible(); }
     static QString clipboard() { return QApplication::clipboard()->text(); }
 
-    qint32 accountA = 0, accountB = 0, flagship = 0, store = 0, a100 = 0;
+    qint32 accountA = 0, accountB = 0, flagship = 0, store = 0, a100 = 0, a100Keyword = 0;
     qint32 zhangsan = 0, lisi = 0, wangwu = 0, zhaoliu = 0;
     RenWuZhuShouPageData data;
     ForwardingMainWindow forwarding;
@@ -364,11 +366,9 @@ TEST_P(AssistantPageTest, TaskChangesRerunTheListAndRefillTheOpenDetailsOfTheSel
     EXPECT_EQ(listed(6).first(), QStringLiteral("25"));
 
     // lisi's recent task goes, the only one in this shop: lisi is due and has no task here.
-    CRenWu recent = task(flagship, lisi, 0, 0, 0);
-    recent.RenWuId =
-        sql(QStringLiteral("SELECT RenWuId FROM RenWu WHERE YuMiaoId = ? AND DianPuId = ?"), {lisi, flagship})
-            .value(0)
-            .toInt();
+    const RenWuList& flagshipTasks = data.arrRenWu[0];
+    const CRenWu recent = *std::find_if(flagshipTasks.cbegin(), flagshipTasks.cend(),
+                                        [&](const CRenWu& t) { return t.YuMiaoId == lisi; });
     ASSERT_EQ(CShuJuKu().DeleteRenWu(recent), CShuJuKu::kDone);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("zhangsan"), QStringLiteral("lisi"), QStringLiteral("wangwu"),
                                      QStringLiteral("zhaoliu")}));

@@ -320,7 +320,9 @@ TEST_P(StatisticsPageTest, ChangeMessagesKeepTheCopiesButTheListWaitsForTheNextA
     open();
     setRange(kFirst, kLast);
 
-    ASSERT_EQ(CShuJuKu().AddRenWu(taskOn(empty, -1, 0, zhangsan, {2018, 11, 15}, 30, 3)), CShuJuKu::kDone);
+    // The store takes no task without its keyword; the empty shop's has none of its own.
+    const qint32 dress = sql(QStringLiteral("SELECT min(GuanJianZiId) FROM GuanJianZi")).value(0).toInt();
+    ASSERT_EQ(CShuJuKu().AddRenWu(taskOn(empty, -1, dress, zhangsan, {2018, 11, 15}, 30, 3)), CShuJuKu::kDone);
     ASSERT_EQ(CShuJuKu().AddDianPu(QStringLiteral("新店")), CShuJuKu::kDone);
     EXPECT_EQ(data.arrRenWu[2].size(), 1);
     EXPECT_EQ(childTexts({}), (QStringList{kFlagship, kOutlet, kEmpty, QStringLiteral("新店")}));
@@ -356,10 +358,11 @@ TEST_P(StatisticsPageTest, ARebuiltTreeKeepsTheChosenNodeAndGoesBackToEveryShopW
     setRange(kFirst, QDate(2018, 12, 31));
     EXPECT_EQ(rows(), oddOnly);
 
-    // The keyword goes: the page shows every shop.
+    // The keyword goes (the store keeps a keyword a task names, so the page hears it as a
+    // change another client made): the page shows every shop.
     const CGuanJianZi odd = *std::find_if(data.arrGuanJianZi.cbegin(), data.arrGuanJianZi.cend(),
                                           [](const CGuanJianZi& k) { return k.GuanJianZi == kOddKeyword; });
-    ASSERT_EQ(CShuJuKu().DeleteGuanJianZi(odd), CShuJuKu::kDone);
+    forwarding.take(Change<CGuanJianZi>::deleted(odd));
     EXPECT_EQ(tree()->currentItem(), nullptr);
     EXPECT_EQ(titles(), kShopSums);
     EXPECT_EQ(

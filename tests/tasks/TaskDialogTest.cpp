@@ -593,7 +593,8 @@ TEST_P(TaskDialogTest, AChangeIsRefusedAtItsFirstFailingCheck)
     keyword.GuanJianZiId = shortC1;
     keyword.HuoHaoId = itemC1;
     keyword.GuanJianZi = QStringLiteral("短裙");
-    stored(CShuJuKu().DeleteGuanJianZi(keyword));
+    // The store keeps a keyword that a task names: the copies lose it as if a change had gone astray.
+    mainWindow.take(Change<CGuanJianZi>::deleted(keyword));
     EXPECT_EQ(changeShows(QStringLiteral("60"), QStringLiteral("5")), QStringList{QStringLiteral("请先选择关键字")});
     CHuoHao item = Sample::item(shopC, QStringLiteral("C1"));
     item.HuoHaoId = itemC1;
