@@ -13,7 +13,6 @@ public:
     WhenNoBoxIsOpen(std::function<void()> action, QObject* parent);
 
     void request();
-    bool waiting() const { return m_retry.isActive(); }
 
 private:
     void runIfNoBoxIsOpen();
