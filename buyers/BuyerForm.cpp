@@ -175,7 +175,8 @@ bool BuyerForm::enterNew(const YuTangList& buyers)
         return false;
     }
     CShuJuKu db;
-    return reportOutcome(db.AddYuTang(*buyer), QString(), QStringLiteral("添加失败"));
+    return reportOutcome(db.AddYuTang(*buyer), QString(), QStringLiteral("添加失败"),
+                         {{CShuJuKu::kRefusedTaken, BuyerEntry::kDuplicateMessage}});
 }
 
 void BuyerForm::clear()

@@ -273,7 +273,7 @@ void CYuLanYuMiao::remove()
     deleteAfterAsking(buyer, QStringLiteral("请选中需要删除的鱼苗"),
                       [this](const CYuTang& b) { return refuseDeleting(b); }, &CShuJuKu::DeleteYuTang,
                       QStringLiteral("删除鱼苗出错请联系管理员") + adminContactSetting(),
-                      {{CShuJuKu::kRefusedHasTasks, kHasTasks}});
+                      {{CShuJuKu::kRefusedInUse, kHasTasks}});
 }
 
 void CYuLanYuMiao::closePanel()

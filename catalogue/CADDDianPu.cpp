@@ -87,7 +87,8 @@ void CADDDianPu::remove()
 {
     const auto refuse = [this](const CDianPu& shop) { return ShopRules::refuseDeleting(m_data.arrHuoHao, shop); };
     if (deleteAfterAsking(m_list.selected(), QStringLiteral("请双击选中需要删除的店铺"), refuse,
-                          &CShuJuKu::DeleteDianPu, QStringLiteral("删除店铺出错请联系管理员")))
+                          &CShuJuKu::DeleteDianPu, QStringLiteral("删除店铺出错请联系管理员"),
+                          ShopRules::deletingRefusals()))
         m_name->clear();
 }
 

@@ -114,7 +114,8 @@ void CADDGuanJianZi::add()
     keyword.HuoHaoId = *item;
     keyword.GuanJianZi = text;
     CShuJuKu db;
-    if (reportOutcome(db.AddGuanJianZi(keyword), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+    if (reportOutcome(db.AddGuanJianZi(keyword), QStringLiteral("添加成功"), QStringLiteral("添加失败"),
+                      KeywordRules::addingRefusals(text)))
         m_keyword->clear();
 }
 

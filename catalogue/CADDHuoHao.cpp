@@ -151,7 +151,8 @@ void CADDHuoHao::add()
     item.DianPuId = *shop;
     fill(item, *form);
     CShuJuKu db;
-    if (reportOutcome(db.AddHuoHao(item), QStringLiteral("货号添加成功"), QStringLiteral("货号添加失败")))
+    if (reportOutcome(db.AddHuoHao(item), QStringLiteral("货号添加成功"), QStringLiteral("货号添加失败"),
+                      ItemRules::storeRefusals(item.HuoHao)))
         clearForm();
 }
 
@@ -173,7 +174,7 @@ void CADDHuoHao::change()
     }
     CShuJuKu db;
     if (reportOutcome(db.UpdateHuoHao(*old, now), QStringLiteral("修改成功"),
-                      QStringLiteral("修改货号出错请联系管理员")))
+                      QStringLiteral("修改货号出错请联系管理员"), ItemRules::storeRefusals(now.HuoHao)))
         clearForm();
 }
 
@@ -181,7 +182,8 @@ void CADDHuoHao::remove()
 {
     const auto refuse = [this](const CHuoHao& item) { return ItemRules::refuseDeleting(m_data.arrGuanJianZi, item); };
     if (deleteAfterAsking(selected(m_data.arrHuoHao, &CHuoHao::HuoHaoId), QStringLiteral("请双击选中需要删除的货号"),
-                          refuse, &CShuJuKu::DeleteHuoHao, QStringLiteral("删除货号出错请联系管理员")))
+                          refuse, &CShuJuKu::DeleteHuoHao, QStringLiteral("删除货号出错请联系管理员"),
+                          ItemRules::deletingRefusals()))
         clearForm();
 }
 

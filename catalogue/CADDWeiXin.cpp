@@ -61,7 +61,7 @@ void CADDWeiXin::add()
     }
     // The new account's row arrives with its change message; success says nothing more.
     CShuJuKu db;
-    if (reportOutcome(db.AddWeiXin(name), QString(), QStringLiteral("添加失败")))
+    if (reportOutcome(db.AddWeiXin(name), QString(), QStringLiteral("添加失败"), WeiXinRules::nameRefusals()))
         m_name->clear();
 }
 
@@ -84,7 +84,7 @@ void CADDWeiXin::rename()
     }
     CShuJuKu db;
     if (reportOutcome(db.UpdateWeiXin(*old, now), QStringLiteral("修改成功"),
-                      QStringLiteral("修改微信出错请联系管理员")))
+                      QStringLiteral("修改微信出错请联系管理员"), WeiXinRules::nameRefusals()))
         m_name->clear();
 }
 
@@ -94,7 +94,7 @@ void CADDWeiXin::remove()
         return WeiXinRules::refuseDeleting(m_data.arrYuTang, account);
     };
     if (deleteAfterAsking(m_list.selected(), QStringLiteral("请选中需要删除的微信"), refuse, &CShuJuKu::DeleteWeiXin,
-                          QStringLiteral("删除微信出错请联系管理员")))
+                          QStringLiteral("删除微信出错请联系管理员"), WeiXinRules::deletingRefusals()))
         m_name->clear();
 }
 

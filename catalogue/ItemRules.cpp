@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString kHasKeywords = QStringLiteral("该货号下有数据,无法删除只能修改");
+
 QString alreadyThere(const QString& number)
 {
     return QStringLiteral("本店铺下【%1】已存在,请添加新的货号").arg(number);
@@ -72,8 +74,18 @@ std::optional<QString> refuseDeleting(const GuanJianZiList& keywords, const CHuo
 {
     if (std::any_of(keywords.cbegin(), keywords.cend(),
                     [&](const CGuanJianZi& k) { return k.HuoHaoId == item.HuoHaoId; }))
-        return QStringLiteral("该货号下有数据,无法删除只能修改");
+        return kHasKeywords;
     return std::nullopt;
+}
+
+Refusals storeRefusals(const QString& number)
+{
+    return {{CShuJuKu::kRefusedTaken, alreadyThere(number)}};
+}
+
+Refusals deletingRefusals()
+{
+    return {{CShuJuKu::kRefusedInUse, kHasKeywords}};
 }
 
 } // namespace ItemRules

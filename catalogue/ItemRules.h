@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <optional>
 
@@ -29,5 +30,10 @@ std::optional<QString> refuseAdding(const HuoHaoList& items, qint32 shopId, cons
 std::optional<QString> refuseChanging(const HuoHaoList& items, const CHuoHao& now);
 // An item that still has keywords.
 std::optional<QString> refuseDeleting(const GuanJianZiList& keywords, const CHuoHao& item);
+
+// The texts above for the database's refusals of storing an item under the number, and of
+// deleting one.
+Refusals storeRefusals(const QString& number);
+Refusals deletingRefusals();
 
 } // namespace ItemRules

@@ -8,6 +8,11 @@ namespace {
 
 const QString kHasTasks = QStringLiteral("该关键字下有任务,无法删除只能修改");
 
+QString alreadyThere(const QString& keyword)
+{
+    return QStringLiteral("该货号下【%1】已存在,请添加新的关键字").arg(keyword);
+}
+
 } // namespace
 
 namespace KeywordRules {
@@ -22,8 +27,13 @@ std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemI
     if (std::any_of(keywords.cbegin(), keywords.cend(), [&](const CGuanJianZi& k) {
             return k.HuoHaoId == itemId && NameRules::same(k.GuanJianZi, keyword);
         }))
-        return QStringLiteral("该货号下【%1】已存在,请添加新的关键字").arg(keyword);
+        return alreadyThere(keyword);
     return std::nullopt;
+}
+
+Refusals addingRefusals(const QString& keyword)
+{
+    return {{CShuJuKu::kRefusedTaken, alreadyThere(keyword)}};
 }
 
 std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tasks, const CGuanJianZi& keyword)
@@ -40,7 +50,7 @@ std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tas
 
 Refusals deletingRefusals()
 {
-    return {{CShuJuKu::kRefusedHasTasks, kHasTasks}};
+    return {{CShuJuKu::kRefusedInUse, kHasTasks}};
 }
 
 } // namespace KeywordRules

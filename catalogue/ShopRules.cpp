@@ -8,6 +8,7 @@ namespace {
 
 const QString kTenShops = QStringLiteral("限制10个店铺,有特殊需要请联系管理员");
 const QString kTaken = QStringLiteral("店铺已经存在");
+const QString kHasItems = QStringLiteral("改该店铺下有数据,无法删除只能修改");
 
 bool nameTaken(const DianPuList& shops, const QString& name, qint32 exceptId)
 {
@@ -50,8 +51,13 @@ Refusals storeRefusals()
 std::optional<QString> refuseDeleting(const HuoHaoList& items, const CDianPu& shop)
 {
     if (std::any_of(items.cbegin(), items.cend(), [&](const CHuoHao& i) { return i.DianPuId == shop.DianPuId; }))
-        return QStringLiteral("改该店铺下有数据,无法删除只能修改");
+        return kHasItems;
     return std::nullopt;
+}
+
+Refusals deletingRefusals()
+{
+    return {{CShuJuKu::kRefusedInUse, kHasItems}};
 }
 
 } // namespace ShopRules

@@ -21,5 +21,6 @@ std::optional<QString> refuseRenaming(const DianPuList& shops, qint32 shopId, co
 Refusals storeRefusals();
 // A shop that still has items.
 std::optional<QString> refuseDeleting(const HuoHaoList& items, const CDianPu& shop);
+Refusals deletingRefusals();
 
 } // namespace ShopRules

@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kTaken = QStringLiteral("添加的微信号已经存在");
+const QString kOwnsBuyers = QStringLiteral("改微信下有数据,无法删除只能修改");
+
+} // namespace
+
 namespace WeiXinRules {
 
 LengthRule nameLength()
@@ -15,15 +22,25 @@ std::optional<QString> refuseName(const WeiXinList& accounts, const QString& nam
 {
     if (std::any_of(accounts.cbegin(), accounts.cend(),
                     [&](const CGuiShuWeiXin& a) { return NameRules::same(a.WeiXin, name); }))
-        return QStringLiteral("添加的微信号已经存在");
+        return kTaken;
     return std::nullopt;
 }
 
 std::optional<QString> refuseDeleting(const YuTangList& buyers, const CGuiShuWeiXin& account)
 {
     if (std::any_of(buyers.cbegin(), buyers.cend(), [&](const CYuTang& b) { return b.WeiXinId == account.WeiXinId; }))
-        return QStringLiteral("改微信下有数据,无法删除只能修改");
+        return kOwnsBuyers;
     return std::nullopt;
+}
+
+Refusals nameRefusals()
+{
+    return {{CShuJuKu::kRefusedTaken, kTaken}};
+}
+
+Refusals deletingRefusals()
+{
+    return {{CShuJuKu::kRefusedInUse, kOwnsBuyers}};
 }
 
 } // namespace WeiXinRules

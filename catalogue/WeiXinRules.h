@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <optional>
 
@@ -14,5 +15,10 @@ LengthRule nameLength();
 std::optional<QString> refuseName(const WeiXinList& accounts, const QString& name);
 // An account that owns buyers.
 std::optional<QString> refuseDeleting(const YuTangList& buyers, const CGuiShuWeiXin& account);
+
+// The texts above for the database's refusals: another client may have stored the name or
+// the buyers meanwhile.
+Refusals nameRefusals();
+Refusals deletingRefusals();
 
 } // namespace WeiXinRules

@@ -317,50 +317,24 @@ int CShuJuKu::brokenRule(const WriteRules& rules, QString* failure)
     return kDone;
 }
 
-int CShuJuKu::AddDianPu(const QString& name)
+CShuJuKu::WriteRule CShuJuKu::rowExists(const QString& table, const std::vector<Condition>& conditions, int answer)
 {
-    CDianPu shop;
-    shop.DianPu = name;
-    // Every window keeps the tasks of ten shop positions; an eleventh shop would have none.
-    return insert(shop, {QStringLiteral("添加店铺"), false, {}},
-                  {{QStringLiteral("SELECT 1 WHERE (SELECT COUNT(*) FROM DianPu WHERE SortId = ?) >= ?"),
-                    {g_nSortId, kShopPositions},
-                    kRefusedTenShops},
-                   {QStringLiteral("SELECT 1 FROM DianPu WHERE SortId = ? AND DianPu = ?"),
-                    {g_nSortId, sqlText(name)},
-                    kRefusedTaken}});
-}
-
-int CShuJuKu::AddFenZu(const QString& name)
-{
-    CFenZu group;
-    group.FenZu = name;
-    return insert(group, {QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")});
-}
-
-int CShuJuKu::AddWeiXin(const QString& name)
-{
-    CGuiShuWeiXin weixin;
-    weixin.WeiXin = name;
-    return insert(weixin, {QStringLiteral("添加微信"), false, {}});
-}
-
-int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
-{
-    return insert(keyword, {QStringLiteral("添加关键字"), true, {}});
-}
-
-int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
-{
-    return insert(phrase, {QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")});
-}
-
-int CShuJuKu::AddHuoHao(const CHuoHao& item)
-{
-    return insert(item, {QStringLiteral("添加货号"), true, {}});
+    QString breach = QStringLiteral("SELECT 1 FROM %1 WHERE SortId = ?").arg(table);
+    QVariantList values{g_nSortId};
+    for (const auto& [condition, bound] : conditions) {
+        breach += QStringLiteral(" AND ") + condition;
+        values += bound;
+    }
+    return {breach, values, answer};
 }
 
 namespace {
+
+// The condition that the column holds the value.
+std::pair<QString, QVariantList> equals(const QString& column, const QVariant& value)
+{
+    return {column + QStringLiteral(" = ?"), {value}};
+}
 
 // A task's keyword must be there, or a keyword deleted meanwhile would leave it naming none.
 QString keywordGone()
@@ -370,6 +344,75 @@ QString keywordGone()
 
 } // namespace
 
+int CShuJuKu::AddDianPu(const QString& name)
+{
+    CDianPu shop;
+    shop.DianPu = name;
+    // Every window keeps the tasks of ten shop positions; an eleventh shop would have none.
+    return insert(shop, {QStringLiteral("添加店铺"), false, {}},
+                  {{QStringLiteral("SELECT 1 WHERE (SELECT COUNT(*) FROM DianPu WHERE SortId = ?) >= ?"),
+                    {g_nSortId, kShopPositions},
+                    kRefusedTenShops},
+                   rowExists(QStringLiteral("DianPu"), {equals(QStringLiteral("DianPu"), sqlText(name))},
+                             kRefusedTaken)});
+}
+
+int CShuJuKu::AddFenZu(const QString& name)
+{
+    CFenZu group;
+    group.FenZu = name;
+    return insert(group, {QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")},
+                  {rowExists(QStringLiteral("FenZu"), {equals(QStringLiteral("FenZu"), sqlText(name))},
+                             kRefusedTaken)});
+}
+
+int CShuJuKu::AddWeiXin(const QString& name)
+{
+    CGuiShuWeiXin weixin;
+    weixin.WeiXin = name;
+    return insert(weixin, {QStringLiteral("添加微信"), false, {}},
+                  {rowExists(QStringLiteral("WeiXin"), {equals(QStringLiteral("WeiXin"), sqlText(name))},
+                             kRefusedTaken)});
+}
+
+int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
+{
+    return insert(keyword, {QStringLiteral("添加关键字"), true, {}},
+                  {rowExists(QStringLiteral("GuanJianZi"),
+                             {equals(QStringLiteral("HuoHaoId"), keyword.HuoHaoId),
+                              equals(QStringLiteral("GuanJianZi"), sqlText(keyword.GuanJianZi))},
+                             kRefusedTaken)});
+}
+
+int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
+{
+    return insert(phrase, {QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")},
+                  {rowExists(QStringLiteral("DuanYu"),
+                             {equals(QStringLiteral("FenZuId"), phrase.FenZuId),
+                              equals(QStringLiteral("DuanYu"), sqlText(phrase.DuanYu))},
+                             kRefusedTaken)});
+}
+
+int CShuJuKu::AddHuoHao(const CHuoHao& item)
+{
+    return insert(item, {QStringLiteral("添加货号"), true, {}},
+                  {rowExists(QStringLiteral("HuoHao"),
+                             {equals(QStringLiteral("DianPuId"), item.DianPuId),
+                              equals(QStringLiteral("HuoHao"), sqlText(item.HuoHao))},
+                             kRefusedTaken)});
+}
+
+CShuJuKu::WriteRule CShuJuKu::doneThatDay(const CRenWu& task, std::optional<qint32> changing)
+{
+    std::vector<Condition> sameDay{equals(QStringLiteral("YuMiaoId"), task.YuMiaoId),
+                                   equals(QStringLiteral("DianPuId"), task.DianPuId),
+                                   equals(QStringLiteral("GuanJianZiId"), task.GuanJianZiId),
+                                   {QStringLiteral("Nian = ? AND Yue = ? AND Ri = ?"), {task.Nian, task.Yue, task.Ri}}};
+    if (changing)
+        sameDay.push_back({QStringLiteral("RenWuId <> ?"), {*changing}});
+    return rowExists(QStringLiteral("RenWu"), sameDay, kRefusedTaken);
+}
+
 int CShuJuKu::AddRenWu(const CRenWu& task)
 {
     return insert(
@@ -377,12 +420,19 @@ int CShuJuKu::AddRenWu(const CRenWu& task)
         {{QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM YuTang WHERE SortId = ? AND YuTangId = ?)"),
           {g_nSortId, task.YuMiaoId},
           kRefusedNoBuyer},
-         {keywordGone(), {g_nSortId, task.GuanJianZiId}, kRefusedNoKeyword}});
+         {keywordGone(), {g_nSortId, task.GuanJianZiId}, kRefusedNoKeyword},
+         doneThatDay(task, std::nullopt)});
 }
 
 int CShuJuKu::AddYuTang(const CYuTang& buyer)
 {
-    return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")});
+    // Some buyer's WangWang is the new WangWang or the new WeChat number; buyers' own
+    // WeChat numbers do not count, two buyers may share one.
+    return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")},
+                  {rowExists(QStringLiteral("YuTang"),
+                             {{QStringLiteral("(WangWang = ? OR WangWang = ?)"),
+                               {sqlText(buyer.WangWang), sqlText(buyer.WeiXin)}}},
+                             kRefusedTaken)});
 }
 
 int CShuJuKu::change(const QString& sql, const QVariantList& values, const WriteRules& rules,
@@ -456,14 +506,19 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
     CDianPu now = old;
     now.DianPu = newName;
     return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("修改店铺"),
-                  {{QStringLiteral("SELECT 1 FROM DianPu WHERE SortId = ? AND DianPu = ? AND DianPuId <> ?"),
-                    {g_nSortId, sqlText(newName), old.DianPuId},
-                    kRefusedTaken}});
+                  {rowExists(QStringLiteral("DianPu"),
+                             {equals(QStringLiteral("DianPu"), sqlText(newName)),
+                              {QStringLiteral("DianPuId <> ?"), {old.DianPuId}}},
+                             kRefusedTaken)});
 }
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("修改微信"));
+    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("修改微信"),
+                  {rowExists(QStringLiteral("WeiXin"),
+                             {equals(QStringLiteral("WeiXin"), sqlText(now.WeiXin)),
+                              {QStringLiteral("WeiXinId <> ?"), {old.WeiXinId}}},
+                             kRefusedTaken)});
 }
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
@@ -471,7 +526,12 @@ int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
     return update(
         old, now,
         {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QStringLiteral("修改货号"));
+        QStringLiteral("修改货号"),
+        {rowExists(QStringLiteral("HuoHao"),
+                   {equals(QStringLiteral("DianPuId"), old.DianPuId),
+                    equals(QStringLiteral("HuoHao"), sqlText(now.HuoHao)),
+                    {QStringLiteral("HuoHaoId <> ?"), {old.HuoHaoId}}},
+                   kRefusedTaken)});
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
@@ -483,11 +543,15 @@ int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
 {
+    // The task keeps its buyer.
+    CRenWu changed = now;
+    changed.YuMiaoId = old.YuMiaoId;
     return update(old, now,
                   {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QStringLiteral("修改任务"), {{keywordGone(), {g_nSortId, now.GuanJianZiId}, kRefusedNoKeyword}});
+                  QStringLiteral("修改任务"),
+                  {{keywordGone(), {g_nSortId, now.GuanJianZiId}, kRefusedNoKeyword}, doneThatDay(changed, old.RenWuId)});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
@@ -538,24 +602,30 @@ int CShuJuKu::followElsewhere(const Record& old, const QString& what)
     return kChangedElsewhere;
 }
 
+CShuJuKu::WriteRule CShuJuKu::usedBy(const QString& table, const QString& column, qint32 id)
+{
+    return rowExists(table, {equals(column, id)}, kRefusedInUse);
+}
+
 int CShuJuKu::DeleteDianPu(const CDianPu& shop)
 {
-    return remove(shop, QStringLiteral("删除店铺"));
+    return remove(shop, QStringLiteral("删除店铺"),
+                  {usedBy(QStringLiteral("HuoHao"), QStringLiteral("DianPuId"), shop.DianPuId)});
 }
 int CShuJuKu::DeleteWeiXin(const CGuiShuWeiXin& weixin)
 {
-    return remove(weixin, QStringLiteral("删除微信"));
+    return remove(weixin, QStringLiteral("删除微信"),
+                  {usedBy(QStringLiteral("YuTang"), QStringLiteral("WeiXinId"), weixin.WeiXinId)});
 }
 int CShuJuKu::DeleteHuoHao(const CHuoHao& item)
 {
-    return remove(item, QStringLiteral("删除货号"));
+    return remove(item, QStringLiteral("删除货号"),
+                  {usedBy(QStringLiteral("GuanJianZi"), QStringLiteral("HuoHaoId"), item.HuoHaoId)});
 }
 int CShuJuKu::DeleteGuanJianZi(const CGuanJianZi& keyword)
 {
     return remove(keyword, QStringLiteral("删除关键字"),
-                  {{QStringLiteral("SELECT 1 FROM RenWu WHERE SortId = ? AND GuanJianZiId = ?"),
-                    {g_nSortId, keyword.GuanJianZiId},
-                    kRefusedHasTasks}});
+                  {usedBy(QStringLiteral("RenWu"), QStringLiteral("GuanJianZiId"), keyword.GuanJianZiId)});
 }
 int CShuJuKu::DeleteRenWu(const CRenWu& task)
 {
@@ -564,13 +634,12 @@ int CShuJuKu::DeleteRenWu(const CRenWu& task)
 int CShuJuKu::DeleteYuTang(const CYuTang& buyer)
 {
     return remove(buyer, QStringLiteral("删除鱼苗"),
-                  {{QStringLiteral("SELECT 1 FROM RenWu WHERE SortId = ? AND YuMiaoId = ?"),
-                    {g_nSortId, buyer.YuTangId},
-                    kRefusedHasTasks}});
+                  {usedBy(QStringLiteral("RenWu"), QStringLiteral("YuMiaoId"), buyer.YuTangId)});
 }
 int CShuJuKu::DeleteFenZu(const CFenZu& group)
 {
-    return remove(group, QStringLiteral("删除分组"));
+    return remove(group, QStringLiteral("删除分组"),
+                  {usedBy(QStringLiteral("DuanYu"), QStringLiteral("FenZuId"), group.FenZuId)});
 }
 int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase)
 {

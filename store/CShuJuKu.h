@@ -61,13 +61,18 @@ public:
     // Refused by a rule of the account that the database holds to, whatever the copies
     // say; nothing was written or shown, the caller tells the operator which rule.
     static constexpr int kRefusedTenShops = -4;  // the account has its ten shops
-    static constexpr int kRefusedTaken = -5;     // a row of that name exists
-    static constexpr int kRefusedHasTasks = -6;  // tasks still name the buyer or keyword
+    static constexpr int kRefusedTaken = -5;     // a row of that name, or of those values, exists
+    // Rows still name the record: tasks a buyer or keyword, items a shop, keywords an item,
+    // buyers a WeChat account, phrases a group.
+    static constexpr int kRefusedInUse = -6;
     static constexpr int kRefusedNoBuyer = -7;   // the task's buyer is gone
     static constexpr int kRefusedNoKeyword = -8; // the task's keyword is gone
 
-    // Inserts: kDone, kFailed, kNotReadBack or a refusal. A shop is refused beyond ten and
-    // under a name the account has; a task whose buyer or keyword is gone.
+    // Inserts: kDone, kFailed, kNotReadBack or a refusal. A shop is refused beyond ten;
+    // a shop, WeChat account or group under a name the account has, an item under a number
+    // its shop has, a keyword its item has, a phrase its group has; a buyer whose WangWang
+    // or WeChat number is some buyer's WangWang; a task whose buyer or keyword is gone, or
+    // that its buyer already did with that keyword on that day.
     int AddDianPu(const QString& name);
     int AddFenZu(const QString& name);
     int AddWeiXin(const QString& name);
@@ -79,8 +84,10 @@ public:
 
     // Updates and deletes: kDone, kFailed, kChangedElsewhere or a refusal. Each touches at
     // most the one row of the account that has the old record's id and still holds every
-    // value of the old record. A shop is refused a name another shop has; a task a keyword
-    // that is gone; a buyer or keyword that tasks name is not deleted.
+    // value of the old record. A shop or WeChat account is refused a name another has, an
+    // item a number another item of its shop has; a task a keyword that is gone or a day its
+    // buyer did the keyword already; a record that other rows name (kRefusedInUse) is not
+    // deleted.
     int UpdateDianPu(const CDianPu& old, const QString& newName);
     int UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now);
     int UpdateHuoHao(const CHuoHao& old, const CHuoHao& now);
@@ -138,6 +145,16 @@ private:
     struct InsertReports;
     struct WriteRule;
     using WriteRules = std::vector<WriteRule>;
+    // One condition on a row and the values it binds.
+    using Condition = std::pair<QString, QVariantList>;
+
+    // A rule broken when the account has a row in the table that meets every condition.
+    static WriteRule rowExists(const QString& table, const std::vector<Condition>& conditions, int answer);
+    // kRefusedInUse while a row of the table names the id in the column.
+    static WriteRule usedBy(const QString& table, const QString& column, qint32 id);
+    // kRefusedTaken when a task, other than the one being changed, has the task's buyer,
+    // shop, keyword and day: a buyer does a keyword at most once a day.
+    static WriteRule doneThatDay(const CRenWu& task, std::optional<qint32> changing);
 
     // Starts the read-only transaction of one moment; false when there is none.
     bool beginLoadMoment();

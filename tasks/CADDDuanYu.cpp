@@ -105,7 +105,7 @@ void CADDDuanYu::addGroup(const QString& name)
         return;
     // The new group reaches the box through its change message; success says nothing more.
     CShuJuKu db;
-    reportOutcome(db.AddFenZu(name), QString(), QStringLiteral("添加失败"));
+    reportOutcome(db.AddFenZu(name), QString(), QStringLiteral("添加失败"), PhraseRules::groupNameRefusals());
 }
 
 void CADDDuanYu::deleteGroup(const QString& name)
@@ -120,7 +120,8 @@ void CADDDuanYu::deleteGroup(const QString& name)
         return;
     }
     CShuJuKu db;
-    reportOutcome(db.DeleteFenZu(*group), QStringLiteral("分组删除成功"), QStringLiteral("分组删除失败"));
+    reportOutcome(db.DeleteFenZu(*group), QStringLiteral("分组删除成功"), QStringLiteral("分组删除失败"),
+                  PhraseRules::deletingGroupRefusals());
 }
 
 void CADDDuanYu::addPhrase()
@@ -141,7 +142,8 @@ void CADDDuanYu::addPhrase()
     phrase.FenZuId = group->FenZuId;
     phrase.DuanYu = text;
     CShuJuKu db;
-    if (reportOutcome(db.AddDuanYu(phrase), QStringLiteral("添加成功"), QStringLiteral("添加失败")))
+    if (reportOutcome(db.AddDuanYu(phrase), QStringLiteral("添加成功"), QStringLiteral("添加失败"),
+                      PhraseRules::phraseRefusals()))
         m_phrase->clear();
 }
 

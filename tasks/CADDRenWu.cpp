@@ -32,8 +32,6 @@ const QString kTooLong = QStringLiteral("不要超过字节");
 // An item or task arrived while no shop is chosen.
 const QString kNoShop = QStringLiteral("取得店铺ID失败");
 constexpr int kShopColumn = 3; // of the task list
-const QString kDoneThatDay =
-    QStringLiteral("该会员这个一天已经做过一次了,注意！！如果真的需要做2次,可以修改本金*2 佣金*2表示");
 
 // A whole amount of money; nine digits at most, so every amount typed fits.
 QLineEdit* amountEdit(int id, QWidget* parent)
@@ -337,7 +335,7 @@ void CADDRenWu::add()
     task.YuMiaoId = m_data.arrYuTang[buyer].YuTangId;
     takeForm(task);
     if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, task)) {
-        prompt(kDoneThatDay);
+        prompt(TaskRules::kDoneThatDay);
         return;
     }
     CShuJuKu db;
@@ -384,7 +382,7 @@ void CADDRenWu::change()
     changed.RenWuId = old->RenWuId;
     changed.YuMiaoId = old->YuMiaoId;
     if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, changed)) {
-        prompt(kDoneThatDay);
+        prompt(TaskRules::kDoneThatDay);
         return;
     }
     CShuJuKu db;

@@ -4,6 +4,14 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kGroupTaken = QStringLiteral("添加的分组已经存在，请重新输入");
+const QString kGroupHoldsPhrases = QStringLiteral("该分组下有数据,请先删除数据");
+const QString kPhraseTaken = QStringLiteral("该分组下,已经存在本短语,请添加新的快捷短语");
+
+} // namespace
+
 namespace PhraseRules {
 
 LengthRule phraseLength()
@@ -19,14 +27,14 @@ LengthRule groupLength()
 std::optional<QString> refuseGroupName(const FenZuList& groups, const QString& name)
 {
     if (std::any_of(groups.cbegin(), groups.cend(), [&](const CFenZu& g) { return NameRules::same(g.FenZu, name); }))
-        return QStringLiteral("添加的分组已经存在，请重新输入");
+        return kGroupTaken;
     return std::nullopt;
 }
 
 std::optional<QString> refuseDeletingGroup(const DuanYuList& phrases, const CFenZu& group)
 {
     if (std::any_of(phrases.cbegin(), phrases.cend(), [&](const CDuanYu& p) { return p.FenZuId == group.FenZuId; }))
-        return QStringLiteral("该分组下有数据,请先删除数据");
+        return kGroupHoldsPhrases;
     return std::nullopt;
 }
 
@@ -34,8 +42,23 @@ std::optional<QString> refusePhrase(const DuanYuList& phrases, qint32 groupId, c
 {
     if (std::any_of(phrases.cbegin(), phrases.cend(),
                     [&](const CDuanYu& p) { return p.FenZuId == groupId && p.DuanYu == text; }))
-        return QStringLiteral("该分组下,已经存在本短语,请添加新的快捷短语");
+        return kPhraseTaken;
     return std::nullopt;
+}
+
+Refusals groupNameRefusals()
+{
+    return {{CShuJuKu::kRefusedTaken, kGroupTaken}};
+}
+
+Refusals deletingGroupRefusals()
+{
+    return {{CShuJuKu::kRefusedInUse, kGroupHoldsPhrases}};
+}
+
+Refusals phraseRefusals()
+{
+    return {{CShuJuKu::kRefusedTaken, kPhraseTaken}};
 }
 
 } // namespace PhraseRules

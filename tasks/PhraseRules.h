@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "widgets/LengthRule.h"
+#include "widgets/Outcome.h"
 
 #include <optional>
 
@@ -17,5 +18,11 @@ std::optional<QString> refuseGroupName(const FenZuList& groups, const QString& n
 std::optional<QString> refuseDeletingGroup(const DuanYuList& phrases, const CFenZu& group);
 // A phrase that the group already holds.
 std::optional<QString> refusePhrase(const DuanYuList& phrases, qint32 groupId, const QString& text);
+
+// The texts above for the database's refusals: another client may have stored the group,
+// the phrase or the group's phrases meanwhile.
+Refusals groupNameRefusals();
+Refusals deletingGroupRefusals();
+Refusals phraseRefusals();
 
 } // namespace PhraseRules

@@ -79,7 +79,9 @@ std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoLis
 
 Refusals storeRefusals()
 {
-    return {{CShuJuKu::kRefusedNoBuyer, kNoBuyer}, {CShuJuKu::kRefusedNoKeyword, kNoKeyword}};
+    return {{CShuJuKu::kRefusedNoBuyer, kNoBuyer},
+            {CShuJuKu::kRefusedNoKeyword, kNoKeyword},
+            {CShuJuKu::kRefusedTaken, kDoneThatDay}};
 }
 
 bool doneThatDay(const DianPuList& shops, const RenWuLists& tasks, const CRenWu& task)

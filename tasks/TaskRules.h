@@ -61,8 +61,12 @@ struct Resolved {
 std::variant<Resolved, QString> resolve(const DianPuList& shops, const HuoHaoList& items,
                                         const GuanJianZiList& keywords, const Choice& choice);
 
+inline const QString kDoneThatDay =
+    QStringLiteral("该会员这个一天已经做过一次了,注意！！如果真的需要做2次,可以修改本金*2 佣金*2表示");
+
 // The refusals of a task whose buyer or keyword the database no longer holds (another
-// client deleted it): the texts of the same refusals made on the copies.
+// client deleted it), or whose day its buyer did the keyword already (another client stored
+// that task): the texts of the same refusals made on the copies.
 Refusals storeRefusals();
 
 // Whether the task's shop already has another task of the same buyer with the same

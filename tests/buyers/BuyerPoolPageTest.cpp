@@ -5,6 +5,7 @@
 #include "platform/AdminContact.h"
 #include "store/BuyerCodes.h"
 #include "tests/buyers/BuyerFixture.h"
+#include "tests/support/DeletedBehindTheRules.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
@@ -347,7 +348,7 @@ TEST_P(BuyerPoolPageTest, AChangeNeedsAnOpenPanelBothNamesAnOwnerAndAKnownWangWa
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("没有找到该鱼苗")});
 
     for (const CGuiShuWeiXin& account : WeiXinList(data.arrWeiXin))
-        CShuJuKu().DeleteWeiXin(account);
+        deleteBehindTheRules(account);
     prompter.clear();
     fillPanel(QStringLiteral("lisi"), QStringLiteral("wx_changed"));
     click(page.get(), Page::kChangeButton);
@@ -541,7 +542,7 @@ TEST_P(BuyerPoolPageTest, AccountsAddedAndDeletedAfterOpeningJoinAndLeaveTheList
     EXPECT_EQ(entries(page.get(), Form::kOwnerBox), three);
     EXPECT_EQ(countOf(Page::kWeiXinFilter, QStringLiteral("客服C"), Page::kWeiXinCount), QStringLiteral("0"));
 
-    CShuJuKu().DeleteWeiXin(data.arrWeiXin.first());
+    deleteBehindTheRules(data.arrWeiXin.first());
     const QStringList two = {QStringLiteral("客服B"), QStringLiteral("客服C")};
     EXPECT_EQ(entries(page.get(), Page::kWeiXinFilter), two);
     EXPECT_EQ(entries(page.get(), Form::kOwnerBox), two);

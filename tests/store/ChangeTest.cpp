@@ -1,4 +1,10 @@
+#include "store/PublishedChange.h"
 #include "tests/support/OperationsFixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -67,25 +73,28 @@ TEST_P(ChangeTest, ChangingABuyerTouchesOnlyThisAccountsBuyerOfThatName)
 
 TEST_P(ChangeTest, AnUpdateChosenByNameChangesOnlyItsOwnRowOfTwoThatCompareEqual)
 {
-    // Rows whose names the database takes for one: a trailing space, or a buyer that
-    // another client stored twice. The store itself refuses a second shop of one name.
+    // Rows whose names the database takes for one, as another tool or an older client could
+    // store them: a trailing space, or a buyer stored twice. The store itself refuses them.
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺2")), 1);
     CDianPu spaced;
     spaced.DianPu = QStringLiteral("店铺2 ");
     spaced.DianPuId = storeStraight(spaced);
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号 ")), 1);
+    CGuiShuWeiXin spacedWeiXin;
+    spacedWeiXin.WeiXin = QStringLiteral("小号 ");
+    spacedWeiXin.WeiXinId = storeStraight(spacedWeiXin);
     ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
-    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("tb_a"))), 1);
+    CYuTang twice = buyer(QStringLiteral("tb_a"));
+    twice.YuTangId = storeStraight(twice);
 
     EXPECT_EQ(db.UpdateDianPu(spaced, QStringLiteral("新店")), 1);
-    CGuiShuWeiXin weixin = mainWindow.first<CGuiShuWeiXin>(2);
+    CGuiShuWeiXin weixin = spacedWeiXin;
     weixin.WeiXin = QStringLiteral("大号");
-    EXPECT_EQ(db.UpdateWeiXin(mainWindow.first<CGuiShuWeiXin>(2), weixin), 1);
-    CYuTang changed = mainWindow.first<CYuTang>(4);
+    EXPECT_EQ(db.UpdateWeiXin(spacedWeiXin, weixin), 1);
+    CYuTang changed = twice;
     changed.XingMing = QStringLiteral("王五");
-    EXPECT_EQ(db.UpdateYuTang(mainWindow.first<CYuTang>(4), changed), 1);
+    EXPECT_EQ(db.UpdateYuTang(twice, changed), 1);
 
     const struct {
         QString select;
@@ -173,15 +182,16 @@ TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
     phrase.DuanYu = QStringLiteral("语");
     ASSERT_EQ(db.AddDuanYu(phrase), 1);
     const RecordingMainWindow& w = mainWindow;
+    // Each record goes before what it names: a named record is refused while in use.
     const std::vector<std::pair<std::function<int()>, int>> deletes = {
-        {[&, r = w.first<CDianPu>(0)] { return db.DeleteDianPu(r); }, WM_DIANPU_DELETE},
-        {[&, r = w.first<CGuiShuWeiXin>(1)] { return db.DeleteWeiXin(r); }, WM_WEIXIN_DELETE},
-        {[&, r = w.first<CHuoHao>(2)] { return db.DeleteHuoHao(r); }, WM_HUOHAO_DELETE},
         {[&, r = w.first<CRenWu>(5)] { return db.DeleteRenWu(r); }, WM_RENWU_DELETE},
         {[&, r = w.first<CGuanJianZi>(3)] { return db.DeleteGuanJianZi(r); }, WM_GUANJIANZI_DELETE},
+        {[&, r = w.first<CHuoHao>(2)] { return db.DeleteHuoHao(r); }, WM_HUOHAO_DELETE},
+        {[&, r = w.first<CDianPu>(0)] { return db.DeleteDianPu(r); }, WM_DIANPU_DELETE},
         {[&, r = w.first<CYuTang>(4)] { return db.DeleteYuTang(r); }, WM_YUTANG_DELETE},
-        {[&, r = w.first<CFenZu>(6)] { return db.DeleteFenZu(r); }, WM_FENZU_DELETE},
+        {[&, r = w.first<CGuiShuWeiXin>(1)] { return db.DeleteWeiXin(r); }, WM_WEIXIN_DELETE},
         {[&, r = w.first<CDuanYu>(7)] { return db.DeleteDuanYu(r); }, WM_DUANYU_DELETE},
+        {[&, r = w.first<CFenZu>(6)] { return db.DeleteFenZu(r); }, WM_FENZU_DELETE},
     };
     // The other account's copy of every row, each of which must survive.
     const int otherRows = asOther([&] {
@@ -300,7 +310,9 @@ TEST_P(ChangeTest, TheCorrectionCarriesTheCopyAsItWasAndTheRowAsStored)
 
 TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
 {
-    // What other clients stored or deleted behind this client's copies.
+    // What other clients stored or deleted behind this client's copies: ten shops, the
+    // first with an item, whose keyword a task of a buyer owned by a WeChat account uses;
+    // a second item and a second task; a phrase group with a phrase.
     CShuJuKu db;
     CDianPu first;
     for (int i = 1; i <= kShopPositions; ++i) {
@@ -310,20 +322,66 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
         if (i == 1)
             first = shop;
     }
-    const qint32 buyerId = storeStraight(buyer(QStringLiteral("有任务")));
+    CHuoHao usedItem = item(first.DianPuId, QStringLiteral("货1"));
+    usedItem.HuoHaoId = storeStraight(usedItem);
+    CHuoHao otherItem = item(first.DianPuId, QStringLiteral("货2"));
+    otherItem.HuoHaoId = storeStraight(otherItem);
+    CGuiShuWeiXin owner;
+    owner.WeiXin = QStringLiteral("大号");
+    owner.WeiXinId = storeStraight(owner);
+    CGuiShuWeiXin otherOwner;
+    otherOwner.WeiXin = QStringLiteral("小号");
+    otherOwner.WeiXinId = storeStraight(otherOwner);
+    CYuTang withTasks = buyer(QStringLiteral("有任务"));
+    withTasks.WeiXinId = owner.WeiXinId;
+    withTasks.YuTangId = storeStraight(withTasks);
     CGuanJianZi keyword;
+    keyword.HuoHaoId = usedItem.HuoHaoId;
     keyword.GuanJianZi = QStringLiteral("有任务的词");
     keyword.GuanJianZiId = storeStraight(keyword);
-    CRenWu used = task(1, buyerId, 2018, 1, 1);
+    CRenWu used = task(first.DianPuId, withTasks.YuTangId, 2018, 1, 1);
+    used.HuoHaoId = usedItem.HuoHaoId;
     used.GuanJianZiId = keyword.GuanJianZiId;
     used.RenWuId = storeStraight(used);
-    CYuTang withTasks = buyer(QStringLiteral("有任务"));
-    withTasks.YuTangId = buyerId;
+    CRenWu nextDay = used;
+    nextDay.Ri = 2;
+    nextDay.RenWuId = storeStraight(nextDay);
+    CFenZu group;
+    group.FenZu = QStringLiteral("开场白");
+    group.FenZuId = storeStraight(group);
+    CDuanYu phrase;
+    phrase.FenZuId = group.FenZuId;
+    phrase.DuanYu = QStringLiteral("亲,在吗");
+    phrase.DuanYuId = storeStraight(phrase);
+
     CRenWu ofGoneBuyer = used;
-    ofGoneBuyer.YuMiaoId = buyerId + 100;
+    ofGoneBuyer.YuMiaoId = withTasks.YuTangId + 100;
     CRenWu ofGoneKeyword = used;
     ofGoneKeyword.GuanJianZiId = keyword.GuanJianZiId + 100;
-    const int tasksBefore = count(QStringLiteral("RenWu"), kOwner);
+    CHuoHao renumbered = otherItem;
+    renumbered.HuoHao = QStringLiteral("货1");
+    CGuiShuWeiXin renamed = otherOwner;
+    renamed.WeiXin = QStringLiteral("大号");
+    CGuanJianZi sameKeyword = keyword;
+    sameKeyword.GuanJianZi = QStringLiteral("有任务的词 ");
+    CDuanYu samePhrase = phrase;
+    CYuTang namedLikeAWeChat = buyer(QStringLiteral("新人"));
+    namedLikeAWeChat.WeiXin = QStringLiteral("有任务");
+    CRenWu sameDay = nextDay;
+    sameDay.Ri = 1;
+    sameDay.BenJin = 99;
+    const QString tables[] = {QStringLiteral("DianPu"), QStringLiteral("HuoHao"), QStringLiteral("GuanJianZi"),
+                              QStringLiteral("WeiXin"), QStringLiteral("YuTang"), QStringLiteral("RenWu"),
+                              QStringLiteral("FenZu"),  QStringLiteral("DuanYu")};
+    const auto everyRow = [&] {
+        QStringList rows;
+        for (const QString& table : tables) {
+            const QString allColumns = Schema::table(table).columnNames().join(QStringLiteral(" || '|' || "));
+            rows << sql(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(allColumns, table));
+        }
+        return rows;
+    };
+    const QStringList before = everyRow();
 
     const struct {
         const char* name;
@@ -331,9 +389,30 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
         int answer;
     } cases[] = {
         {"an eleventh shop", [&] { return db.AddDianPu(QStringLiteral("新店")); }, CShuJuKu::kRefusedTenShops},
-        {"a shop's name taken", [&] { return db.UpdateDianPu(first, QStringLiteral("店2")); }, CShuJuKu::kRefusedTaken},
-        {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedHasTasks},
-        {"a keyword with tasks", [&] { return db.DeleteGuanJianZi(keyword); }, CShuJuKu::kRefusedHasTasks},
+        {"a shop's name taken", [&] { return db.UpdateDianPu(first, QStringLiteral("店2 ")); },
+         CShuJuKu::kRefusedTaken},
+        {"an item number its shop has", [&] { return db.AddHuoHao(item(first.DianPuId, QStringLiteral("货1 "))); },
+         CShuJuKu::kRefusedTaken},
+        {"an item renumbered to another's", [&] { return db.UpdateHuoHao(otherItem, renumbered); },
+         CShuJuKu::kRefusedTaken},
+        {"a keyword its item has", [&] { return db.AddGuanJianZi(sameKeyword); }, CShuJuKu::kRefusedTaken},
+        {"a WeChat name taken", [&] { return db.AddWeiXin(QStringLiteral("大号")); }, CShuJuKu::kRefusedTaken},
+        {"a WeChat renamed to another's", [&] { return db.UpdateWeiXin(otherOwner, renamed); },
+         CShuJuKu::kRefusedTaken},
+        {"a group name taken", [&] { return db.AddFenZu(QStringLiteral("开场白")); }, CShuJuKu::kRefusedTaken},
+        {"a phrase its group has", [&] { return db.AddDuanYu(samePhrase); }, CShuJuKu::kRefusedTaken},
+        {"a WeChat number that is a WangWang", [&] { return db.AddYuTang(namedLikeAWeChat); },
+         CShuJuKu::kRefusedTaken},
+        {"a buyer's WangWang taken", [&] { return db.AddYuTang(buyer(QStringLiteral("有任务"))); },
+         CShuJuKu::kRefusedTaken},
+        {"a second task of a day", [&] { return db.AddRenWu(used); }, CShuJuKu::kRefusedTaken},
+        {"a task moved onto a day done", [&] { return db.UpdateRenWu(nextDay, sameDay); }, CShuJuKu::kRefusedTaken},
+        {"a shop with items", [&] { return db.DeleteDianPu(first); }, CShuJuKu::kRefusedInUse},
+        {"an item with keywords", [&] { return db.DeleteHuoHao(usedItem); }, CShuJuKu::kRefusedInUse},
+        {"a keyword with tasks", [&] { return db.DeleteGuanJianZi(keyword); }, CShuJuKu::kRefusedInUse},
+        {"a WeChat that owns buyers", [&] { return db.DeleteWeiXin(owner); }, CShuJuKu::kRefusedInUse},
+        {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedInUse},
+        {"a group with phrases", [&] { return db.DeleteFenZu(group); }, CShuJuKu::kRefusedInUse},
         {"a task of a deleted buyer", [&] { return db.AddRenWu(ofGoneBuyer); }, CShuJuKu::kRefusedNoBuyer},
         {"a task of a deleted keyword", [&] { return db.AddRenWu(ofGoneKeyword); }, CShuJuKu::kRefusedNoKeyword},
         {"a task changed to a deleted keyword", [&] { return db.UpdateRenWu(used, ofGoneKeyword); },
@@ -346,14 +425,82 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
     // The window tells the rule in its own words; nothing was written or announced.
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_TRUE(mainWindow.entries().empty());
+    EXPECT_EQ(everyRow(), before);
+}
+
+TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
+{
+    // Nine shops; another client's write stores the tenth and has not committed yet when
+    // this client adds one. Looking before that commit, the add would see nine and make
+    // an eleventh.
+    for (int i = 1; i < kShopPositions; ++i) {
+        CDianPu shop;
+        shop.DianPu = QStringLiteral("店%1").arg(i);
+        storeStraight(shop);
+    }
+    CShuJuKu other;
+    PublishedChange writing(other.connection());
+    {
+        QSqlQuery tenth(other.connection().database());
+        tenth.prepare(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"));
+        tenth.addBindValue(kOwner);
+        tenth.addBindValue(QStringLiteral("店10"));
+        ASSERT_TRUE(tenth.exec()) << tenth.lastError().text().toStdString();
+    }
+    std::future<int> adding = std::async(std::launch::async, [] { return CShuJuKu().AddDianPu(QStringLiteral("新店")); });
+    // Never done before the other write commits, however long it waits.
+    EXPECT_EQ(adding.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ASSERT_TRUE(writing.commit({}));
+    EXPECT_EQ(adding.get(), CShuJuKu::kRefusedTenShops);
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), kShopPositions);
-    EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu WHERE DianPuId = ?"), {first.DianPuId}),
-              QStringList{QStringLiteral("店1")});
-    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 1);
-    EXPECT_EQ(count(QStringLiteral("GuanJianZi"), kOwner), 1);
-    EXPECT_EQ(count(QStringLiteral("RenWu"), kOwner), tasksBefore);
-    EXPECT_EQ(sql(QStringLiteral("SELECT GuanJianZiId FROM RenWu")),
-              QStringList{QString::number(keyword.GuanJianZiId)});
+}
+
+TEST_P(ChangeTest, TheRulesLetThroughWhatTheyDoNotName)
+{
+    // Near misses of the rules above, which the windows let through as well.
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("店1")), 1);
+    const CDianPu shop = mainWindow.first<CDianPu>(0);
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("店2")), 1);
+    const qint32 otherShop = mainWindow.first<CDianPu>(1).DianPuId;
+    ASSERT_EQ(db.AddHuoHao(item(shop.DianPuId, QStringLiteral("货1"))), 1);
+    const CHuoHao number = mainWindow.first<CHuoHao>(2);
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = number.HuoHaoId;
+    keyword.GuanJianZi = QStringLiteral("词");
+    ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
+    keyword = mainWindow.first<CGuanJianZi>(3);
+    ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("甲"))), 1);
+    const qint32 buyerId = mainWindow.first<CYuTang>(4).YuTangId;
+    CRenWu first = task(shop.DianPuId, buyerId, 2018, 1, 1);
+    first.HuoHaoId = number.HuoHaoId;
+    first.GuanJianZiId = keyword.GuanJianZiId;
+    ASSERT_EQ(db.AddRenWu(first), 1);
+    first = mainWindow.first<CRenWu>(5);
+    mainWindow.clear();
+
+    CRenWu changedMoney = first;
+    changedMoney.BenJin = 88;
+    CYuTang sharingAWeChat = buyer(QStringLiteral("乙"));
+    sharingAWeChat.WeiXin = QStringLiteral("wx_甲");
+    const struct {
+        const char* name;
+        std::function<int()> change;
+    } cases[] = {
+        {"a shop renamed to its own name", [&] { return db.UpdateDianPu(shop, QStringLiteral("店1")); }},
+        {"an item number of another shop", [&] { return db.AddHuoHao(item(otherShop, QStringLiteral("货1"))); }},
+        {"a task's money changed on its own day", [&] { return db.UpdateRenWu(first, changedMoney); }},
+        {"the next day's task", [&] {
+             CRenWu next = first;
+             next.Ri = 2;
+             return db.AddRenWu(next);
+         }},
+        {"a buyer sharing another's WeChat number", [&] { return db.AddYuTang(sharingAWeChat); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.change(), CShuJuKu::kDone);
+    }
 }
 
 TEST_P(ChangeTest, FailedChangeReportsTheDatabaseAndAnnouncesNothing)

@@ -169,6 +169,8 @@ TEST_P(InsertTest, ReReadTakesTheNewestRowOfEqualKeys)
     ASSERT_EQ(db.AddRenWu(sameKeys), 1);
     sameKeys.Nian = 2018;
     ASSERT_EQ(db.AddRenWu(sameKeys), 1);
+    // A buyer does a keyword once a day: the equal task of the day is another buyer's.
+    sameKeys.YuMiaoId = storeStraight(buyer(QStringLiteral("另一人")));
     ASSERT_EQ(db.AddRenWu(sameKeys), 1);
     ASSERT_EQ(mainWindow.entries().size(), 3u);
     const CRenWu earlierYear = mainWindow.first<CRenWu>(0);

@@ -2,6 +2,7 @@
 #include "tasks/CRenWuZhuShou.h"
 #include "tasks/DueBuyerModel.h"
 #include "tests/buyers/BuyerFixture.h"
+#include "tests/support/DeletedBehindTheRules.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
@@ -434,7 +435,7 @@ TEST_P(AssistantPageTest, BuyerAccountShopAndCatalogueMessagesKeepTheBoxesListAn
         CGuiShuWeiXin account;
         account.WeiXinId = id;
         account.WeiXin = name;
-        ASSERT_EQ(CShuJuKu().DeleteWeiXin(account), CShuJuKu::kDone);
+        deleteBehindTheRules(account);
     };
     deleteAccount(accountA, QStringLiteral("客服A"));
     EXPECT_EQ(chosen(Page::kOwnerBox), QStringLiteral("客服乙"));
@@ -464,7 +465,7 @@ TEST_P(AssistantPageTest, BuyerAccountShopAndCatalogueMessagesKeepTheBoxesListAn
     CDianPu first;
     first.DianPuId = flagship;
     first.DianPu = QStringLiteral("旗舰店");
-    ASSERT_EQ(CShuJuKu().DeleteDianPu(first), CShuJuKu::kDone);
+    deleteBehindTheRules(first);
     EXPECT_EQ(entries(page.get(), Page::kShopBox),
               (QStringList{QStringLiteral("专卖店"), QStringLiteral("新店"), QStringLiteral("所有店铺")}));
     EXPECT_EQ(tree(Page::kCatalogueTree)->topLevelItem(0)->text(0), QStringLiteral("专卖店"));

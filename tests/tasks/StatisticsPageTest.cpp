@@ -1,5 +1,6 @@
 #include "tasks/CYuLanRenWu.h"
 #include "tests/buyers/BuyerFixture.h"
+#include "tests/support/DeletedBehindTheRules.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
@@ -378,7 +379,7 @@ TEST_P(StatisticsPageTest, AnEmptyListSaysWhy)
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(), QStringLiteral("所选时间内没有任务"));
     for (const CDianPu& shop : DianPuList(data.arrDianPu))
-        ASSERT_EQ(CShuJuKu().DeleteDianPu(shop), CShuJuKu::kDone);
+        deleteBehindTheRules(shop);
     EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(),
               QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺"));
 }

@@ -1,6 +1,7 @@
 #include "store/CShuJuKu.h"
 #include "tasks/CADDRenWu.h"
 #include "tests/support/BackendTest.h"
+#include "tests/support/DeletedBehindTheRules.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/SampleRecords.h"
@@ -599,7 +600,7 @@ TEST_P(TaskDialogTest, AChangeIsRefusedAtItsFirstFailingCheck)
     CHuoHao item = Sample::item(shopC, QStringLiteral("C1"));
     item.HuoHaoId = itemC1;
     item.BenJin = 60;
-    stored(CShuJuKu().DeleteHuoHao(item));
+    deleteBehindTheRules(item);
     EXPECT_EQ(changeShows(QStringLiteral("60"), QStringLiteral("5")), QStringList{QStringLiteral("请先选择货号")});
 
     // The copy no longer holds the task the row shows.
@@ -704,7 +705,7 @@ TEST_P(TaskDialogTest, BothDialogsFollowTheCatalogueMessages)
     EXPECT_EQ(entries(dialog(), D::kItemBox),
               (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("B4")}));
     choose(dialog(), D::kItemBox, QStringLiteral("B4"));
-    stored(CShuJuKu().DeleteHuoHao(now));
+    deleteBehindTheRules(now);
     EXPECT_EQ(entries(dialog(), D::kItemBox), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
     EXPECT_EQ(chosen(D::kItemBox), QStringLiteral("B2"));
 
@@ -712,7 +713,7 @@ TEST_P(TaskDialogTest, BothDialogsFollowTheCatalogueMessages)
     CDianPu a;
     a.DianPuId = shopA;
     a.DianPu = QStringLiteral("旗舰店");
-    stored(CShuJuKu().DeleteDianPu(a));
+    deleteBehindTheRules(a);
     EXPECT_EQ(entries(dialog(), D::kShopBox),
               (QStringList{QStringLiteral("专营店"), QStringLiteral("新店"), QStringLiteral("二店")}));
     EXPECT_EQ(chosen(D::kShopBox), QStringLiteral("专营店"));
@@ -725,7 +726,7 @@ TEST_P(TaskDialogTest, BothDialogsFollowTheCatalogueMessages)
         EXPECT_TRUE(data->arrRenWu[1].isEmpty());
     }
     // The chosen shop goes: the next one takes its place.
-    stored(CShuJuKu().DeleteDianPu(b));
+    deleteBehindTheRules(b);
     EXPECT_EQ(chosen(D::kShopBox), QStringLiteral("新店"));
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
