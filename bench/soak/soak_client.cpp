@@ -2,7 +2,8 @@
 // without windows. It listens before it loads, keeps the account's copies the way every
 // window keeps them, takes other clients' changes through the intake the main window uses,
 // loads again when the listener says changes were missed, and meanwhile makes random
-// changes through CShuJuKu with old records taken from its own copies.
+// changes through CShuJuKu with old records taken from its own copies: of buyers, shops,
+// items, keywords and tasks mostly, now and then of WeChat accounts and groups.
 //
 //   soak_client --catalog NAME --account ID --seed N --pause-ms N --out PREFIX
 //
@@ -293,16 +294,20 @@ private:
         const bool add = what < 40;
         const bool update = !add && what < 75;
         std::optional<int> answer;
-        if (kind < 25)
+        if (kind < 22)
             answer = changeBuyer(add, update);
-        else if (kind < 35)
+        else if (kind < 32)
             answer = changeShop(add, update);
-        else if (kind < 55)
+        else if (kind < 50)
             answer = changeItem(add, update);
-        else if (kind < 75)
+        else if (kind < 68)
             answer = changeKeyword(add, update);
-        else
+        else if (kind < 92)
             answer = changeTask(add, update);
+        else if (kind < 96)
+            answer = changeWeiXin(add, update);
+        else
+            answer = changeGroup(add);
         if (answer)
             noteAnswer(*answer);
         if (!m_loading && !m_stopping)
@@ -379,6 +384,32 @@ private:
         if (update)
             return store([&] { return m_db.UpdateGuanJianZi(*old, pooled("词", 8)); });
         return store([&] { return m_db.DeleteGuanJianZi(*old); });
+    }
+
+    std::optional<int> changeWeiXin(bool add, bool update)
+    {
+        if (add)
+            return store([&] { return m_db.AddWeiXin(pooled("微信", 10)); });
+        const std::optional<CGuiShuWeiXin> old = any(m_copies.arrWeiXin);
+        if (!old)
+            return std::nullopt;
+        if (update) {
+            CGuiShuWeiXin now = *old;
+            now.WeiXin = pooled("微信", 10);
+            return store([&] { return m_db.UpdateWeiXin(*old, now); });
+        }
+        return store([&] { return m_db.DeleteWeiXin(*old); });
+    }
+
+    // Groups are only added and deleted.
+    std::optional<int> changeGroup(bool add)
+    {
+        if (add)
+            return store([&] { return m_db.AddFenZu(pooled("分组", 6)); });
+        const std::optional<CFenZu> old = any(m_copies.arrFenZu);
+        if (!old)
+            return std::nullopt;
+        return store([&] { return m_db.DeleteFenZu(*old); });
     }
 
     // A task of a buyer and keyword as this client's copies know them, with the item and
