@@ -259,14 +259,6 @@ private:
         return records[below(int(records.size()))];
     }
 
-    std::optional<CRenWu> anyTask()
-    {
-        RenWuList all;
-        for (const RenWuList& tasks : m_copies.arrRenWu)
-            all += tasks;
-        return any(all);
-    }
-
     QString unique() { return QStringLiteral("%1-%2").arg(m_options.seed).arg(++m_counter); }
 
     // Names come from small pools, so that clients often reach for the same name at once.
@@ -314,32 +306,38 @@ private:
             m_next.start(m_options.pauseMs);
     }
 
+    // Updates or deletes a record as this client's copy holds it; nothing when it has none.
+    template <typename Record, typename Update, typename Delete>
+    std::optional<int> changeKept(const QList<Record>& records, bool update, Update updateOne, Delete deleteOne)
+    {
+        const std::optional<Record> old = any(records);
+        if (!old)
+            return std::nullopt;
+        return store([&] { return update ? updateOne(*old) : deleteOne(*old); });
+    }
+
     std::optional<int> changeBuyer(bool add, bool update)
     {
         if (add)
             return store([&] { return m_db.AddYuTang(newBuyer()); });
-        const std::optional<CYuTang> old = any(m_copies.arrYuTang);
-        if (!old)
-            return std::nullopt;
-        if (update) {
-            CYuTang now = *old;
-            now.XinYu = below(5);
-            now.BeiZhu = unique();
-            return store([&] { return m_db.UpdateYuTang(*old, now); });
-        }
-        return store([&] { return m_db.DeleteYuTang(*old); });
+        return changeKept(
+            m_copies.arrYuTang, update,
+            [&](const CYuTang& old) {
+                CYuTang now = old;
+                now.XinYu = below(5);
+                now.BeiZhu = unique();
+                return m_db.UpdateYuTang(old, now);
+            },
+            [&](const CYuTang& old) { return m_db.DeleteYuTang(old); });
     }
 
     std::optional<int> changeShop(bool add, bool update)
     {
         if (add)
             return store([&] { return m_db.AddDianPu(pooled("店", 14)); });
-        const std::optional<CDianPu> old = any(m_copies.arrDianPu);
-        if (!old)
-            return std::nullopt;
-        if (update)
-            return store([&] { return m_db.UpdateDianPu(*old, pooled("店", 14)); });
-        return store([&] { return m_db.DeleteDianPu(*old); });
+        return changeKept(
+            m_copies.arrDianPu, update, [&](const CDianPu& old) { return m_db.UpdateDianPu(old, pooled("店", 14)); },
+            [&](const CDianPu& old) { return m_db.DeleteDianPu(old); });
     }
 
     std::optional<int> changeItem(bool add, bool update)
@@ -355,16 +353,15 @@ private:
             item.BenJin = below(500);
             return store([&] { return m_db.AddHuoHao(item); });
         }
-        const std::optional<CHuoHao> old = any(m_copies.arrHuoHao);
-        if (!old)
-            return std::nullopt;
-        if (update) {
-            CHuoHao now = *old;
-            now.BianTi = unique();
-            now.BenJin = below(500);
-            return store([&] { return m_db.UpdateHuoHao(*old, now); });
-        }
-        return store([&] { return m_db.DeleteHuoHao(*old); });
+        return changeKept(
+            m_copies.arrHuoHao, update,
+            [&](const CHuoHao& old) {
+                CHuoHao now = old;
+                now.BianTi = unique();
+                now.BenJin = below(500);
+                return m_db.UpdateHuoHao(old, now);
+            },
+            [&](const CHuoHao& old) { return m_db.DeleteHuoHao(old); });
     }
 
     std::optional<int> changeKeyword(bool add, bool update)
@@ -378,38 +375,33 @@ private:
             keyword.GuanJianZi = pooled("词", 8);
             return store([&] { return m_db.AddGuanJianZi(keyword); });
         }
-        const std::optional<CGuanJianZi> old = any(m_copies.arrGuanJianZi);
-        if (!old)
-            return std::nullopt;
-        if (update)
-            return store([&] { return m_db.UpdateGuanJianZi(*old, pooled("词", 8)); });
-        return store([&] { return m_db.DeleteGuanJianZi(*old); });
+        return changeKept(
+            m_copies.arrGuanJianZi, update,
+            [&](const CGuanJianZi& old) { return m_db.UpdateGuanJianZi(old, pooled("词", 8)); },
+            [&](const CGuanJianZi& old) { return m_db.DeleteGuanJianZi(old); });
     }
 
     std::optional<int> changeWeiXin(bool add, bool update)
     {
         if (add)
             return store([&] { return m_db.AddWeiXin(pooled("微信", 10)); });
-        const std::optional<CGuiShuWeiXin> old = any(m_copies.arrWeiXin);
-        if (!old)
-            return std::nullopt;
-        if (update) {
-            CGuiShuWeiXin now = *old;
-            now.WeiXin = pooled("微信", 10);
-            return store([&] { return m_db.UpdateWeiXin(*old, now); });
-        }
-        return store([&] { return m_db.DeleteWeiXin(*old); });
+        return changeKept(
+            m_copies.arrWeiXin, update,
+            [&](const CGuiShuWeiXin& old) {
+                CGuiShuWeiXin now = old;
+                now.WeiXin = pooled("微信", 10);
+                return m_db.UpdateWeiXin(old, now);
+            },
+            [&](const CGuiShuWeiXin& old) { return m_db.DeleteWeiXin(old); });
     }
 
-    // Groups are only added and deleted.
+    // Groups are never changed, only added and deleted.
     std::optional<int> changeGroup(bool add)
     {
         if (add)
             return store([&] { return m_db.AddFenZu(pooled("分组", 6)); });
-        const std::optional<CFenZu> old = any(m_copies.arrFenZu);
-        if (!old)
-            return std::nullopt;
-        return store([&] { return m_db.DeleteFenZu(*old); });
+        const auto remove = [&](const CFenZu& old) { return m_db.DeleteFenZu(old); };
+        return changeKept(m_copies.arrFenZu, false, remove, remove);
     }
 
     // A task of a buyer and keyword as this client's copies know them, with the item and
@@ -446,17 +438,19 @@ private:
                 return std::nullopt;
             return store([&] { return m_db.AddRenWu(*task); });
         }
-        const std::optional<CRenWu> old = anyTask();
-        if (!old)
-            return std::nullopt;
-        if (update) {
-            CRenWu now = *old;
-            now.BenJin = below(1000);
-            now.YongJin = below(50);
-            now.Ri = 1 + below(20);
-            return store([&] { return m_db.UpdateRenWu(*old, now); });
-        }
-        return store([&] { return m_db.DeleteRenWu(*old); });
+        RenWuList tasks;
+        for (const RenWuList& ofShop : m_copies.arrRenWu)
+            tasks += ofShop;
+        return changeKept(
+            tasks, update,
+            [&](const CRenWu& old) {
+                CRenWu now = old;
+                now.BenJin = below(1000);
+                now.YongJin = below(50);
+                now.Ri = 1 + below(20);
+                return m_db.UpdateRenWu(old, now);
+            },
+            [&](const CRenWu& old) { return m_db.DeleteRenWu(old); });
     }
 
     // Runs one change; a stored one is noted as this client's commit under its key.
