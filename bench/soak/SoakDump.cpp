@@ -55,8 +55,7 @@ QByteArray keyOf(const ChangeMessage& change)
 {
     QJsonObject published = QJsonDocument::fromJson(PeerChange::encode(change)).object();
     published.remove(QStringLiteral("client"));
-    return QCryptographicHash::hash(QJsonDocument(published).toJson(QJsonDocument::Compact),
-                                    QCryptographicHash::Sha1)
+    return QCryptographicHash::hash(QJsonDocument(published).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
         .toHex()
         .left(20);
 }

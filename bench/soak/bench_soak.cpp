@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -158,21 +158,17 @@ struct Rule {
 
 const Rule kRules[] = {
     {"at most ten shops", "SELECT GREATEST(COUNT(*) - 10, 0) FROM DianPu WHERE SortId = ?"},
-    {"no task whose buyer is gone",
-     "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
-     "(SELECT 1 FROM YuTang b WHERE b.SortId = r.SortId AND b.YuTangId = r.YuMiaoId)"},
+    {"no task whose buyer is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM YuTang b WHERE b.SortId = r.SortId AND b.YuTangId = r.YuMiaoId)"},
     {"no task whose keyword is gone",
      "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
      "(SELECT 1 FROM GuanJianZi k WHERE k.SortId = r.SortId AND k.GuanJianZiId = r.GuanJianZiId)"},
-    {"no task whose item is gone",
-     "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
-     "(SELECT 1 FROM HuoHao i WHERE i.SortId = r.SortId AND i.HuoHaoId = r.HuoHaoId)"},
-    {"no task whose shop is gone",
-     "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
-     "(SELECT 1 FROM DianPu s WHERE s.SortId = r.SortId AND s.DianPuId = r.DianPuId)"},
-    {"no keyword whose item is gone",
-     "SELECT COUNT(*) FROM GuanJianZi k WHERE k.SortId = ? AND NOT EXISTS "
-     "(SELECT 1 FROM HuoHao i WHERE i.SortId = k.SortId AND i.HuoHaoId = k.HuoHaoId)"},
+    {"no task whose item is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM HuoHao i WHERE i.SortId = r.SortId AND i.HuoHaoId = r.HuoHaoId)"},
+    {"no task whose shop is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM DianPu s WHERE s.SortId = r.SortId AND s.DianPuId = r.DianPuId)"},
+    {"no keyword whose item is gone", "SELECT COUNT(*) FROM GuanJianZi k WHERE k.SortId = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM HuoHao i WHERE i.SortId = k.SortId AND i.HuoHaoId = k.HuoHaoId)"},
     {"no two shops of one name",
      "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM DianPu WHERE SortId = ? "
      "GROUP BY DianPu HAVING COUNT(*) > 1) d"},
@@ -212,9 +208,9 @@ bool rulesHold(CShuJuKu& db)
             continue;
         }
         const qint64 breaches = count.value(0).toLongLong();
-        say(QStringLiteral("rule %1: %2").arg(QString::fromLatin1(rule.name),
-                                              breaches == 0 ? QStringLiteral("holds")
-                                                            : QStringLiteral("BROKEN by %1 rows").arg(breaches)));
+        say(QStringLiteral("rule %1: %2")
+                .arg(QString::fromLatin1(rule.name),
+                     breaches == 0 ? QStringLiteral("holds") : QStringLiteral("BROKEN by %1 rows").arg(breaches)));
         hold = hold && breaches == 0;
     }
     return hold;
@@ -227,8 +223,7 @@ bool sameAsDatabase(int client, const QStringList& copies, const QStringList& da
         return true;
     QStringList onlyCopies;
     QStringList onlyDatabase;
-    std::set_difference(copies.begin(), copies.end(), database.begin(), database.end(),
-                        std::back_inserter(onlyCopies));
+    std::set_difference(copies.begin(), copies.end(), database.begin(), database.end(), std::back_inserter(onlyCopies));
     std::set_difference(database.begin(), database.end(), copies.begin(), copies.end(),
                         std::back_inserter(onlyDatabase));
     say(QStringLiteral("client %1: copies DIFFER from the database: %2 lines only in the copies, %3 only in the "
@@ -366,8 +361,8 @@ int soak(const Options& options)
     const QStringList rows = SoakDump::linesOf(reader.account);
     int converged = 0;
     for (int i = 0; i < options.clients; ++i)
-        converged += sameAsDatabase(i, linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".dump")),
-                                    rows);
+        converged +=
+            sameAsDatabase(i, linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".dump")), rows);
     const bool rules = rulesHold(admin);
 
     const qint64 operations = tally.counts[QStringLiteral("operations")];
@@ -411,7 +406,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions(
-        {{QStringLiteral("clients"), QStringLiteral("clients of the account"), QStringLiteral("n"), QStringLiteral("20")},
+        {{QStringLiteral("clients"), QStringLiteral("clients of the account"), QStringLiteral("n"),
+          QStringLiteral("20")},
          {QStringLiteral("seconds"), QStringLiteral("how long they change it"), QStringLiteral("s"),
           QStringLiteral("60")},
          {QStringLiteral("kills"), QStringLiteral("listening connections cut midway"), QStringLiteral("n"),

@@ -101,7 +101,10 @@ public:
     explicit SoakClient(const Options& options)
         : m_options(options)
         , m_random(options.seed)
-        , m_own(m_kept, [this](const ChangeMessage& c, qint64 at) { m_lastOwn = {SoakDump::keyOf(c), at}; })
+        , m_own(m_kept,
+                [this](const ChangeMessage& c, qint64 at) {
+                    m_lastOwn = {SoakDump::keyOf(c), at};
+                })
         , m_others(m_kept,
                    [this](const ChangeMessage& c, qint64 at) {
                        m_events << QStringLiteral("A %1 %2").arg(QString::fromLatin1(SoakDump::keyOf(c))).arg(at);
@@ -219,7 +222,8 @@ private:
         const qint64 now = realtimeNanoseconds();
         if (m_dumpAsked == 0)
             m_dumpAsked = now;
-        const bool quiet = !m_loading && m_listener->listening() && now - std::max(m_lastHeard, m_dumpAsked) > 1'000'000'000;
+        const bool quiet =
+            !m_loading && m_listener->listening() && now - std::max(m_lastHeard, m_dumpAsked) > 1'000'000'000;
         const bool givenUp = now - m_dumpAsked > 60'000'000'000LL;
         if (!quiet && !givenUp)
             return;
@@ -486,9 +490,8 @@ private:
     const Options m_options;
     std::mt19937 m_random;
     AccountSnapshot m_copies;
-    const KeptCopies m_kept{&m_copies.arrYuTang, &m_copies.arrWeiXin,     &m_copies.arrDianPu,
-                            &m_copies.arrHuoHao, &m_copies.arrGuanJianZi, &m_copies.arrRenWu,
-                            &m_copies.arrFenZu,  &m_copies.arrDuanYu};
+    const KeptCopies m_kept{&m_copies.arrYuTang,     &m_copies.arrWeiXin, &m_copies.arrDianPu, &m_copies.arrHuoHao,
+                            &m_copies.arrGuanJianZi, &m_copies.arrRenWu,  &m_copies.arrFenZu,  &m_copies.arrDuanYu};
     std::optional<std::pair<QByteArray, qint64>> m_lastOwn;
     QStringList m_events;
     CopiesSink m_own;
@@ -520,12 +523,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{QStringLiteral("catalog"), QStringLiteral("database"), QStringLiteral("name")},
-                       {QStringLiteral("account"), QStringLiteral("account id"), QStringLiteral("id"), QStringLiteral("1")},
-                       {QStringLiteral("seed"), QStringLiteral("random seed"), QStringLiteral("n"), QStringLiteral("1")},
-                       {QStringLiteral("pause-ms"), QStringLiteral("pause between changes"), QStringLiteral("ms"),
-                        QStringLiteral("20")},
-                       {QStringLiteral("out"), QStringLiteral("prefix of the files written"), QStringLiteral("path")}});
+    parser.addOptions(
+        {{QStringLiteral("catalog"), QStringLiteral("database"), QStringLiteral("name")},
+         {QStringLiteral("account"), QStringLiteral("account id"), QStringLiteral("id"), QStringLiteral("1")},
+         {QStringLiteral("seed"), QStringLiteral("random seed"), QStringLiteral("n"), QStringLiteral("1")},
+         {QStringLiteral("pause-ms"), QStringLiteral("pause between changes"), QStringLiteral("ms"),
+          QStringLiteral("20")},
+         {QStringLiteral("out"), QStringLiteral("prefix of the files written"), QStringLiteral("path")}});
     parser.process(app);
     Options options;
     options.catalog = parser.value(QStringLiteral("catalog"));
