@@ -19,16 +19,26 @@ void PeerChangeIntake::take(const PeerChange::Received& change)
         m_kept.push_back(change);
         return;
     }
-    m_sink.take(*change.change);
+    // The load's own thread may tell the GUI thread that it ended before the listener's
+    // thread hands over a change committed before the load's moment: applied again, an
+    // addition would stand twice in the copies.
+    if (!seenByLoad(change))
+        m_sink.take(*change.change);
+}
+
+bool PeerChangeIntake::seenByLoad(const PeerChange::Received& change) const
+{
+    return m_loadedAsOf && change.xid && m_loadedAsOf->includes(*change.xid);
 }
 
 void PeerChangeIntake::loaded(const std::optional<LoadMoment>& asOf)
 {
     // A change heard while these are delivered (under a message box, say) joins the end
     // of the line rather than overtaking it.
+    m_loadedAsOf = asOf;
     for (size_t i = 0; i < m_kept.size(); ++i) {
         const PeerChange::Received change = m_kept[i];
-        if (!asOf || !change.xid || !asOf->includes(*change.xid))
+        if (!seenByLoad(change))
             m_sink.take(*change.change);
     }
     m_kept.clear();

@@ -18,7 +18,7 @@ public:
 
     // A load is starting: changes are kept from now on.
     void loading();
-    // Delivers a change, or keeps it while loading.
+    // Delivers a change, or keeps it while loading; drops it when the last load saw it.
     void take(const PeerChange::Received& change);
     // Delivers, in order, what was kept and the load, read as of asOf, did not see; then
     // changes are delivered as they come.
@@ -33,7 +33,11 @@ public:
 
 private:
     ChangeSink& m_sink;
+    // Whether the copies, as the last load read them, already hold the change.
+    bool seenByLoad(const PeerChange::Received& change) const;
+
     std::vector<PeerChange::Received> m_kept;
+    std::optional<LoadMoment> m_loadedAsOf;
     bool m_loading = false;
     bool m_asking = false;
 };

@@ -63,6 +63,24 @@ TEST(PeerChangeIntakeTest, ChangesHeardFromTheLoadsStartToItsEndAreDeliveredInOr
     }
 }
 
+TEST(PeerChangeIntakeTest, AChangeTheLoadSawIsDroppedAlsoWhenHeardAfterTheGuiThreadKnewTheLoadEnded)
+{
+    RecordingSink sink;
+    PeerChangeIntake intake(sink);
+    intake.loading();
+    intake.loaded(LoadMoment::parse(QStringLiteral("11:13:12")));
+    // The listener's thread was slow to hand these over; the load saw 10 only.
+    intake.take(shopChange(ChangeKind::Added, 7, 10));
+    intake.take(shopChange(ChangeKind::Added, 8, 12));
+    intake.take(shopChange(ChangeKind::Added, 9, 13));
+    EXPECT_EQ(sink.taken, (QStringList{"add 8", "add 9"}));
+    // A later load replaces the moment.
+    intake.loading();
+    intake.loaded(std::nullopt);
+    intake.take(shopChange(ChangeKind::Added, 7, 10));
+    EXPECT_EQ(sink.taken.last(), QStringLiteral("add 7"));
+}
+
 TEST(PeerChangeIntakeTest, AChangeHeardWhileTheKeptOnesAreDeliveredComesAfterThem)
 {
     RecordingSink sink;

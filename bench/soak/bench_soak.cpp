@@ -1,0 +1,433 @@
+// The soak: many clients of one account change it at random, at once, on a shared
+// PostgreSQL server, while some of their listening connections are cut; in the end every
+// client's copies must equal the database's rows, and the database must hold the account's
+// rules. Each client is a process of its own (soak_client), a real client without windows.
+//
+//   eval "$(bash scripts/pg-throwaway.sh start)"
+//   build/bench/soak/bench_soak --clients 20 --seconds 60 --kills 3 --seed 1
+//
+// It prints the changes per second, the delay from a change's commit until another
+// client's copies have it (median, 99th percentile, maximum) and how often clients were
+// asked to load the account again. It answers 0 when the copies converged and the rules
+// held, 1 when not, and 77 (skipped) when no test server is named (QUORVANE_TEST_PGHOST).
+#include "bench/soak/SoakDump.h"
+#include "store/CShuJuKu.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSkipped = 77;
+
+struct Options {
+    int clients = 20;
+    int seconds = 60;
+    int kills = 3;
+    quint32 seed = 1;
+    int pauseMs = 20;
+    QString clientProgram;
+};
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+QStringList linesOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The clients, each a process talked to by lines on its standard input and output.
+class Clients {
+public:
+    Clients(const Options& options, const QString& catalog, const QString& folder)
+    {
+        for (int i = 0; i < options.clients; ++i) {
+            auto client = std::make_unique<QProcess>();
+            client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            client->start(options.clientProgram,
+                          {QStringLiteral("--catalog"), catalog, QStringLiteral("--seed"),
+                           QString::number(options.seed * 1000 + quint32(i)), QStringLiteral("--pause-ms"),
+                           QString::number(options.pauseMs), QStringLiteral("--out"), prefixOf(folder, i)});
+            m_processes.push_back(std::move(client));
+        }
+    }
+
+    ~Clients()
+    {
+        for (auto& client : m_processes) {
+            if (client->state() != QProcess::NotRunning) {
+                client->kill();
+                client->waitForFinished(5000);
+            }
+        }
+    }
+
+    static QString prefixOf(const QString& folder, int i) { return folder + QStringLiteral("/client-%1").arg(i); }
+
+    // Waits until every client has said the line; false after the timeout.
+    bool allSay(const QByteArray& line, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (auto& client : m_processes) {
+            while (!client->canReadLine()) {
+                if (deadline.hasExpired() || client->state() == QProcess::NotRunning)
+                    return false;
+                client->waitForReadyRead(100);
+            }
+            if (client->readLine().trimmed() != line)
+                return false;
+        }
+        return true;
+    }
+
+    void tellAll(const QByteArray& line)
+    {
+        for (auto& client : m_processes)
+            client->write(line + '\n');
+        for (auto& client : m_processes)
+            client->waitForBytesWritten(1000);
+    }
+
+    // How many clients ended with 0 before the timeout.
+    int finishedWell(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        int well = 0;
+        for (auto& client : m_processes) {
+            client->waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
+            well += client->state() == QProcess::NotRunning && client->exitStatus() == QProcess::NormalExit &&
+                    client->exitCode() == 0;
+        }
+        return well;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// Cuts one listening connection of the database, the way a network or server outage
+// would; answers the server process id cut, or 0 when none was found.
+qint64 cutOneListener(CShuJuKu& db, const QString& catalog, std::mt19937& random)
+{
+    QSqlQuery find(db.connection().database());
+    find.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
+                                "AND (query LIKE 'LISTEN%' OR query = 'SELECT 1')"));
+    find.addBindValue(catalog);
+    std::vector<qint64> listeners;
+    if (find.exec()) {
+        while (find.next())
+            listeners.push_back(find.value(0).toLongLong());
+    }
+    if (listeners.empty())
+        return 0;
+    const qint64 pid = listeners[std::uniform_int_distribution<size_t>(0, listeners.size() - 1)(random)];
+    QSqlQuery cut(db.connection().database());
+    cut.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+    cut.addBindValue(pid);
+    return cut.exec() ? pid : 0;
+}
+
+// The account's rules, each as a query that counts the rows breaking it.
+struct Rule {
+    const char* name;
+    const char* breaches;
+};
+
+const Rule kRules[] = {
+    {"at most ten shops", "SELECT GREATEST(COUNT(*) - 10, 0) FROM DianPu WHERE SortId = ?"},
+    {"no task whose buyer is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM YuTang b WHERE b.SortId = r.SortId AND b.YuTangId = r.YuMiaoId)"},
+    {"no task whose keyword is gone",
+     "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+     "(SELECT 1 FROM GuanJianZi k WHERE k.SortId = r.SortId AND k.GuanJianZiId = r.GuanJianZiId)"},
+    {"no task whose item is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM HuoHao i WHERE i.SortId = r.SortId AND i.HuoHaoId = r.HuoHaoId)"},
+    {"no task whose shop is gone", "SELECT COUNT(*) FROM RenWu r WHERE r.SortId = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM DianPu s WHERE s.SortId = r.SortId AND s.DianPuId = r.DianPuId)"},
+    {"no keyword whose item is gone", "SELECT COUNT(*) FROM GuanJianZi k WHERE k.SortId = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM HuoHao i WHERE i.SortId = k.SortId AND i.HuoHaoId = k.HuoHaoId)"},
+    {"no two shops of one name",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM DianPu WHERE SortId = ? "
+     "GROUP BY DianPu HAVING COUNT(*) > 1) d"},
+    {"no two WeChat accounts of one name",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM WeiXin WHERE SortId = ? "
+     "GROUP BY WeiXin HAVING COUNT(*) > 1) d"},
+    {"no two groups of one name",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM FenZu WHERE SortId = ? "
+     "GROUP BY FenZu HAVING COUNT(*) > 1) d"},
+    {"no two items of one shop with one number",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM HuoHao WHERE SortId = ? "
+     "GROUP BY DianPuId, HuoHao HAVING COUNT(*) > 1) d"},
+    {"no two keywords of one item with one text",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM GuanJianZi WHERE SortId = ? "
+     "GROUP BY HuoHaoId, GuanJianZi HAVING COUNT(*) > 1) d"},
+    {"no two buyers of one WangWang",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM YuTang WHERE SortId = ? "
+     "GROUP BY WangWang HAVING COUNT(*) > 1) d"},
+    {"a buyer does a keyword of a shop at most once a day",
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM RenWu r JOIN GuanJianZi k "
+     "ON k.SortId = r.SortId AND k.GuanJianZiId = r.GuanJianZiId WHERE r.SortId = ? "
+     "GROUP BY r.YuMiaoId, r.DianPuId, k.GuanJianZi, r.Nian, r.Yue, r.Ri HAVING COUNT(*) > 1) d"},
+};
+
+// Prints every rule with the rows that break it; false when any is broken or unreadable.
+bool rulesHold(CShuJuKu& db)
+{
+    bool hold = true;
+    for (const Rule& rule : kRules) {
+        QSqlQuery count(db.connection().database());
+        count.prepare(QString::fromLatin1(rule.breaches));
+        count.addBindValue(g_nSortId);
+        if (!count.exec() || !count.next()) {
+            say(QStringLiteral("rule %1: not readable: %2")
+                    .arg(QString::fromLatin1(rule.name), count.lastError().text()));
+            hold = false;
+            continue;
+        }
+        const qint64 breaches = count.value(0).toLongLong();
+        say(QStringLiteral("rule %1: %2")
+                .arg(QString::fromLatin1(rule.name),
+                     breaches == 0 ? QStringLiteral("holds") : QStringLiteral("BROKEN by %1 rows").arg(breaches)));
+        hold = hold && breaches == 0;
+    }
+    return hold;
+}
+
+// Compares one client's copies with the database's rows; prints the first differences.
+bool sameAsDatabase(int client, const QStringList& copies, const QStringList& database)
+{
+    if (copies == database)
+        return true;
+    QStringList onlyCopies;
+    QStringList onlyDatabase;
+    std::set_difference(copies.begin(), copies.end(), database.begin(), database.end(), std::back_inserter(onlyCopies));
+    std::set_difference(database.begin(), database.end(), copies.begin(), copies.end(),
+                        std::back_inserter(onlyDatabase));
+    say(QStringLiteral("client %1: copies DIFFER from the database: %2 lines only in the copies, %3 only in the "
+                       "database")
+            .arg(client)
+            .arg(onlyCopies.size())
+            .arg(onlyDatabase.size()));
+    for (qsizetype i = 0; i < std::min<qsizetype>(onlyCopies.size(), 3); ++i)
+        say(QStringLiteral("  copies:   ") + onlyCopies[i]);
+    for (qsizetype i = 0; i < std::min<qsizetype>(onlyDatabase.size(), 3); ++i)
+        say(QStringLiteral("  database: ") + onlyDatabase[i]);
+    return false;
+}
+
+double percentile(const std::vector<double>& sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const size_t at = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
+    return sorted[at];
+}
+
+// What the clients' files say together: changes, answers, reload questions, and the
+// delay from each commit to each other client's copies, matched by the change's key.
+struct Tally {
+    std::map<QString, qint64> counts;
+    std::vector<double> delaysMs;
+    qint64 unmatched = 0;
+    qint64 receiverFirst = 0;
+
+    void read(const QString& prefix, int client)
+    {
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".summary"))) {
+            const QStringList parts = line.split(u' ');
+            counts[parts.mid(0, parts.size() - 1).join(u' ')] += parts.last().toLongLong();
+        }
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".events"))) {
+            const QStringList parts = line.split(u' ');
+            if (parts.size() != 3)
+                continue;
+            (parts[0] == u'C' ? commits : taken)[parts[1]].push_back({parts[2].toLongLong(), client});
+        }
+    }
+
+    // Each change taken in is matched with the latest commit of its key by another client
+    // before it. The commit's moment is when the sender's own copies had the change, just
+    // after its COMMIT; a receiver may get there first when the sender is not scheduled
+    // meanwhile, so a commit up to a second later still matches, and counts as no delay.
+    void matchDelays()
+    {
+        constexpr qint64 kSenderLate = 1'000'000'000;
+        for (auto& [key, times] : commits)
+            std::sort(times.begin(), times.end());
+        for (const auto& [key, arrivals] : taken) {
+            const auto found = commits.find(key);
+            for (const Event& arrival : arrivals) {
+                const Event* commit = nullptr;
+                if (found != commits.end()) {
+                    for (const Event& c : found->second) {
+                        if (c.at <= arrival.at + kSenderLate && c.client != arrival.client)
+                            commit = &c;
+                    }
+                }
+                if (!commit) {
+                    ++unmatched;
+                    continue;
+                }
+                receiverFirst += commit->at > arrival.at;
+                delaysMs.push_back(double(std::max<qint64>(arrival.at - commit->at, 0)) / 1e6);
+            }
+        }
+        std::sort(delaysMs.begin(), delaysMs.end());
+    }
+
+private:
+    struct Event {
+        qint64 at;
+        int client;
+        bool operator<(const Event& other) const { return at < other.at; }
+    };
+    std::map<QString, std::vector<Event>> commits;
+    std::map<QString, std::vector<Event>> taken;
+};
+
+int soak(const Options& options)
+{
+    TestDatabase database(Backend::Postgres);
+    database.makeCurrent();
+    if (const std::optional<QString> error = database.makeSchema()) {
+        say(QStringLiteral("the tables could not be made: ") + *error);
+        return 1;
+    }
+    g_nSortId = 1;
+    QTemporaryDir folder;
+    CShuJuKu admin;
+    std::mt19937 random(options.seed);
+
+    say(QStringLiteral("soak: %1 clients, %2 s, %3 listening connections cut, seed %4, pause %5 ms")
+            .arg(options.clients)
+            .arg(options.seconds)
+            .arg(options.kills)
+            .arg(options.seed)
+            .arg(options.pauseMs));
+    Clients clients(options, database.settings().catalog, folder.path());
+    if (!clients.allSay("ready", 120000)) {
+        say(QStringLiteral("FAILED: not every client loaded the account"));
+        return 1;
+    }
+    QElapsedTimer running;
+    running.start();
+    const qint64 runMs = qint64(options.seconds) * 1000;
+    for (int k = 1; k <= options.kills; ++k) {
+        const qint64 at = runMs * k / (options.kills + 1);
+        QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
+        const qint64 pid = cutOneListener(admin, database.settings().catalog, random);
+        say(pid ? QStringLiteral("cut the listening connection of server process %1 at %2 s")
+                      .arg(pid)
+                      .arg(double(running.elapsed()) / 1000, 0, 'f', 1)
+                : QStringLiteral("found no listening connection to cut"));
+    }
+    QThread::msleep(std::max<qint64>(runMs - running.elapsed(), 0));
+    clients.tellAll("stop");
+    const bool stopped = clients.allSay("stopped", 120000);
+    const double seconds = double(running.elapsed()) / 1000;
+    clients.tellAll("dump");
+    const int well = clients.finishedWell(180000);
+
+    Tally tally;
+    for (int i = 0; i < options.clients; ++i)
+        tally.read(Clients::prefixOf(folder.path(), i), i);
+    tally.matchDelays();
+
+    CShuJuKu reader;
+    reader.LoadAll();
+    const QStringList rows = SoakDump::linesOf(reader.account);
+    int converged = 0;
+    for (int i = 0; i < options.clients; ++i)
+        converged +=
+            sameAsDatabase(i, linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".dump")), rows);
+    const bool rules = rulesHold(admin);
+
+    const qint64 operations = tally.counts[QStringLiteral("operations")];
+    say(QStringLiteral("changes tried: %1 in %2 s, %3 per second; stored: %4 per second")
+            .arg(operations)
+            .arg(seconds, 0, 'f', 1)
+            .arg(double(operations) / seconds, 0, 'f', 1)
+            .arg(double(tally.counts[QStringLiteral("answer done")]) / seconds, 0, 'f', 1));
+    for (const auto& [name, count] : tally.counts) {
+        if (name.startsWith(QStringLiteral("answer ")))
+            say(QStringLiteral("  %1: %2").arg(name.mid(7)).arg(count));
+    }
+    say(QStringLiteral("commit to another client's copies: %1 deliveries, median %2 ms, p99 %3 ms, max %4 ms "
+                       "(%5 before the sender's own copies, %6 without a matching commit)")
+            .arg(tally.delaysMs.size())
+            .arg(percentile(tally.delaysMs, 0.5), 0, 'f', 1)
+            .arg(percentile(tally.delaysMs, 0.99), 0, 'f', 1)
+            .arg(tally.delaysMs.empty() ? 0.0 : tally.delaysMs.back(), 0, 'f', 1)
+            .arg(tally.receiverFirst)
+            .arg(tally.unmatched));
+    say(QStringLiteral("reload questions: %1; loads: %2; messages shown: %3")
+            .arg(tally.counts[QStringLiteral("reload_questions")])
+            .arg(tally.counts[QStringLiteral("loads")])
+            .arg(tally.counts[QStringLiteral("messages")]));
+    say(QStringLiteral("rows in the database: %1; clients stopped: %2; ended well: %3 of %4; copies equal to the "
+                       "database: %5 of %4; rules: %6")
+            .arg(rows.size())
+            .arg(stopped ? QStringLiteral("all") : QStringLiteral("NOT all"))
+            .arg(well)
+            .arg(options.clients)
+            .arg(converged)
+            .arg(rules ? QStringLiteral("all hold") : QStringLiteral("BROKEN")));
+    return stopped && well == options.clients && converged == options.clients && rules ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions(
+        {{QStringLiteral("clients"), QStringLiteral("clients of the account"), QStringLiteral("n"),
+          QStringLiteral("20")},
+         {QStringLiteral("seconds"), QStringLiteral("how long they change it"), QStringLiteral("s"),
+          QStringLiteral("60")},
+         {QStringLiteral("kills"), QStringLiteral("listening connections cut midway"), QStringLiteral("n"),
+          QStringLiteral("3")},
+         {QStringLiteral("seed"), QStringLiteral("random seed"), QStringLiteral("n"), QStringLiteral("1")},
+         {QStringLiteral("pause-ms"), QStringLiteral("each client's pause between changes"), QStringLiteral("ms"),
+          QStringLiteral("20")},
+         {QStringLiteral("client"), QStringLiteral("the soak client program"), QStringLiteral("path"),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/soak_client")}});
+    parser.process(app);
+    if (!postgresConfigured()) {
+        say(QStringLiteral("bench_soak: skipped, no PostgreSQL server (QUORVANE_TEST_PGHOST)"));
+        return kSkipped;
+    }
+    Options options;
+    options.clients = parser.value(QStringLiteral("clients")).toInt();
+    options.seconds = parser.value(QStringLiteral("seconds")).toInt();
+    options.kills = parser.value(QStringLiteral("kills")).toInt();
+    options.seed = parser.value(QStringLiteral("seed")).toUInt();
+    options.pauseMs = parser.value(QStringLiteral("pause-ms")).toInt();
+    options.clientProgram = parser.value(QStringLiteral("client"));
+    return soak(options);
+}
