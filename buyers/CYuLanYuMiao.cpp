@@ -363,6 +363,21 @@ void CYuLanYuMiao::receive(const Change<CYuTang>& change)
     showCounts();
 }
 
+void CYuLanYuMiao::receive(const BuyersAdded& batch)
+{
+    m_rows->appendRows(int(batch.buyers.size()), [&] {
+        for (const CYuTang& buyer : batch.buyers)
+            Upkeep::apply(keptCopies(), Change<CYuTang>::added(buyer));
+    });
+    for (const CYuTang& buyer : batch.buyers) {
+        if (m_index)
+            m_index->append(buyer);
+        m_counters.add(buyer);
+    }
+    showTotal();
+    showCounts();
+}
+
 void CYuLanYuMiao::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
     if (at < 0)

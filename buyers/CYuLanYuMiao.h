@@ -74,6 +74,8 @@ public:
 protected:
     // The list's model must hear of a buyer's row while the copy changes.
     void receive(const Change<CYuTang>& change) override;
+    // An imported batch: the rows come at once.
+    void receive(const BuyersAdded& batch) override;
     void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
 
 private:
