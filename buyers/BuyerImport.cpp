@@ -46,7 +46,7 @@ Outcome store(DatabaseConnection& connection, const BuyerSheet::Prepared& prepar
     return outcome;
 }
 
-QString report(const Outcome& outcome)
+QString report(const Outcome& outcome, qsizetype listed)
 {
     QString text = QStringLiteral("已导入 %1 条，重复 %2 条，拒绝 %3 条\n")
                        .arg(outcome.stored)
@@ -59,10 +59,17 @@ QString report(const Outcome& outcome)
     QList<BuyerSheet::RowNote> notStored = outcome.duplicates + outcome.refused;
     std::stable_sort(notStored.begin(), notStored.end(),
                      [](const BuyerSheet::RowNote& a, const BuyerSheet::RowNote& b) { return a.row < b.row; });
-    for (const BuyerSheet::RowNote& note : notStored)
-        text += QStringLiteral("第%1行 未导入：%2\n").arg(note.row).arg(note.text);
-    for (const BuyerSheet::RowNote& note : outcome.cuts)
-        text += QStringLiteral("第%1行 已截断：%2\n").arg(note.row).arg(note.text);
+    qsizetype lines = 0;
+    for (const BuyerSheet::RowNote& note : notStored) {
+        if (lines++ < listed)
+            text += QStringLiteral("第%1行 未导入：%2\n").arg(note.row).arg(note.text);
+    }
+    for (const BuyerSheet::RowNote& note : outcome.cuts) {
+        if (lines++ < listed)
+            text += QStringLiteral("第%1行 已截断：%2\n").arg(note.row).arg(note.text);
+    }
+    if (lines > listed)
+        text += QStringLiteral("……另有%1行未列出\n").arg(lines - listed);
     return text;
 }
 

@@ -30,6 +30,7 @@ Outcome store(DatabaseConnection& connection, const BuyerSheet::Prepared& prepar
 
 // The summary the administrator's program prints and the page shows: the counts, then the
 // rows not stored and the rows cut, each with its row number and reason.
-QString report(const Outcome& outcome);
+// At most listed rows are named one by one; the rest are counted.
+QString report(const Outcome& outcome, qsizetype listed = 30);
 
 } // namespace BuyerImport
