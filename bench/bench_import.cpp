@@ -12,6 +12,7 @@
 #include "store/Schema.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -31,8 +32,14 @@ struct Place {
 
 Place& place(Backend backend)
 {
-    static std::map<Backend, std::unique_ptr<Place>> places;
-    std::unique_ptr<Place>& p = places[backend];
+    // Dropped while the application still has its database drivers.
+    using Places = std::map<Backend, std::unique_ptr<Place>>;
+    static Places* places = [] {
+        auto* made = new Places;
+        qAddPostRoutine([] { places->clear(); });
+        return made;
+    }();
+    std::unique_ptr<Place>& p = (*places)[backend];
     if (!p) {
         p = std::make_unique<Place>();
         p->database = std::make_unique<TestDatabase>(backend);
