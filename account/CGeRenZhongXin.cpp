@@ -2,9 +2,15 @@
 
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/ConnectionSettings.h"
+#include "store/DatabaseBackups.h"
 #include "widgets/ControlId.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +36,22 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
     layout->addWidget(refresh, 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("最新公告:"), this), 1, 0, 1, 3);
     layout->addWidget(m_noticeBox, 2, 0, 1, 3);
+    // Backups are the embedded database's; a shared server is backed up by its administrator.
+    if (ConnectionSettings::current().backend() == Backend::Sqlite) {
+        auto* backUpButton = withId(new QPushButton(QStringLiteral("备份数据"), this), kBackupButton);
+        auto* restoreButton = withId(new QPushButton(QStringLiteral("恢复数据"), this), kRestoreButton);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(backUpButton);
+        row->addWidget(restoreButton);
+        layout->addLayout(row, 3, 0, 1, 3);
+        connect(backUpButton, &QPushButton::clicked, this, &CGeRenZhongXin::backUp);
+        connect(restoreButton, &QPushButton::clicked, this, &CGeRenZhongXin::restore);
+    }
+    m_chooseRestore = [](QWidget* parent, const QString& folder) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("恢复数据"), folder,
+                                            QStringLiteral("数据库备份 (*.db)"));
+    };
     layout->setColumnStretch(1, 1);
 
     connect(refresh, &QPushButton::clicked, this, &CGeRenZhongXin::refreshAccount);
@@ -42,6 +64,40 @@ void CGeRenZhongXin::refreshAccount()
     // A failed query has been reported; the page keeps the name it shows.
     if (db.QueryAccountInfo() != CShuJuKu::kQueryFailed)
         m_accountName->setText(db.szAccountName);
+}
+
+void CGeRenZhongXin::backUp()
+{
+    const QString database = ConnectionSettings::current().resolved().catalog;
+    const DatabaseBackups::Made made = DatabaseBackups::backUp(database, QDateTime::currentDateTime());
+    if (!made.error.isEmpty()) {
+        prompt(QStringLiteral("备份失败!\r\n错误信息:") + made.error);
+        return;
+    }
+    prompt(QStringLiteral("备份成功：%1").arg(QDir::toNativeSeparators(made.file)));
+}
+
+void CGeRenZhongXin::restore()
+{
+    const QString database = ConnectionSettings::current().resolved().catalog;
+    const QString file = m_chooseRestore(this, DatabaseBackups::folderOf(database));
+    if (file.isEmpty())
+        return;
+    if (const std::optional<QString> problem = DatabaseBackups::problemWith(file)) {
+        prompt(QStringLiteral("不能恢复这个文件：") + *problem);
+        return;
+    }
+    if (!Prompter::current().confirm(QStringLiteral("恢复数据"),
+                 QStringLiteral("恢复后当前的数据将被备份中的数据替换(当前数据库会另存一份到备份文件夹),是否继续?")))
+        return;
+    if (const std::optional<QString> failure =
+            DatabaseBackups::restore(file, database, QDateTime::currentDateTime())) {
+        prompt(QStringLiteral("恢复失败!\r\n错误信息:") + *failure);
+        return;
+    }
+    prompt(QStringLiteral("恢复成功,将重新读取数据"));
+    refreshAccount();
+    emit restored();
 }
 
 void CGeRenZhongXin::takeNotice(const QString& text)

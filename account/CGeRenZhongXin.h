@@ -3,6 +3,7 @@
 #include "store/FixedText.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,7 +16,14 @@ class CGeRenZhongXin : public QWidget {
 
 public:
     // The controls, by the ids they carry as object names.
-    enum ControlId : int { kAccountLabel = 1056, kNoticeBox = 1072, kRefreshButton = 1005 };
+    enum ControlId : int {
+        kAccountLabel = 1056,
+        kNoticeBox = 1072,
+        kRefreshButton = 1005,
+        // Not in the specified template: the embedded database's backups.
+        kBackupButton = 1101,
+        kRestoreButton = 1102,
+    };
 
     explicit CGeRenZhongXin(const QString& notice, QWidget* parent = nullptr);
 
@@ -28,8 +36,22 @@ public:
     // Shows an announcement, and says so when it differs from the one shown.
     void takeNotice(const QString& text);
 
+    // "备份数据": a backup of the embedded database now, into backups/ beside it.
+    void backUp();
+    // "恢复数据": asks for a backup, checks it, asks again, keeps the current database and
+    // restores the backup; then the account is loaded again (restored()).
+    void restore();
+    // Chooses the file to restore (an empty answer restores nothing); tests answer in place
+    // of the file chooser.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    void setRestoreChooser(FileChooser choose) { m_chooseRestore = std::move(choose); }
+
+signals:
+    void restored();
+
 private:
     FixedText<500> m_notice;
     QLabel* m_accountName;
     QPlainTextEdit* m_noticeBox;
+    FileChooser m_chooseRestore;
 };

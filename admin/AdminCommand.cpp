@@ -1,6 +1,7 @@
 #include "admin/AdminCommand.h"
 
 #include "admin/AccountList.h"
+#include "admin/BuyerTransfer.h"
 #include "admin/ExitCode.h"
 #include "admin/OperatorGrant.h"
 #include "admin/Publication.h"
@@ -92,7 +93,7 @@ std::optional<QString> noCheck(const QStringList&)
     return std::nullopt;
 }
 
-std::vector<Command> commands(const QString& programVersion)
+std::vector<Command> commands(const QString& programVersion, const QString& sheet)
 {
     return {
         {QStringLiteral("create-tables"),
@@ -133,6 +134,24 @@ std::vector<Command> commands(const QString& programVersion)
          QStringLiteral("List the accounts with their ids and row counts (tab-separated; no secrets)."),
          noCheck,
          [](DatabaseConnection& c, const QStringList&, QTextStream& out) { return listAccounts(c, out); },
+         nullptr},
+        {QStringLiteral("import-buyers"),
+         {QStringLiteral("ACCOUNT"), QStringLiteral("FILE")},
+         QStringLiteral("Store the buyers of a .xlsx or .csv file in the pool of ACCOUNT (a name or an id),\n"
+                        "      by the add-buyer dialog's rules; the first row names the columns (旺旺名, 微信号,\n"
+                        "      …); --sheet chooses a sheet of a workbook. Prints the stored, duplicate and\n"
+                        "      refused counts and every row not stored with its number and reason."),
+         noCheck,
+         [sheet](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return importBuyers(c, a[0], a[1], sheet, out);
+         },
+         nullptr},
+        {QStringLiteral("export-buyers"),
+         {QStringLiteral("ACCOUNT"), QStringLiteral("FILE")},
+         QStringLiteral("Write the whole pool of ACCOUNT to a .xlsx or .csv file (UTF-8) under the\n"
+                        "      headers import-buyers reads, so that the file imports again unchanged."),
+         noCheck,
+         [](DatabaseConnection& c, const QStringList& a, QTextStream& out) { return exportBuyers(c, a[0], a[1], out); },
          nullptr},
         {QStringLiteral("backup"),
          {QStringLiteral("FILE")},
@@ -196,11 +215,15 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
     parser.addOption(help);
     parser.addOption(version);
     parser.addOptions(connection.all());
-    const std::vector<Command> all = commands(programVersion);
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("The sheet of a workbook import-buyers reads (the first by default)."),
+                                   QStringLiteral("NAME"));
+    parser.addOption(sheet);
     if (!parser.parse(arguments)) {
         prompt(parser.errorText() + QStringLiteral(" (see --help)"));
         return kRefused;
     }
+    const std::vector<Command> all = commands(programVersion, parser.value(sheet));
     if (parser.isSet(help)) {
         terminal.out << helpText(all, parser);
         return kDone;

@@ -1,5 +1,7 @@
 #include "app/CTarnwickDlg.h"
 
+#include "store/DatabaseBackups.h"
+
 #include "account/CDengLu.h"
 #include "account/CGeRenZhongXin.h"
 #include "account/VersionCheck.h"
@@ -123,6 +125,16 @@ bool CTarnwickDlg::OnInitDialog()
     m_personalCentre = new CGeRenZhongXin(db.szNotice, m_pages);
     m_pages->addWidget(m_personalCentre);
     m_pages->setCurrentWidget(m_personalCentre);
+    // A restored database is another account state: everything is loaded again.
+    connect(m_personalCentre, &CGeRenZhongXin::restored, this, &CTarnwickDlg::reloadAccount);
+    // The embedded database is backed up once a day while the program runs.
+    if (ConnectionSettings::current().backend() == Backend::Sqlite) {
+        auto* daily = new QTimer(this);
+        daily->setInterval(std::chrono::hours(1));
+        connect(daily, &QTimer::timeout, this, &CTarnwickDlg::backUpIfDue);
+        daily->start();
+        QTimer::singleShot(std::chrono::minutes(1), this, &CTarnwickDlg::backUpIfDue);
+    }
 
     // Listening starts before loading, so that a change made while the account loads is
     // heard rather than lost between the loader's read and the first window.
@@ -417,8 +429,24 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event)
     hideInterface();
 }
 
+void CTarnwickDlg::backUpIfDue()
+{
+    if (ConnectionSettings::current().backend() != Backend::Sqlite)
+        return;
+    const QString database = ConnectionSettings::current().resolved().catalog;
+    if (!DatabaseBackups::isDue(database, QDateTime::currentDateTime()))
+        return;
+    const DatabaseBackups::Made made = DatabaseBackups::backUp(database, QDateTime::currentDateTime());
+    // Nobody is asked about a backup taken on the program's own: a failure is only written out.
+    if (!made.error.isEmpty())
+        qWarning("Quorvane: the daily backup failed: %s", qPrintable(made.error));
+}
+
 void CTarnwickDlg::quit()
 {
+    // "退出" takes the day's backup when the last one is older than a day.
+    if (m_personalCentre)
+        backUpIfDue();
     m_quitting = true;
     if (m_loader)
         m_loader->cancel();

@@ -126,6 +126,8 @@ private:
     void showInterface();
     void hideInterface();
     void quit();
+    // Takes a backup of the embedded database when the last one is older than a day.
+    void backUpIfDue();
     void stopThreads();
     void stopLoader();
 

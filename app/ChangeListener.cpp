@@ -2,6 +2,7 @@
 
 #include "app/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
+#include "store/BuyerBatch.h"
 #include "store/DatabaseConnection.h"
 
 #include <QDeadlineTimer>
@@ -64,8 +65,8 @@ void ChangeListener::listenOnce(bool missedBefore)
     QSqlDriver* driver = connection.database().driver();
     QObject receiver; // lives on this thread, so the driver's signal is handled here
     QObject::connect(driver, &QSqlDriver::notification, &receiver,
-                     [this](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
-                         receive(payload.toString().toUtf8());
+                     [this, &connection](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
+                         receive(payload.toString().toUtf8(), connection);
                      });
     if (!driver->subscribeToNotification(PeerChange::channelOf(m_account)))
         return;
@@ -112,14 +113,25 @@ bool ChangeListener::waitBeforeRetry()
     return !m_stopping;
 }
 
-void ChangeListener::receive(const QByteArray& payload)
+void ChangeListener::receive(const QByteArray& payload, DatabaseConnection& connection)
 {
     QString why;
-    const std::optional<PeerChange::Received> received = PeerChange::decode(payload, m_account, m_client, &why);
+    std::optional<PeerChange::Received> received = PeerChange::decode(payload, m_account, m_client, &why);
     if (!received) {
         // Neither the text nor its records are written out: they are the account's data.
         qWarning("Quorvane: ignored a change from another client (%d bytes): %s", int(payload.size()), qPrintable(why));
         return;
+    }
+    if (received->kind == PeerChange::Received::Change && received->buyers) {
+        // A batch travels as its range of ids: its buyers are read here, under this
+        // client's own login. Buyers that cannot all be read leave the copies incomplete.
+        const PeerChange::Received::BuyerRange range = *received->buyers;
+        const std::optional<YuTangList> buyers = BuyerBatch::read(connection, m_account, range.first, range.last);
+        if (!buyers || buyers->size() != range.count) {
+            post(m_changesMissed);
+            return;
+        }
+        received->change = BuyersAdded{*buyers};
     }
     switch (received->kind) {
     case PeerChange::Received::Change:

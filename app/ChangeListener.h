@@ -49,7 +49,8 @@ private:
     // first says that changes were missed when missedBefore.
     void listenOnce(bool missedBefore);
     bool waitBeforeRetry();
-    void receive(const QByteArray& payload);
+    // A batch of buyers is read on connection before it is handed on.
+    void receive(const QByteArray& payload, DatabaseConnection& connection);
     // Runs f on the GUI thread unless the listener has been stopped by then.
     void post(std::function<void()> f);
 

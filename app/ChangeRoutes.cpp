@@ -37,6 +37,7 @@ const QList<Receiver>& receiversOf(int message)
     case WM_YUTANG_ADD:
     case WM_YUTANG_UPDATE:
     case WM_YUTANG_DELETE:
+    case WM_YUTANG_ADD_BATCH:
         return kBuyers;
     case WM_WEIXIN_ADD:
     case WM_WEIXIN_UPDATE:

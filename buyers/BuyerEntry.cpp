@@ -56,6 +56,11 @@ bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QStrin
                        [&](const CYuTang& buyer) { return buyer.WangWang == wangWang || buyer.WangWang == weiXin; });
 }
 
+bool isDuplicateAmong(const QSet<QString>& wangWangs, const QString& wangWang, const QString& weiXin)
+{
+    return wangWangs.contains(wangWang) || wangWangs.contains(weiXin);
+}
+
 std::optional<qint32> parseAge(const QString& text)
 {
     bool whole = false;

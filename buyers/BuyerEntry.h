@@ -4,6 +4,7 @@
 #include "store/Records.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -50,6 +51,8 @@ inline const QString kDuplicateMessage = QStringLiteral("旺旺或者微信已�
 // Some buyer's WangWang is the entered WangWang or the entered WeChat number. Buyers'
 // own WeChat numbers do not count: two buyers may share one.
 bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin);
+// The same test against a set of the WangWangs of the buyers, for many entries in turn.
+bool isDuplicateAmong(const QSet<QString>& wangWangs, const QString& wangWang, const QString& weiXin);
 
 inline const QString kAgeMessage = QStringLiteral("年龄必须是整数");
 // A whole number that fits a 32-bit field, with optional sign and surrounding spaces.

@@ -21,6 +21,16 @@ public:
         append();
         endInsertRows();
     }
+    // count rows at the end at once.
+    template <typename Append>
+    void appendRows(int count, Append append)
+    {
+        if (count <= 0)
+            return;
+        beginInsertRows({}, rowCount(), rowCount() + count - 1);
+        append();
+        endInsertRows();
+    }
     template <typename Remove>
     void dropRow(int row, Remove remove)
     {

@@ -1,5 +1,9 @@
 #include "buyers/CYuLanYuMiao.h"
 
+#include "buyers/BuyerImportDialog.h"
+#include "buyers/BuyerSheet.h"
+#include "platform/SheetWriter.h"
+
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerEntry.h"
 #include "buyers/BuyerForm.h"
@@ -22,7 +26,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -95,11 +103,24 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     , m_searchBox(withId(new LazyListBox([buyers = data.arrYuTang] { return searchTexts(buyers); }, this), kSearchBox))
     , m_panelArea(new QWidget(this))
     , m_form(new BuyerForm(kImportButton, AddressImport::kPageSplitMessage, m_panelArea))
+    , m_chooseImport([](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("导入表格"),
+                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                            QStringLiteral("表格 (*.xlsx *.csv *.txt)"));
+    })
+    , m_chooseExport([](QWidget* parent) {
+        const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                     .filePath(QStringLiteral("鱼苗.xlsx"));
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出表格"), proposed,
+                                            QStringLiteral("Excel 表格 (*.xlsx);;CSV 文件 (*.csv)"));
+    })
 {
     auto* searchButton = withId(new QPushButton(QStringLiteral("搜索"), this), kSearchButton);
     auto* addButton = withId(new QPushButton(QStringLiteral("添加"), this), kAddButton);
     auto* changeButton = withId(new QPushButton(QStringLiteral("修改"), this), kChangeButton);
     auto* deleteButton = withId(new QPushButton(QStringLiteral("删除"), this), kDeleteButton);
+    auto* importSheetButton = withId(new QPushButton(QStringLiteral("导入表格"), this), kImportSheetButton);
+    auto* exportSheetButton = withId(new QPushButton(QStringLiteral("导出表格"), this), kExportSheetButton);
     auto* closeButton = withId(new QPushButton(QStringLiteral("X"), m_panelArea), kCloseButton);
 
     auto* totalRow = new QHBoxLayout;
@@ -110,7 +131,7 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addWidget(new QLabel(QStringLiteral("输入旺旺或者微信"), this));
     actions->addWidget(m_searchBox, 1);
-    for (QPushButton* b : {searchButton, addButton, changeButton, deleteButton})
+    for (QPushButton* b : {searchButton, addButton, changeButton, deleteButton, importSheetButton, exportSheetButton})
         actions->addWidget(b);
 
     auto* listSide = new QVBoxLayout;
@@ -150,6 +171,8 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     connect(changeButton, &QPushButton::clicked, this, &CYuLanYuMiao::change);
     connect(deleteButton, &QPushButton::clicked, this, &CYuLanYuMiao::remove);
     connect(closeButton, &QPushButton::clicked, this, &CYuLanYuMiao::closePanel);
+    connect(importSheetButton, &QPushButton::clicked, this, &CYuLanYuMiao::importSheet);
+    connect(exportSheetButton, &QPushButton::clicked, this, &CYuLanYuMiao::exportSheet);
 }
 
 QWidget* CYuLanYuMiao::makeStatistics()
@@ -360,6 +383,55 @@ void CYuLanYuMiao::receive(const Change<CYuTang>& change)
         break;
     }
     }
+    showCounts();
+}
+
+void CYuLanYuMiao::importSheet()
+{
+    const QString path = m_chooseImport(this);
+    if (path.isEmpty())
+        return;
+    BuyerImportDialog dialog(path, m_data.arrYuTang, m_data.arrWeiXin, this);
+    if (!dialog.readable())
+        return;
+    if (m_driveImport)
+        m_driveImport(dialog);
+    else
+        dialog.exec();
+}
+
+// The list as the page shows it: every buyer of the copy, in its order.
+void CYuLanYuMiao::exportSheet()
+{
+    const QString path = m_chooseExport(this);
+    if (path.isEmpty())
+        return;
+    QList<QStringList> rows;
+    rows.reserve(m_data.arrYuTang.size());
+    for (const CYuTang& buyer : std::as_const(m_data.arrYuTang))
+        rows << BuyerSheet::rowOf(buyer, m_data.arrWeiXin);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> failure = SheetWriter::save(path, BuyerSheet::headerRow(), rows);
+    QGuiApplication::restoreOverrideCursor();
+    if (failure) {
+        prompt(QStringLiteral("导出失败!\r\n错误信息:") + *failure);
+        return;
+    }
+    prompt(QStringLiteral("导出成功：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+void CYuLanYuMiao::receive(const BuyersAdded& batch)
+{
+    m_rows->appendRows(int(batch.buyers.size()), [&] {
+        for (const CYuTang& buyer : batch.buyers)
+            Upkeep::apply(keptCopies(), Change<CYuTang>::added(buyer));
+    });
+    for (const CYuTang& buyer : batch.buyers) {
+        if (m_index)
+            m_index->append(buyer);
+        m_counters.add(buyer);
+    }
+    showTotal();
     showCounts();
 }
 

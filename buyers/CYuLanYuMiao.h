@@ -8,6 +8,7 @@
 #include "widgets/LazyListBox.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class BuyerForm;
@@ -60,7 +61,19 @@ public:
         kGenderCount = 1069,
         kGenderFilter = 1070,
         kSafetyFilter = 1071,
+        // Not in the specified template: the spreadsheet import and export.
+        kImportSheetButton = 1101,
+        kExportSheetButton = 1102,
     };
+
+    // Asks for the file to import (an empty answer imports nothing) or to export into; tests
+    // answer in place of the file chooser.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    void setImportChooser(FileChooser choose) { m_chooseImport = std::move(choose); }
+    void setExportChooser(FileChooser choose) { m_chooseExport = std::move(choose); }
+    // Runs the import dialog the chooser's file opens, until it is closed; tests drive it.
+    using ImportDriver = std::function<void(class BuyerImportDialog&)>;
+    void setImportDriver(ImportDriver drive) { m_driveImport = std::move(drive); }
 
     enum class Panel { Hidden, Adding, Viewing };
 
@@ -74,6 +87,8 @@ public:
 protected:
     // The list's model must hear of a buyer's row while the copy changes.
     void receive(const Change<CYuTang>& change) override;
+    // An imported batch: the rows come at once.
+    void receive(const BuyersAdded& batch) override;
     void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
 
 private:
@@ -89,6 +104,8 @@ private:
     void change();
     void remove();
     void closePanel();
+    void importSheet();
+    void exportSheet();
 
     void openPanel(Panel mode);
     void clearPanel();
@@ -114,5 +131,8 @@ private:
     LazyListBox* m_searchBox;
     QWidget* m_panelArea;
     BuyerForm* m_form;
+    FileChooser m_chooseImport;
+    FileChooser m_chooseExport;
+    ImportDriver m_driveImport;
     Panel m_panel = Panel::Hidden;
 };

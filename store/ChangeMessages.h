@@ -35,6 +35,9 @@ enum ChangeMessageId : int {
     WM_DUANYU_ADD = WM_USER + 24,
     WM_DUANYU_UPDATE = WM_USER + 25, // reserved: forwarded, never sent
     WM_DUANYU_DELETE = WM_USER + 26,
+    // Buyers stored together by an import, announced once for the whole batch. Not one of
+    // the specified numbers (WM_USER + 27 and + 28 are the notice's and the version's).
+    WM_YUTANG_ADD_BATCH = WM_USER + 29,
 };
 
 enum class ChangeKind { Added = 0, Updated = 1, Deleted = 2 };
@@ -55,10 +58,20 @@ struct Change {
     static Change deleted(const Record& gone) { return {ChangeKind::Deleted, gone, gone}; }
 };
 
+// Buyers an import stored in one transaction, in id order, as read back: every window that
+// keeps buyers hears of the batch once (WM_YUTANG_ADD_BATCH), and follows it as it would
+// follow each buyer's addition in turn.
+struct BuyersAdded {
+    static constexpr ChangeKind kind = ChangeKind::Added;
+    YuTangList buyers;
+};
+
 // A change of any kind. The alternatives are in the order of the message numbers: the
-// kind at index i has the three numbers from WM_YUTANG_ADD + 3i.
+// kind at index i has the three numbers from WM_YUTANG_ADD + 3i; the batch of buyers comes
+// last, under its own number.
 using ChangeMessage = std::variant<Change<CYuTang>, Change<CGuiShuWeiXin>, Change<CDianPu>, Change<CHuoHao>,
-                                   Change<CGuanJianZi>, Change<CRenWu>, Change<CFenZu>, Change<CDuanYu>>;
+                                   Change<CGuanJianZi>, Change<CRenWu>, Change<CFenZu>, Change<CDuanYu>,
+                                   BuyersAdded>;
 
 // The message number that announces the change.
 int messageOf(const ChangeMessage& change);
@@ -77,6 +90,13 @@ public:
     virtual void receive(const Change<CRenWu>&) {}
     virtual void receive(const Change<CFenZu>&) {}
     virtual void receive(const Change<CDuanYu>&) {}
+    // A window that can take a batch at once overrides this; by default it hears of each
+    // buyer's addition in turn.
+    virtual void receive(const BuyersAdded& batch)
+    {
+        for (const CYuTang& buyer : batch.buyers)
+            receive(Change<CYuTang>::added(buyer));
+    }
 };
 
 // Hands the change to the receiver's handler of its kind.

@@ -28,6 +28,10 @@ const QString kFirst = QStringLiteral("first");
 const QString kSecond = QStringLiteral("second");
 const QString kUnfollowable = QStringLiteral("unfollowable");
 const QString kXid = QStringLiteral("xid");
+const QString kBatch = QStringLiteral("batch");
+const QString kLast = QStringLiteral("last");
+const QString kCount = QStringLiteral("count");
+
 
 template <typename Record>
 bool isInteger(const FieldMap<Record>& field)
@@ -151,7 +155,7 @@ Decoded decodeRecords(ChangeKind kind, const QJsonObject& change)
 template <size_t I = 0>
 Decoded decodeChange(int message, const QJsonObject& change)
 {
-    if constexpr (I == std::variant_size_v<ChangeMessage>) {
+    if constexpr (I + 1 >= std::variant_size_v<ChangeMessage>) { // the batch, last, has no records here
         return std::nullopt;
     } else {
         using Record = typename std::variant_alternative_t<I, ChangeMessage>::RecordType;
@@ -165,6 +169,20 @@ Decoded decodeChange(int message, const QJsonObject& change)
         }
         return decodeRecords<Record>(ChangeKind(kind), change);
     }
+}
+
+// A batch of buyers: the range of its ids and its size.
+Decoded decodeBatch(const QJsonObject& change)
+{
+    const QJsonObject range = change.value(kBatch).toObject();
+    const std::optional<qint32> first = integerOf(range.value(kFirst));
+    const std::optional<qint32> last = integerOf(range.value(kLast));
+    const std::optional<qint32> count = integerOf(range.value(kCount));
+    if (!first || !last || !count || *count < 0)
+        return std::nullopt;
+    Received received{Received::Change, BuyersAdded{}, std::nullopt};
+    received.buyers = Received::BuyerRange{*first, *last, *count};
+    return received;
 }
 
 Decoded refuse(QString* why, const char* reason)
@@ -195,11 +213,29 @@ QString channelOf(qint32 account)
 
 QByteArray encode(const ChangeMessage& change)
 {
+    if (const BuyersAdded* batch = std::get_if<BuyersAdded>(&change)) {
+        // The account's writes take turns, so no other buyer of the account can have an id
+        // between the batch's first and last.
+        qint32 first = 0;
+        qint32 last = -1;
+        if (!batch->buyers.isEmpty()) {
+            first = batch->buyers.first().YuTangId;
+            last = batch->buyers.last().YuTangId;
+        }
+        const QJsonObject range{{kFirst, first}, {kLast, last}, {kCount, int(batch->buyers.size())}};
+        const QJsonObject object{{kClient, thisClient()}, {kAccount, g_nSortId}, {kMessage, WM_YUTANG_ADD_BATCH},
+                                 {kBatch, range}};
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
     return std::visit(
-        [&](const auto& c) {
+        [&](const auto& c) -> QByteArray {
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, BuyersAdded>) {
+                return {};
+            } else {
             const QJsonValue second =
                 c.kind == ChangeKind::Updated ? newValues(c.now) : QJsonValue(QJsonValue::Undefined);
             return envelope(messageOf(change), toJson(c.record), second);
+            }
         },
         change);
 }
@@ -225,7 +261,7 @@ std::optional<Received> decode(const QByteArray& payload, qint32 account, const 
     const std::optional<qint32> message = integerOf(object.value(kMessage));
     if (!message)
         return refuse(why, "no message number");
-    Decoded decoded = decodeChange(*message, object);
+    Decoded decoded = *message == WM_YUTANG_ADD_BATCH ? decodeBatch(object) : decodeChange(*message, object);
     if (!decoded)
         return refuse(why, "not a change message with its records");
     if (object.contains(kXid)) {

@@ -47,6 +47,14 @@ struct Received {
     std::optional<ChangeMessage> change;
     // The transaction that made the change, when the text names it.
     std::optional<quint64> xid;
+    // A batch of buyers travels as the range of its ids and its size: the change carries an
+    // empty batch until the receiving client has read the buyers (BuyerBatch::read).
+    struct BuyerRange {
+        qint32 first;
+        qint32 last;
+        qint32 count;
+    };
+    std::optional<BuyerRange> buyers;
 };
 
 // Reads a received text for the given account. Nothing, with the reason in why, for a

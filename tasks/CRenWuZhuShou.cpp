@@ -299,6 +299,14 @@ void CRenWuZhuShou::receive(const Change<CYuTang>& change)
     refilter([&] { Upkeep::apply(keptCopies(), change); });
 }
 
+void CRenWuZhuShou::receive(const BuyersAdded& batch)
+{
+    refilter([&] {
+        for (const CYuTang& buyer : batch.buyers)
+            Upkeep::apply(keptCopies(), Change<CYuTang>::added(buyer));
+    });
+}
+
 void CRenWuZhuShou::followed(const Change<CGuiShuWeiXin>& change, qsizetype at)
 {
     if (at < 0)

@@ -92,6 +92,8 @@ public:
 protected:
     // The proposed buyers are worked out again around every change of the buyer copy.
     void receive(const Change<CYuTang>& change) override;
+    // An imported batch: the filter runs once.
+    void receive(const BuyersAdded& batch) override;
     void followed(const Change<CGuiShuWeiXin>& change, qsizetype at) override;
     void followed(const Change<CDianPu>& change, qsizetype at) override;
     void followed(const Change<CHuoHao>& change, qsizetype at) override;

@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "tasks/CatalogueTree.h"
+#include "platform/SheetWriter.h"
 #include "tasks/CsvFile.h"
 #include "tasks/ExportFolder.h"
 #include "tasks/TaskChart.h"
@@ -35,7 +36,7 @@ const QString kNothingInRange = QStringLiteral("所选时间内没有任务");
 QString chooseCsvFile(QWidget* parent, const QString& proposed)
 {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), proposed,
-                                        QStringLiteral("CSV 文件 (*.csv)"));
+                                        QStringLiteral("CSV 文件 (*.csv);;Excel 表格 (*.xlsx)"));
 }
 
 ReportScope scopeOfNode(const QTreeWidgetItem& node)
@@ -203,7 +204,11 @@ void CYuLanRenWu::exportList()
     if (path.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> failure = CsvFile::save(path, *m_rows);
+    // A name ending in .xlsx is saved as a workbook, any other as CSV.
+    const std::optional<QString> failure =
+        SheetWriter::isXlsx(path) ? SheetWriter::save(path, CsvFile::headerOf(*m_rows), CsvFile::rowsOf(*m_rows),
+                                                      QStringLiteral("任务统计"))
+                                  : CsvFile::save(path, *m_rows);
     QGuiApplication::restoreOverrideCursor();
     if (failure) {
         prompt(QStringLiteral("导出失败!\r\n错误信息:") + *failure);

@@ -54,6 +54,27 @@ void write(QIODevice& out, const QAbstractItemModel& model)
     out.write(piece);
 }
 
+QStringList headerOf(const QAbstractItemModel& model)
+{
+    QStringList fields;
+    for (int c = 0; c < model.columnCount(); ++c)
+        fields << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return fields;
+}
+
+QList<QStringList> rowsOf(const QAbstractItemModel& model)
+{
+    QList<QStringList> rows;
+    rows.reserve(model.rowCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList fields;
+        for (int c = 0; c < model.columnCount(); ++c)
+            fields << model.index(row, c).data().toString();
+        rows << fields;
+    }
+    return rows;
+}
+
 std::optional<QString> save(const QString& path, const QAbstractItemModel& model)
 {
     QSaveFile file(path);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QAbstractItemModel;
@@ -16,6 +18,10 @@ namespace CsvFile {
 QString field(const QString& text);
 
 void write(QIODevice& out, const QAbstractItemModel& model);
+
+// The column titles and the rows as the list shows them, for other file kinds.
+QStringList headerOf(const QAbstractItemModel& model);
+QList<QStringList> rowsOf(const QAbstractItemModel& model);
 
 // Writes the whole file or nothing: a failed write leaves whatever was at path before.
 // Answers why it failed, or nothing when the file is written.

@@ -1,8 +1,12 @@
 #include "account/CGeRenZhongXin.h"
 #include "platform/BlockingCall.h"
+#include "store/DatabaseBackups.h"
 #include "tests/support/AccountFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +103,51 @@ TEST_P(PersonalCentreTest, AnAnnouncementHandedOverFromAnotherThreadIsShownOnceP
 
     deliverFromAnotherThread(page, QStringLiteral("周末系统维护"));
     EXPECT_EQ(prompter.shown(), QStringList{kNewNotice});
+}
+
+TEST_P(PersonalCentreTest, BackUpAndRestoreWorkOnTheEmbeddedDatabaseAndADamagedFileIsRefused)
+{
+    CGeRenZhongXin page{QString()};
+    if (GetParam() != Backend::Sqlite) {
+        EXPECT_EQ(page.findChild<QPushButton*>(QString::number(CGeRenZhongXin::kBackupButton)), nullptr);
+        return;
+    }
+    const QString file = database.settings().catalog;
+    ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("微信一")), 1);
+    prompter.clear();
+    click(&page, CGeRenZhongXin::kBackupButton);
+    const QStringList backups = DatabaseBackups::list(file);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("备份成功：%1").arg(QDir::toNativeSeparators(backups[0]))});
+    ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("微信二")), 1);
+
+    // A damaged file: refused, nothing asked, the database untouched.
+    const QString damaged = QDir(DatabaseBackups::folderOf(file)).filePath(QStringLiteral("damaged.db"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(4096, '\x01'));
+    }
+    QSignalSpy restored(&page, &CGeRenZhongXin::restored);
+    prompter.clear();
+    page.setRestoreChooser([&](QWidget*, const QString&) { return damaged; });
+    click(&page, CGeRenZhongXin::kRestoreButton);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("不能恢复这个文件："))) << prompter.shown()[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("WeiXin"), g_nSortId), 2);
+    EXPECT_EQ(restored.count(), 0);
+
+    // The backup: asked, restored, and the account loaded again.
+    prompter.clear();
+    prompter.scriptAnswer(true);
+    page.setRestoreChooser([&](QWidget*, const QString& folder) {
+        EXPECT_EQ(folder, DatabaseBackups::folderOf(file));
+        return backups[0];
+    });
+    click(&page, CGeRenZhongXin::kRestoreButton);
+    EXPECT_EQ(prompter.shown().value(prompter.shown().size() - 1), QStringLiteral("恢复成功,将重新读取数据"));
+    EXPECT_EQ(count(QStringLiteral("WeiXin"), g_nSortId), 1);
+    EXPECT_EQ(restored.count(), 1);
 }
 
 QUORVANE_ON_SQLITE(PersonalCentreTest);

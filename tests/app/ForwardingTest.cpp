@@ -79,7 +79,8 @@ const Group kGroups[] = {
 template <size_t I = 0>
 ChangeMessage changeOf(int message)
 {
-    if constexpr (I + 1 < std::variant_size_v<ChangeMessage>) {
+    // The last alternative, a batch of buyers, has a number of its own.
+    if constexpr (I + 2 < std::variant_size_v<ChangeMessage>) {
         if (message >= WM_YUTANG_ADD + 3 * int(I + 1))
             return changeOf<I + 1>(message);
     }
@@ -122,6 +123,28 @@ TEST_F(ForwardingTest, EveryChangeReachesItsReceiversInOrderAsItsOwnMessage)
                 EXPECT_EQ(log[i].id, 7);
             }
         }
+    }
+}
+
+TEST_F(ForwardingTest, ABatchOfBuyersReachesTheBuyersReceiversInTheirOrderEachBuyerInTurn)
+{
+    ChangeForwarder<Receiver> forwarder(&ChangeRoutes::receiversOf);
+    for (const auto& [r, receiver] : receivers)
+        forwarder.attach(r, receiver.get());
+    CYuTang first;
+    first.YuTangId = 7;
+    CYuTang second;
+    second.YuTangId = 8;
+    const ChangeMessage batch = BuyersAdded{{first, second}};
+    ASSERT_EQ(messageOf(batch), WM_YUTANG_ADD_BATCH);
+    forwarder.forward(batch);
+    const std::vector<Receiver>& order = kGroups[0].receivers;
+    ASSERT_EQ(log.size(), size_t(2 * order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(log[2 * i].receiver, order[i]);
+        EXPECT_EQ(log[2 * i].id, 7);
+        EXPECT_EQ(log[2 * i + 1].id, 8);
+        EXPECT_EQ(log[2 * i].message, WM_YUTANG_ADD);
     }
 }
 

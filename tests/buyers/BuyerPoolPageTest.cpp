@@ -1,7 +1,9 @@
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerEntry.h"
 #include "buyers/BuyerForm.h"
+#include "buyers/BuyerImportDialog.h"
 #include "buyers/CYuLanYuMiao.h"
+#include "buyers/SheetFile.h"
 #include "platform/AdminContact.h"
 #include "store/BuyerCodes.h"
 #include "tests/buyers/BuyerFixture.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -648,6 +651,49 @@ TEST_P(BuyerPoolPageTest, TheImportButtonSplitsADeliveryLineIntoThePanel)
     click(page.get(), Page::kImportButton);
     EXPECT_EQ(prompter.shown(), QStringList{AddressImport::kPageSplitMessage});
     EXPECT_EQ(field(Form::kNameEdit)->text(), QStringLiteral("王五"));
+}
+
+TEST_P(BuyerPoolPageTest, ImportingASheetAddsItsRowsAsOneChangePerBatchAndTellsWhatWasRefused)
+{
+    addWeiXin(QStringLiteral("微信一"));
+    open();
+    page->setImportChooser([](QWidget*) { return QStringLiteral(QUORVANE_SHEETS "/buyers.xlsx"); });
+    std::optional<BuyerImport::Outcome> outcome;
+    page->setImportDriver([&](BuyerImportDialog& dialog) {
+        // The header "信誉" is read as a level; the operator leaves the remark column out.
+        EXPECT_EQ(dialog.mapping().value(2), BuyerSheet::Field::XinYu);
+        dialog.chooseField(13, std::nullopt);
+        outcome = dialog.start();
+    });
+    click(page.get(), Page::kImportSheetButton);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->stored, 4);
+    EXPECT_EQ(stored().size(), 8);
+    EXPECT_EQ(listed(0).size(), 8);
+    EXPECT_EQ(listed(0).value(4), QStringLiteral("tb_a"));
+    EXPECT_EQ(text(Page::kTotal), QStringLiteral("8"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT BeiZhu FROM YuTang WHERE WangWang = 'tb_a'")), QStringList{QString()});
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("已导入 4 条，重复 2 条，拒绝 4 条")))
+        << prompter.shown()[0].toStdString();
+    EXPECT_TRUE(prompter.shown()[0].contains(QStringLiteral("第4行 未导入：旺旺名不能为空")));
+}
+
+TEST_P(BuyerPoolPageTest, ExportingWritesTheListUnderTheImportsHeaders)
+{
+    open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("鱼苗.xlsx"));
+    page->setExportChooser([&](QWidget*) { return path; });
+    click(page.get(), Page::kExportSheetButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("导出成功：%1").arg(path)});
+    const SheetFile::Read read = SheetFile::read(path);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read.rows.size(), 5);
+    EXPECT_EQ(read.rows[0], BuyerSheet::headerRow());
+    EXPECT_EQ(read.rows[1].value(0), QStringLiteral("zhangsan"));
+    EXPECT_EQ(read.rows[1].value(3), QStringLiteral("客服A"));
+    EXPECT_EQ(read.rows[2].value(2), QStringLiteral("5心"));
 }
 
 QUORVANE_ON_EVERY_BACKEND(BuyerPoolPageTest);

@@ -30,7 +30,11 @@ void RecordingMainWindow::take(const ChangeMessage& change)
 {
     std::visit(
         [&](const auto& c) {
-            m_entries.push_back({messageOf(change), c.record, c.kind == ChangeKind::Updated ? newValues(c.now) : 0});
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, BuyersAdded>)
+                m_entries.push_back({messageOf(change), c.buyers, 0});
+            else
+                m_entries.push_back(
+                    {messageOf(change), c.record, c.kind == ChangeKind::Updated ? newValues(c.now) : 0});
         },
         change);
 }

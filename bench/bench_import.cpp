@@ -1,0 +1,145 @@
+// Importing 100,000 buyers from a CSV file (read, checked by the rules of "录入", stored in
+// batches of 1,000 with the pool looked at again, read back and announced once per batch)
+// against a bare batched insert of the same rows in the same run: the same multi-row INSERT
+// statements in transactions of 1,000 rows, without reading, checking or reading back.
+// Runs on the embedded database, and on PostgreSQL too when the test server is named
+// (eval "$(bash scripts/pg-throwaway.sh start)").
+#include "buyers/BuyerImport.h"
+#include "buyers/BuyerSheet.h"
+#include "buyers/SheetFile.h"
+#include "store/BuyerCodes.h"
+#include "store/CShuJuKu.h"
+#include "store/Schema.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Place {
+    std::unique_ptr<TestDatabase> database;
+    QTemporaryDir dir;
+    QString file;
+};
+
+Place& place(Backend backend)
+{
+    // Dropped while the application still has its database drivers.
+    using Places = std::map<Backend, std::unique_ptr<Place>>;
+    static Places* places = [] {
+        auto* made = new Places;
+        qAddPostRoutine([] { places->clear(); });
+        return made;
+    }();
+    std::unique_ptr<Place>& p = (*places)[backend];
+    if (!p) {
+        p = std::make_unique<Place>();
+        p->database = std::make_unique<TestDatabase>(backend);
+        p->database->makeSchema();
+        p->file = p->dir.filePath(QStringLiteral("buyers.csv"));
+        QFile out(p->file);
+        out.open(QIODevice::WriteOnly);
+        QByteArray text = "\xEF\xBB\xBF" + BuyerSheet::headerRow().join(u',').toUtf8() + "\r\n";
+        for (int i = 0; i < kRows; ++i) {
+            text += QStringLiteral("tb_%1,wx_%1,%2,,%3,张三%1,%4,%5,138%6,广东省,广州市,番禺区,岭南大道%1号,备注\r\n")
+                        .arg(i)
+                        .arg(BuyerCodes::creditName(i % 16))
+                        .arg(i % 6)
+                        .arg(i % 2 ? QStringLiteral("男") : QStringLiteral("女"))
+                        .arg(18 + i % 50)
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .toUtf8();
+        }
+        out.write(text);
+    }
+    p->database->makeCurrent();
+    g_nSortId = 1;
+    return *p;
+}
+
+void emptyPool()
+{
+    CShuJuKu db;
+    QSqlQuery(db.connection().database()).exec(QStringLiteral("DELETE FROM YuTang"));
+}
+
+void Import(benchmark::State& state, Backend backend)
+{
+    if (backend == Backend::Postgres && !postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL test server");
+        return;
+    }
+    Place& p = place(backend);
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyPool();
+        state.ResumeTiming();
+        const SheetFile::Read read = SheetFile::read(p.file);
+        const BuyerSheet::Prepared prepared =
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+        CShuJuKu db;
+        const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), prepared);
+        if (outcome.stored != kRows)
+            state.SkipWithError("not every row was stored");
+    }
+}
+
+void BareBatchedInsert(benchmark::State& state, Backend backend)
+{
+    if (backend == Backend::Postgres && !postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL test server");
+        return;
+    }
+    Place& p = place(backend);
+    // The same rows, made once outside the measurement.
+    const SheetFile::Read read = SheetFile::read(p.file);
+    const BuyerSheet::Prepared prepared =
+        BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+    const Schema::Table& table = Schema::table(QStringLiteral("YuTang"));
+    const QString row = QStringLiteral("(%1)").arg(QStringList(table.columns.size(), QStringLiteral("?")).join(u','));
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyPool();
+        state.ResumeTiming();
+        CShuJuKu db;
+        QSqlDatabase& sql = db.connection().database();
+        for (qsizetype from = 0; from < prepared.buyers.size(); from += 1000) {
+            sql.transaction();
+            const qsizetype end = std::min<qsizetype>(from + 1000, prepared.buyers.size());
+            for (qsizetype at = from; at < end; at += 60) {
+                const qsizetype n = std::min<qsizetype>(60, end - at);
+                QSqlQuery insert(sql);
+                insert.prepare(QStringLiteral("INSERT INTO YuTang (%1) VALUES %2")
+                                   .arg(table.columnNames().join(u','), QStringList(n, row).join(u',')));
+                for (qsizetype i = at; i < at + n; ++i) {
+                    const CYuTang& b = prepared.buyers[i];
+                    for (const QVariant& v :
+                         {QVariant(1), QVariant(b.WangWang.str()), QVariant(b.WeiXin.str()), QVariant(b.AnQuan),
+                          QVariant(b.XinYu), QVariant(b.WeiXinId), QVariant(b.XingMing.str()), QVariant(b.XingBie),
+                          QVariant(b.ShouJi.str()), QVariant(b.NianLing), QVariant(b.Sheng.str()),
+                          QVariant(b.Shi.str()), QVariant(b.Qu.str()), QVariant(b.XiangXi.str()),
+                          QVariant(b.BeiZhu.str())})
+                        insert.addBindValue(v);
+                }
+                if (!insert.exec())
+                    state.SkipWithError("insert failed");
+            }
+            sql.commit();
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Import, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Import, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

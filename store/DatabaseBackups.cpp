@@ -1,0 +1,180 @@
+#include "store/DatabaseBackups.h"
+
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <memory>
+#include <sqlite3.h>
+
+namespace DatabaseBackups {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+const QString kPrefix = QStringLiteral("quorvane-");
+const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
+
+struct Close {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Handle = std::unique_ptr<sqlite3, Close>;
+
+Handle open(const QString& path, int flags, QString* error)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    Handle db(handle);
+    if (rc != SQLITE_OK) {
+        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    return db;
+}
+
+// Copies every page of from into to, in one step.
+bool copy(const QString& from, const QString& to, QString* error)
+{
+    const Handle source = open(from, SQLITE_OPEN_READONLY, error);
+    if (!source)
+        return false;
+    const Handle target = open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!target)
+        return false;
+    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(target.get()));
+        return false;
+    }
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+// A copy written beside target under a temporary name, then renamed over it.
+bool copyWhole(const QString& from, const QString& target, QString* error)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!copy(from, part, error)) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        *error = QStringLiteral("无法写入 %1").arg(target);
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString folderOf(const QString& database)
+{
+    return QFileInfo(database).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+QStringList list(const QString& database)
+{
+    QStringList files = QDir(folderOf(database)).entryList({kPrefix + QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+    for (QString& f : files)
+        f = QDir(folderOf(database)).filePath(f);
+    return files;
+}
+
+std::optional<QDateTime> newest(const QString& database)
+{
+    const QStringList files = list(database);
+    if (files.isEmpty())
+        return std::nullopt;
+    const QString name = QFileInfo(files.last()).completeBaseName().mid(kPrefix.size());
+    const QDateTime at = QDateTime::fromString(name, kStamp);
+    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
+}
+
+bool isDue(const QString& database, const QDateTime& now)
+{
+    const std::optional<QDateTime> last = newest(database);
+    return !last || last->secsTo(now) >= 24 * 3600 || *last > now;
+}
+
+Made backUp(const QString& database, const QDateTime& now)
+{
+    Made made;
+    const QString folder = folderOf(database);
+    if (!QDir().mkpath(folder)) {
+        made.error = QStringLiteral("无法建立文件夹 %1").arg(folder);
+        return made;
+    }
+    QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString file = QDir(folder).filePath(kPrefix + now.toString(kStamp) + QStringLiteral(".db"));
+    if (!copyWhole(database, file, &made.error))
+        return made;
+    made.file = file;
+    QStringList files = list(database);
+    while (files.size() > kKept)
+        QFile::remove(files.takeFirst());
+    return made;
+}
+
+std::optional<QString> problemWith(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("文件不存在");
+    QString error;
+    const Handle db = open(file, SQLITE_OPEN_READONLY, &error);
+    if (!db)
+        return QStringLiteral("不是数据库文件：%1").arg(error);
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK)
+        return QStringLiteral("不是数据库文件：%1").arg(QString::fromUtf8(sqlite3_errmsg(db.get())));
+    QString verdict;
+    if (sqlite3_step(check) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+    else
+        verdict = QString::fromUtf8(sqlite3_errmsg(db.get()));
+    sqlite3_finalize(check);
+    if (verdict != QLatin1String("ok"))
+        return QStringLiteral("数据库文件已损坏：%1").arg(verdict);
+    QSet<QString> present;
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &tables, nullptr);
+    while (tables && sqlite3_step(tables) == SQLITE_ROW)
+        present.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
+    sqlite3_finalize(tables);
+    for (const Schema::Table& t : Schema::tables()) {
+        if (!present.contains(t.name.toLower()))
+            return QStringLiteral("不是本软件的数据库：缺少表 %1").arg(t.name);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> restore(const QString& file, const QString& database, const QDateTime& now)
+{
+    if (const std::optional<QString> problem = problemWith(file))
+        return problem;
+    const QString folder = folderOf(database);
+    QDir().mkpath(folder);
+    const QString kept =
+        QDir(folder).filePath(QStringLiteral("before-restore-") + now.toString(kStamp) + QStringLiteral(".db"));
+    QString error;
+    if (!copyWhole(database, kept, &error))
+        return QStringLiteral("无法保存当前数据库：%1").arg(error);
+    // Copied page by page into the database itself, under SQLite's locks, so that its
+    // write-ahead log and every connection see the restored state.
+    if (!copy(file, database, &error))
+        return QStringLiteral("恢复失败：%1（当前数据库已保存为 %2）").arg(error, kept);
+    return std::nullopt;
+}
+
+} // namespace DatabaseBackups

@@ -1,0 +1,181 @@
+#include "buyers/BuyerImport.h"
+#include "buyers/BuyerSheet.h"
+#include "buyers/SheetFile.h"
+#include "platform/SheetWriter.h"
+#include "store/BuyerBatch.h"
+#include "store/PeerChange.h"
+#include "tests/support/OperationsFixture.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString sheet(const char* name)
+{
+    return QStringLiteral(QUORVANE_SHEETS "/") + QString::fromUtf8(name);
+}
+
+class BuyerImportTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        OperationsTest::SetUp();
+        ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("微信一")), 1);
+        recorder.clear();
+    }
+
+    BuyerSheet::Prepared prepared(const char* name, const YuTangList& pool = {})
+    {
+        const SheetFile::Read read = SheetFile::read(sheet(name));
+        EXPECT_TRUE(read.ok()) << read.error.toStdString();
+        return BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), pool, weiXin());
+    }
+
+    WeiXinList weiXin()
+    {
+        CShuJuKu db;
+        db.LoadWeiXin();
+        return db.account.arrWeiXin;
+    }
+
+    YuTangList pool()
+    {
+        CShuJuKu db;
+        db.LoadYuTang();
+        return db.account.arrYuTang;
+    }
+
+    RecordingMainWindow recorder;
+};
+
+TEST_P(BuyerImportTest, EachBatchIsOneTransactionAndOneChange)
+{
+    const BuyerSheet::Prepared sheetRows = prepared("buyers.xlsx");
+    ASSERT_EQ(sheetRows.buyers.size(), 4);
+    CShuJuKu db;
+    QList<qsizetype> told;
+    const BuyerImport::Outcome outcome = BuyerImport::store(
+        db.connection(), sheetRows,
+        [&](qsizetype done, qsizetype total) {
+            EXPECT_EQ(total, 4);
+            told << done;
+            return true;
+        },
+        2);
+    EXPECT_TRUE(outcome.complete()) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.stored, 4);
+    EXPECT_EQ(told, (QList<qsizetype>{2, 4}));
+    ASSERT_EQ(recorder.entries().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(recorder.entries()[i].message, WM_YUTANG_ADD_BATCH);
+        EXPECT_EQ(recorder.first<YuTangList>(i).size(), 2);
+    }
+    const YuTangList stored = pool();
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(recorder.first<YuTangList>(0) + recorder.first<YuTangList>(1), stored);
+    EXPECT_EQ(stored[0].WangWang.str(), QStringLiteral("tb_a"));
+    EXPECT_EQ(stored[0].ShouJi.str(), QStringLiteral("13800000005"));
+    EXPECT_EQ(stored[0].WeiXinId, weiXin().value(0).WeiXinId);
+    EXPECT_EQ(stored[0].XinYu, 7);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOther), 0);
+    ASSERT_EQ(outcome.cuts.size(), 1);
+    EXPECT_EQ(outcome.cuts[0].row, 6);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+
+    // Imported again: every row is now a duplicate of the pool.
+    const BuyerSheet::Prepared again = prepared("buyers.xlsx", stored);
+    EXPECT_TRUE(again.buyers.isEmpty());
+    EXPECT_EQ(again.duplicates.size(), 6);
+}
+
+TEST_P(BuyerImportTest, ACancelLeavesWholeBatchesAndSaysHowManyWereStored)
+{
+    CShuJuKu db;
+    const BuyerImport::Outcome outcome =
+        BuyerImport::store(db.connection(), prepared("buyers.xlsx"), [](qsizetype, qsizetype) { return false; }, 3);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.stored, 3);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 3);
+    EXPECT_EQ(recorder.entries().size(), 1u);
+    EXPECT_TRUE(BuyerImport::report(outcome).contains(QStringLiteral("已导入的 3 条保留")));
+}
+
+TEST_P(BuyerImportTest, AFailedBatchLeavesTheBatchesBeforeIt)
+{
+    CShuJuKu db;
+    const BuyerImport::Outcome outcome = BuyerImport::store(
+        db.connection(), prepared("buyers.xlsx"),
+        [&](qsizetype, qsizetype) {
+            sql(QStringLiteral("ALTER TABLE YuTang RENAME TO YuTangAway"));
+            return true;
+        },
+        3);
+    sql(QStringLiteral("ALTER TABLE YuTangAway RENAME TO YuTang"));
+    EXPECT_FALSE(outcome.failure.isEmpty());
+    EXPECT_EQ(outcome.stored, 3);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 3);
+    EXPECT_EQ(recorder.entries().size(), 1u);
+}
+
+TEST_P(BuyerImportTest, ABuyerAnotherClientStoredMeanwhileIsADuplicate)
+{
+    const BuyerSheet::Prepared sheetRows = prepared("buyers.xlsx");
+    CYuTang elsewhere;
+    elsewhere.WangWang = QStringLiteral("wx_g"); // the WeChat number of row 12
+    storeStraight(elsewhere);
+    CShuJuKu db;
+    const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), sheetRows);
+    EXPECT_EQ(outcome.stored, 3);
+    ASSERT_EQ(outcome.duplicates.size(), 3);
+    EXPECT_EQ(outcome.duplicates[2].row, 12);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 4);
+}
+
+TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
+{
+    CShuJuKu db;
+    ASSERT_EQ(BuyerImport::store(db.connection(), prepared("buyers.xlsx")).stored, 4);
+    ASSERT_EQ(BuyerImport::store(db.connection(), prepared("gb18030.csv")).stored, 2);
+    const YuTangList original = pool();
+    QList<QStringList> rows;
+    for (const CYuTang& b : original)
+        rows << BuyerSheet::rowOf(b, weiXin());
+    QTemporaryDir dir;
+    for (const char* name : {"pool.xlsx", "pool.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(SheetWriter::save(path, BuyerSheet::headerRow(), rows), std::nullopt);
+        sql(QStringLiteral("DELETE FROM YuTang WHERE SortId = ?"), {kOwner});
+        const SheetFile::Read read = SheetFile::read(path);
+        const BuyerSheet::Prepared again =
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, weiXin());
+        EXPECT_TRUE(again.refused.isEmpty() && again.duplicates.isEmpty() && again.cuts.isEmpty());
+        ASSERT_EQ(BuyerImport::store(db.connection(), again).stored, original.size());
+        const YuTangList back = pool();
+        ASSERT_EQ(back.size(), original.size());
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            CYuTang expected = original[i];
+            expected.YuTangId = back[i].YuTangId;
+            EXPECT_TRUE(back[i] == expected && back[i].XinYu == expected.XinYu) << i;
+        }
+    }
+}
+
+TEST_P(BuyerImportTest, ABatchTravelsToOtherClientsAsItsRangeAndIsReadThere)
+{
+    CShuJuKu db;
+    ASSERT_EQ(BuyerImport::store(db.connection(), prepared("buyers.xlsx")).stored, 4);
+    const YuTangList stored = recorder.first<YuTangList>(0);
+    const QByteArray text = PeerChange::encode(BuyersAdded{stored});
+    EXPECT_LT(text.size(), 300);
+    const std::optional<PeerChange::Received> received =
+        PeerChange::decode(text, kOwner, QStringLiteral("another client"), nullptr);
+    ASSERT_TRUE(received && received->buyers);
+    EXPECT_EQ(messageOf(*received->change), WM_YUTANG_ADD_BATCH);
+    EXPECT_EQ(received->buyers->count, 4);
+    EXPECT_EQ(BuyerBatch::read(db.connection(), kOwner, received->buyers->first, received->buyers->last), stored);
+}
+
+QUORVANE_ON_EVERY_BACKEND(BuyerImportTest);
+
+} // namespace
