@@ -136,7 +136,8 @@ AccountGenerator::AccountGenerator(CShuJuKu& db, quint32 seed)
 {
 }
 
-GeneratedAccount AccountGenerator::generate(const QString& accountName, const AccountScale& scale)
+GeneratedAccount AccountGenerator::generate(const QString& accountName, const AccountScale& scale,
+                                           const QDate& tasksUntil)
 {
     QSqlDatabase& db = m_db.connection().database();
     // The program's own version, so that the real program can be started on a generated database.
@@ -196,12 +197,23 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
         const QList<qint32> buyerIds = idsOf(db, QStringLiteral("YuTang"), QStringLiteral("YuTangId"), sortId);
 
         BulkInserter tasks(db, backend, QStringLiteral("RenWu"));
+        // Its own generator, so that the other columns are the same with or without dates up to a day.
+        std::mt19937 lateness(m_seed);
         for (int i = 0; i < scale.tasks; ++i) {
             const int keyword = int(rng() % keywordIds.size());
             const int item = keyword % int(itemIds.size());
-            tasks.add({sortId, int(rng() % 3), itemPrice[item], int(5 + rng() % 11), int(2017 + rng() % 3),
-                       int(1 + rng() % 12), int(1 + rng() % 28), keywordIds[keyword],
-                       buyerIds[int(rng() % buyerIds.size())], itemIds[item], shopIds[item % shopIds.size()]});
+            const int type = int(rng() % 3);
+            const int commission = int(5 + rng() % 11);
+            // Braces draw year, month and day in this order, as every account before had them.
+            QDate day{int(2017 + rng() % 3), int(1 + rng() % 12), int(1 + rng() % 28)};
+            if (tasksUntil.isValid()) {
+                day = tasksUntil.addDays(qint64(i) * 365 / scale.tasks - 364);
+                if (lateness() % 100 < 3) // entered late: after tasks of later days
+                    day = day.addDays(-qint64(1 + lateness() % 20));
+            }
+            tasks.add({sortId, type, itemPrice[item], commission, day.year(), day.month(), day.day(),
+                       keywordIds[keyword], buyerIds[int(rng() % buyerIds.size())], itemIds[item],
+                       shopIds[item % shopIds.size()]});
         }
         tasks.flush();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +37,10 @@ public:
 
     // Creates the tables if needed, then one account of the given scale. Returns the
     // account, or an account with sortId 0 and the error in name when a statement failed.
-    GeneratedAccount generate(const QString& accountName, const AccountScale& scale);
+    // Tasks fall on random days of 2017 to 2019, unless tasksUntil is given: then they
+    // are spread over the year up to that day in the order they are stored, as an operator
+    // enters them, a few of them entered some days late.
+    GeneratedAccount generate(const QString& accountName, const AccountScale& scale, const QDate& tasksUntil = {});
 
 private:
     CShuJuKu& m_db;

@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 qint64 readAll(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind)
 {
@@ -60,4 +61,11 @@ double timeReadingAccount(benchmark::State& state, const QString& catalog, qint3
         seconds += timed([&] { rows = readAccount(catalog, sortId); });
     state.counters["rows"] = double(rows);
     return seconds / double(state.iterations());
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }

@@ -23,6 +23,10 @@ qint64 readAccount(const QString& catalog, qint32 sortId);
 // time. Answers the seconds one read takes, for the cases that report against it.
 double timeReadingAccount(benchmark::State& state, const QString& catalog, qint32 sortId);
 
+// The processor seconds this thread has used so far: on a machine that other work keeps
+// busy, a steadier figure than the clock's.
+double threadSeconds();
+
 // The seconds f takes, on the steady clock.
 template <typename F>
 double timed(F f)

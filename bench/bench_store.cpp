@@ -41,6 +41,7 @@ struct BenchDatabase {
 };
 
 double g_rawLoadSeconds = 0;   // per iteration, from the baseline
+double g_rawLoadCpuSeconds = 0; // the same in processor time
 double g_rawInsertSeconds = 0; // per iteration, from the baseline
 
 // Baseline: the rows LoadAll reads, read with the SQLite C API.
@@ -49,9 +50,11 @@ void RawSqliteLoadAll(benchmark::State& state)
     BenchDatabase& bench = BenchDatabase::instance();
     double seconds = 0;
     qint64 rows = 0;
+    const double cpuBefore = threadSeconds();
     for (auto _ : state)
         seconds += timed([&] { rows = readAccount(bench.settings.catalog, bench.sortId); });
     g_rawLoadSeconds = seconds / double(state.iterations());
+    g_rawLoadCpuSeconds = (threadSeconds() - cpuBefore) / double(state.iterations());
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(RawSqliteLoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -82,13 +85,16 @@ void LoadAll(benchmark::State& state)
     BenchDatabase& bench = BenchDatabase::instance();
     g_nSortId = bench.sortId;
     double seconds = 0;
+    double cpuSeconds = 0;
     qint64 heap = 0;
     qint64 data = 0;
     const qint64 peakBefore = processMemory("VmHWM");
     const qint64 heapBefore = heapInUse();
     for (auto _ : state) {
         CShuJuKu db(bench.settings);
+        const double cpuBefore = threadSeconds();
         seconds += timed([&] { db.LoadAll(); });
+        cpuSeconds += threadSeconds() - cpuBefore;
         heap = heapInUse() - heapBefore;
         data = dataBytes(db.account.arrYuTang) + dataBytes(db.account.arrDianPu) + dataBytes(db.account.arrHuoHao) +
                dataBytes(db.account.arrGuanJianZi) + dataBytes(db.account.arrWeiXin) + dataBytes(db.account.arrDuanYu) +
@@ -98,6 +104,8 @@ void LoadAll(benchmark::State& state)
     }
     seconds /= double(state.iterations());
     state.counters["x_raw"] = g_rawLoadSeconds > 0 ? seconds / g_rawLoadSeconds : 0;
+    state.counters["x_raw_cpu"] =
+        g_rawLoadCpuSeconds > 0 ? cpuSeconds / double(state.iterations()) / g_rawLoadCpuSeconds : 0;
     state.counters["data_MB"] = double(data) / 1e6;
     state.counters["heap_MB"] = double(heap) / 1e6;
     state.counters["heap_x_data"] = double(heap) / double(data);

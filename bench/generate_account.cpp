@@ -53,7 +53,11 @@ int main(int argc, char** argv)
     const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Login name."), QStringLiteral("name"));
     const QCommandLineOption account(QStringLiteral("account"), QStringLiteral("Name of the main account."),
                                      QStringLiteral("name"), QStringLiteral("bench"));
-    parser.addOptions({driver, catalog, server, login, account});
+    const QCommandLineOption untilToday(
+        QStringLiteral("until-today"),
+        QStringLiteral("Date the tasks over the last year up to today, in the order they are stored, a few entered "
+                       "late (otherwise at random in 2017 to 2019)."));
+    parser.addOptions({driver, catalog, server, login, account, untilToday});
     parser.process(app);
 
     AccountScale scale;
@@ -77,7 +81,8 @@ int main(int argc, char** argv)
     const QString mainName = parser.value(account);
     for (const auto& [name, size] :
          {std::pair{mainName, scale}, std::pair{mainName + QStringLiteral("-other"), scale.dividedBy(10)}}) {
-        const GeneratedAccount made = generator.generate(name, size);
+        const GeneratedAccount made =
+            generator.generate(name, size, parser.isSet(untilToday) ? QDate::currentDate() : QDate());
         if (made.sortId == 0) {
             out << "failed: " << made.name << '\n';
             return 1;

@@ -22,7 +22,8 @@ mkdir -m 700 "$work/run"
 export HOME="$work" XDG_RUNTIME_DIR="$work/run"
 cd "$work"
 echo "generating the account (bench / bench123)..."
-"$build/bench/generate_account" --catalog "$work/account.db" >/dev/null
+# Tasks dated up to today, so that the intervals and statistics show figures of today.
+"$build/bench/generate_account" --until-today --catalog "$work/account.db" >/dev/null
 "$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$work/account.db" >/dev/null
 
 display=""

@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/SqlText.h"
+#include "store/SqliteRows.h"
 #include "store/Statement.h"
 
 #include <QSqlError>
@@ -31,6 +32,12 @@ QString selectSql(const QString& condition)
     const RecordTable<Record>& t = recordTable<Record>();
     return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4")
         .arg(columnList<Record>(), t.table, condition, t.idColumn);
+}
+
+template <typename Record>
+QString rowCountSql(const QString& condition)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SortId = ?%2").arg(recordTable<Record>().table, condition);
 }
 
 } // namespace
@@ -100,13 +107,13 @@ template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
+    if (loadFromSqlite(into, condition, values))
+        return;
     ReadingStep step(m_connection, m_oneMoment);
     Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
     const auto fail = [&] {
-        into.clear();
-        if (!m_failedTable)
-            m_failedTable = recordTable<Record>().table;
         step.failed();
+        loadFailed(into);
         statement.reportFailure();
     };
     if (!statement.exec()) {
@@ -115,10 +122,7 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     }
     QSqlQuery& query = statement.query();
     const RecordReader<Record> reader(query);
-    if (m_report) {
-        m_progress.table = recordTable<Record>().table;
-        m_report(m_progress);
-    }
+    tableStarted(recordTable<Record>().table);
     while (query.next()) {
         into.append(reader.read(query));
         rowRead();
@@ -127,6 +131,51 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     // table off as the whole of it.
     if (query.lastError().isValid())
         fail();
+    into.squeeze();
+}
+
+template <typename Record>
+bool CShuJuKu::loadFromSqlite(QList<Record>& into, const QString& condition, const QVariantList& values)
+{
+    if (m_connection.backend() != Backend::Sqlite)
+        return false;
+    sqlite3* handle = sqliteHandle(m_connection.database());
+    if (!handle)
+        return false;
+    QList<qint32> bound{g_nSortId};
+    for (const QVariant& value : values)
+        bound << value.toInt();
+    // Counting the rows on the index first costs a few per cent of reading them; a list
+    // grown by doubling would cost more, and leave up to half of itself unused.
+    into.reserve(SqliteRows(handle, rowCountSql<Record>(condition), bound).firstInteger());
+    SqliteRows rows(handle, selectSql<Record>(condition), bound);
+    bool read = rows.prepared();
+    if (read) {
+        tableStarted(recordTable<Record>().table);
+        read = rows.readInto(into, m_texts, [this] { rowRead(); });
+    }
+    if (!read) {
+        loadFailed(into);
+        m_connection.reportFailure(rows.error());
+    }
+    into.squeeze(); // only when rows came or went between the count and the read
+    return true;
+}
+
+template <typename Record>
+void CShuJuKu::loadFailed(QList<Record>& into)
+{
+    into.clear();
+    if (!m_failedTable)
+        m_failedTable = recordTable<Record>().table;
+}
+
+void CShuJuKu::tableStarted(const QString& table)
+{
+    if (!m_report)
+        return;
+    m_progress.table = table;
+    m_report(m_progress);
 }
 
 namespace {

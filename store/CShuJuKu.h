@@ -5,6 +5,7 @@
 #include "store/DatabaseConnection.h"
 #include "store/LoadProgress.h"
 #include "store/Records.h"
+#include "store/TextArena.h"
 
 #include <QByteArray>
 #include <QVariantList>
@@ -160,6 +161,12 @@ private:
     bool beginLoadMoment();
     template <typename Record>
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
+    // The same, straight through SQLite's own interface; false when there is no SQLite handle.
+    template <typename Record>
+    bool loadFromSqlite(QList<Record>& into, const QString& condition, const QVariantList& values);
+    template <typename Record>
+    void loadFailed(QList<Record>& into);
+    void tableStarted(const QString& table);
     qint64 countAccountRows();
     void rowRead();
     template <typename Record>
@@ -191,4 +198,5 @@ private:
     LoadProgressReport m_report; // set while LoadAll runs with a report
     LoadProgress m_progress;
     std::optional<QString> m_failedTable;
+    TextArena m_texts; // what the SQLite loaders read texts into
 };

@@ -26,6 +26,14 @@ public:
         m_text = cut(text);
         return *this;
     }
+    FixedText& operator=(QString&& text)
+    {
+        if (text.size() > maxLength)
+            m_text = cut(text);
+        else
+            m_text = std::move(text);
+        return *this;
+    }
 
     const QString& str() const { return m_text; }
     operator const QString&() const { return m_text; } // NOLINT: reads like the QString it holds

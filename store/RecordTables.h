@@ -16,6 +16,11 @@ struct FieldMap {
     QString column;
     QVariant (*bind)(const Record&);
     void (*read)(Record&, const QVariant&);
+    // Direct setters for a loader that reads the database's own values: setInt for an
+    // integer field, setText (with the field's maxLength) for a text field; the other null.
+    void (*setInt)(Record&, qint32) = nullptr;
+    void (*setText)(Record&, QString&&) = nullptr;
+    qsizetype maxLength = 0;
 };
 
 template <typename Record>
@@ -65,10 +70,15 @@ FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column)
     using Field = typename MemberOf<decltype(Member)>::Field;
     if constexpr (std::is_same_v<Field, qint32>) {
         return {QString::fromLatin1(column), [](const Record& r) { return QVariant(r.*Member); },
-                [](Record& r, const QVariant& v) { r.*Member = v.toInt(); }};
+                [](Record& r, const QVariant& v) { r.*Member = v.toInt(); },
+                [](Record& r, qint32 v) { r.*Member = v; }};
     } else {
-        return {QString::fromLatin1(column), [](const Record& r) { return sqlText(r.*Member); },
-                [](Record& r, const QVariant& v) { r.*Member = v.toString(); }};
+        return {QString::fromLatin1(column),
+                [](const Record& r) { return sqlText(r.*Member); },
+                [](Record& r, const QVariant& v) { r.*Member = v.toString(); },
+                nullptr,
+                [](Record& r, QString&& v) { r.*Member = std::move(v); },
+                Field::maxLength};
     }
 }
 

@@ -91,6 +91,16 @@ struct CDuanYu { // shortcut phrase
     FixedText<800> DuanYu;
 };
 
+// Texts are QStrings underneath, which move in memory as plain bytes: lists of records grow
+// and shrink by reallocating, not by moving record after record.
+Q_DECLARE_TYPEINFO(CDianPu, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CHuoHao, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CGuanJianZi, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CGuiShuWeiXin, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CYuTang, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CFenZu, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CDuanYu, Q_RELOCATABLE_TYPE);
+
 // An account has at most ten shops; task collections are kept one per shop position.
 inline constexpr int kShopPositions = 10;
 

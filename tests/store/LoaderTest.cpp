@@ -200,6 +200,36 @@ TEST_P(LoaderTest, ProgressNamesEachTableInTurnAndCountsTheAccountsRowsToTheLast
     EXPECT_EQ(reports.last().percent(), 100);
 }
 
+TEST_P(LoaderTest, LoadedTextsAreWhatTheRowsHoldAndTheCopiesStillChangeTheirRows)
+{
+    const QString emoji = QStringLiteral("😀"); // two UTF-16 code units
+    CYuTang stored = buyer(QStringLiteral("tb_全"));
+    stored.XiangXi = QString(99, u'路') + emoji; // fills the field to its last code unit
+    stored.BeiZhu = QString();
+    storeStraight(stored);
+    // A shop name past its field, as only another tool could store: the copy keeps what
+    // fits, and never half of the emoji the cut would split.
+    sql(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"), {kOwner, QString(20, u'店') + emoji});
+
+    CShuJuKu db;
+    db.LoadAll();
+    ASSERT_EQ(db.account.arrYuTang.size(), 1);
+    const CYuTang loaded = db.account.arrYuTang[0];
+    EXPECT_EQ(loaded.WangWang.str(), QStringLiteral("tb_全"));
+    EXPECT_EQ(loaded.XiangXi.str(), stored.XiangXi.str());
+    EXPECT_TRUE(loaded.BeiZhu.isEmpty());
+    ASSERT_EQ(db.account.arrDianPu.size(), 1);
+    EXPECT_EQ(db.account.arrDianPu[0].DianPu.str(), QString(20, u'店'));
+
+    // The loaded copy holds exactly what the row holds, so changes made from it find the row.
+    CYuTang now = loaded;
+    now.BeiZhu = QStringLiteral("改过");
+    EXPECT_EQ(CShuJuKu().UpdateYuTang(loaded, now), CShuJuKu::kDone);
+    EXPECT_EQ(CShuJuKu().DeleteYuTang(now), CShuJuKu::kDone);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
 QUORVANE_ON_EVERY_BACKEND(LoaderTest);
 
 TEST(LoadHandOverTest, ALoadAgainReplacesEveryTaskPosition)
