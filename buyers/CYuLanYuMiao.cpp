@@ -422,10 +422,7 @@ void CYuLanYuMiao::exportSheet()
 
 void CYuLanYuMiao::receive(const BuyersAdded& batch)
 {
-    m_rows->appendRows(int(batch.buyers.size()), [&] {
-        for (const CYuTang& buyer : batch.buyers)
-            Upkeep::apply(keptCopies(), Change<CYuTang>::added(buyer));
-    });
+    m_rows->appendRows(int(batch.buyers.size()), [&] { Upkeep::apply(keptCopies(), batch); });
     for (const CYuTang& buyer : batch.buyers) {
         if (m_index)
             m_index->append(buyer);

@@ -118,6 +118,14 @@ qsizetype apply(const KeptCopies& copies, const Change<CDuanYu>& change)
     return follow(copies.duanYu, change, nullptr, &removePhrase);
 }
 
+qsizetype apply(const KeptCopies& copies, const BuyersAdded& batch)
+{
+    qsizetype at = -1;
+    for (const CYuTang& buyer : batch.buyers)
+        at = apply(copies, Change<CYuTang>::added(buyer));
+    return at;
+}
+
 qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName)
 {
     const qsizetype at =

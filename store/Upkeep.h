@@ -21,6 +21,8 @@ qsizetype apply(const KeptCopies& copies, const Change<CGuanJianZi>& change);
 qsizetype apply(const KeptCopies& copies, const Change<CRenWu>& change);
 qsizetype apply(const KeptCopies& copies, const Change<CFenZu>& change);
 qsizetype apply(const KeptCopies& copies, const Change<CDuanYu>& change);
+// Each buyer of the batch in turn, as its own addition; answers where the last one went.
+qsizetype apply(const KeptCopies& copies, const BuyersAdded& batch);
 
 // Shops are found by id and name together.
 qsizetype renameShop(DianPuList& shops, const CDianPu& old, const QString& newName);

@@ -381,7 +381,9 @@ private:
         }
         return changeKept(
             m_copies.arrGuanJianZi, update,
-            [&](const CGuanJianZi& old) { return m_db.UpdateGuanJianZi(old, pooled("词", 8)); },
+            // The keyword window lets a keyword take a text its item has, so renames take
+            // fresh texts: a duplicate the check finds comes from two adds.
+            [&](const CGuanJianZi& old) { return m_db.UpdateGuanJianZi(old, QStringLiteral("词") + unique()); },
             [&](const CGuanJianZi& old) { return m_db.DeleteGuanJianZi(old); });
     }
 
