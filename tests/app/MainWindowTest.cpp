@@ -217,11 +217,17 @@ TEST_P(MainWindowTest, ClosingTheWindowAsksForTheNotificationAreaEachTime)
 TEST_P(MainWindowTest, QuittingWhileTheAccountLoadsEndsTheLoadWithoutAWord)
 {
     window->startLoading();
-    QTimer::singleShot(0, [this] { trigger(Command::Quit); });
+    // A small account may be read before the loop turns to "退出"; what counts is that
+    // nothing is said of the load once the operator has quit.
+    qsizetype shownBeforeQuitting = 0;
+    QTimer::singleShot(0, [&] {
+        shownBeforeQuitting = prompter.shown().size();
+        trigger(Command::Quit);
+    });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     window.reset(); // the program object lets the window go once the event loop has ended
     processEventsFor(200);
-    EXPECT_FALSE(prompter.shown().contains(QStringLiteral("读取完毕")));
+    EXPECT_FALSE(prompter.shown().mid(shownBeforeQuitting).contains(QStringLiteral("读取完毕")));
 }
 
 QUORVANE_ON_EVERY_BACKEND(MainWindowTest);
