@@ -54,6 +54,9 @@ bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QStrin
 // The same test against a set of the WangWangs of the buyers, for many entries in turn.
 bool isDuplicateAmong(const QSet<QString>& wangWangs, const QString& wangWang, const QString& weiXin);
 
+// The buyer's WeChat account was deleted by another client meanwhile.
+inline const QString kOwnerGoneMessage = QStringLiteral("请选择归属微信！");
+
 inline const QString kAgeMessage = QStringLiteral("年龄必须是整数");
 // A whole number that fits a 32-bit field, with optional sign and surrounding spaces.
 std::optional<qint32> parseAge(const QString& text);

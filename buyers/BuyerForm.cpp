@@ -176,7 +176,8 @@ bool BuyerForm::enterNew(const YuTangList& buyers)
     }
     CShuJuKu db;
     return reportOutcome(db.AddYuTang(*buyer), QString(), QStringLiteral("添加失败"),
-                         {{CShuJuKu::kRefusedTaken, BuyerEntry::kDuplicateMessage}});
+                         {{CShuJuKu::kRefusedTaken, BuyerEntry::kDuplicateMessage},
+                          {CShuJuKu::kRefusedGone, BuyerEntry::kOwnerGoneMessage}});
 }
 
 void BuyerForm::clear()

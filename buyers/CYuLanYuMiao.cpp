@@ -286,7 +286,8 @@ void CYuLanYuMiao::change()
         return;
     now->YuTangId = old->YuTangId;
     CShuJuKu db;
-    reportOutcome(db.UpdateYuTang(*old, *now), QStringLiteral("修改成功"), QStringLiteral("修改失败"));
+    reportOutcome(db.UpdateYuTang(*old, *now), QStringLiteral("修改成功"), QStringLiteral("修改失败"),
+                  {{CShuJuKu::kRefusedGone, BuyerEntry::kOwnerGoneMessage}});
 }
 
 void CYuLanYuMiao::remove()

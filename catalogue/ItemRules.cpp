@@ -80,7 +80,8 @@ std::optional<QString> refuseDeleting(const GuanJianZiList& keywords, const CHuo
 
 Refusals storeRefusals(const QString& number)
 {
-    return {{CShuJuKu::kRefusedTaken, alreadyThere(number)}};
+    return {{CShuJuKu::kRefusedTaken, alreadyThere(number)},
+            {CShuJuKu::kRefusedGone, QStringLiteral("没找到这个店铺,请刷新一下")}};
 }
 
 Refusals deletingRefusals()

@@ -33,7 +33,8 @@ std::optional<QString> refuseAdding(const GuanJianZiList& keywords, qint32 itemI
 
 Refusals addingRefusals(const QString& keyword)
 {
-    return {{CShuJuKu::kRefusedTaken, alreadyThere(keyword)}};
+    return {{CShuJuKu::kRefusedTaken, alreadyThere(keyword)},
+            {CShuJuKu::kRefusedGone, QStringLiteral("没找到这个货号,请刷新一下")}};
 }
 
 std::optional<QString> refuseDeleting(qsizetype shopsHeld, const RenWuLists& tasks, const CGuanJianZi& keyword)

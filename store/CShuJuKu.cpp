@@ -1,6 +1,7 @@
 #include "store/CShuJuKu.h"
 
 #include "platform/Prompter.h"
+#include "store/BuyerCodes.h"
 #include "store/ChangeSink.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
@@ -385,13 +386,16 @@ std::pair<QString, QVariantList> equals(const QString& column, const QVariant& v
     return {column + QStringLiteral(" = ?"), {value}};
 }
 
-// A task's keyword must be there, or a keyword deleted meanwhile would leave it naming none.
-QString keywordGone()
-{
-    return QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM GuanJianZi WHERE SortId = ? AND GuanJianZiId = ?)");
-}
-
 } // namespace
+
+// What a new row belongs to must be there: a shop, item, keyword or buyer deleted by another
+// client meanwhile would leave the row naming none.
+CShuJuKu::WriteRule CShuJuKu::gone(const QString& table, const QString& idColumn, qint32 id, int answer)
+{
+    return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE SortId = ? AND %2 = ?)").arg(table, idColumn),
+            {g_nSortId, id},
+            answer};
+}
 
 int CShuJuKu::AddDianPu(const QString& name)
 {
@@ -427,7 +431,8 @@ int CShuJuKu::AddWeiXin(const QString& name)
 int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
 {
     return insert(keyword, {QStringLiteral("添加关键字"), true, {}},
-                  {rowExists(QStringLiteral("GuanJianZi"),
+                  {gone(QStringLiteral("HuoHao"), QStringLiteral("HuoHaoId"), keyword.HuoHaoId, kRefusedGone),
+                   rowExists(QStringLiteral("GuanJianZi"),
                              {equals(QStringLiteral("HuoHaoId"), keyword.HuoHaoId),
                               equals(QStringLiteral("GuanJianZi"), sqlText(keyword.GuanJianZi))},
                              kRefusedTaken)});
@@ -436,7 +441,8 @@ int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
 int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
 {
     return insert(phrase, {QStringLiteral("添加短语"), true, QStringLiteral("添加完， 获得失败")},
-                  {rowExists(QStringLiteral("DuanYu"),
+                  {gone(QStringLiteral("FenZu"), QStringLiteral("FenZuId"), phrase.FenZuId, kRefusedGone),
+                   rowExists(QStringLiteral("DuanYu"),
                              {equals(QStringLiteral("FenZuId"), phrase.FenZuId),
                               equals(QStringLiteral("DuanYu"), sqlText(phrase.DuanYu))},
                              kRefusedTaken)});
@@ -445,7 +451,8 @@ int CShuJuKu::AddDuanYu(const CDuanYu& phrase)
 int CShuJuKu::AddHuoHao(const CHuoHao& item)
 {
     return insert(item, {QStringLiteral("添加货号"), true, {}},
-                  {rowExists(QStringLiteral("HuoHao"),
+                  {gone(QStringLiteral("DianPu"), QStringLiteral("DianPuId"), item.DianPuId, kRefusedGone),
+                   rowExists(QStringLiteral("HuoHao"),
                              {equals(QStringLiteral("DianPuId"), item.DianPuId),
                               equals(QStringLiteral("HuoHao"), sqlText(item.HuoHao))},
                              kRefusedTaken)});
@@ -466,22 +473,28 @@ int CShuJuKu::AddRenWu(const CRenWu& task)
 {
     return insert(
         task, {QStringLiteral("添加任务"), true, QStringLiteral("添加成功：重新获取失败")},
-        {{QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM YuTang WHERE SortId = ? AND YuTangId = ?)"),
-          {g_nSortId, task.YuMiaoId},
-          kRefusedNoBuyer},
-         {keywordGone(), {g_nSortId, task.GuanJianZiId}, kRefusedNoKeyword},
+        {gone(QStringLiteral("YuTang"), QStringLiteral("YuTangId"), task.YuMiaoId, kRefusedNoBuyer),
+         gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), task.GuanJianZiId, kRefusedNoKeyword),
          doneThatDay(task, std::nullopt)});
+}
+
+CShuJuKu::WriteRules CShuJuKu::ownerThere(const CYuTang& buyer)
+{
+    if (buyer.WeiXinId == BuyerCodes::kNoOwner)
+        return {};
+    return {gone(QStringLiteral("WeiXin"), QStringLiteral("WeiXinId"), buyer.WeiXinId, kRefusedGone)};
 }
 
 int CShuJuKu::AddYuTang(const CYuTang& buyer)
 {
+    WriteRules rules = ownerThere(buyer);
     // Some buyer's WangWang is the new WangWang or the new WeChat number; buyers' own
     // WeChat numbers do not count, two buyers may share one.
-    return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")},
-                  {rowExists(QStringLiteral("YuTang"),
-                             {{QStringLiteral("(WangWang = ? OR WangWang = ?)"),
-                               {sqlText(buyer.WangWang), sqlText(buyer.WeiXin)}}},
-                             kRefusedTaken)});
+    rules.push_back(rowExists(QStringLiteral("YuTang"),
+                              {{QStringLiteral("(WangWang = ? OR WangWang = ?)"),
+                                {sqlText(buyer.WangWang), sqlText(buyer.WeiXin)}}},
+                              kRefusedTaken));
+    return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")}, rules);
 }
 
 int CShuJuKu::change(const QString& sql, const QVariantList& values, const WriteRules& rules,
@@ -600,7 +613,8 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
                    QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
                    QStringLiteral("Ri"), QStringLiteral("LeiXing")},
                   QStringLiteral("修改任务"),
-                  {{keywordGone(), {g_nSortId, now.GuanJianZiId}, kRefusedNoKeyword}, doneThatDay(changed, old.RenWuId)});
+                  {gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), now.GuanJianZiId, kRefusedNoKeyword),
+                   doneThatDay(changed, old.RenWuId)});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
@@ -610,7 +624,7 @@ int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
                    QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
                    QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
                    QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("修改鱼苗"));
+                  QStringLiteral("修改鱼苗"), ownerThere(now));
 }
 
 template <typename Record>

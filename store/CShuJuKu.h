@@ -68,8 +68,10 @@ public:
     static constexpr int kRefusedInUse = -6;
     static constexpr int kRefusedNoBuyer = -7;   // the task's buyer is gone
     static constexpr int kRefusedNoKeyword = -8; // the task's keyword is gone
+    static constexpr int kRefusedGone = -9; // the shop, item, group or WeChat account it is to belong to is gone
 
-    // Inserts: kDone, kFailed, kNotReadBack or a refusal. A shop is refused beyond ten;
+    // Inserts: kDone, kFailed, kNotReadBack or a refusal. A row whose shop, item, group or
+    // WeChat account is gone is refused (kRefusedGone); a shop beyond ten;
     // a shop, WeChat account or group under a name the account has, an item under a number
     // its shop has, a keyword its item has, a phrase its group has; a buyer whose WangWang
     // or WeChat number is some buyer's WangWang; a task whose buyer or keyword is gone, or
@@ -151,6 +153,10 @@ private:
 
     // A rule broken when the account has a row in the table that meets every condition.
     static WriteRule rowExists(const QString& table, const std::vector<Condition>& conditions, int answer);
+    // The answer unless the account has the row of the table with the id.
+    static WriteRule gone(const QString& table, const QString& idColumn, qint32 id, int answer);
+    // A buyer's WeChat account, when it has one, must be there.
+    static WriteRules ownerThere(const CYuTang& buyer);
     // kRefusedInUse while a row of the table names the id in the column.
     static WriteRule usedBy(const QString& table, const QString& column, qint32 id);
     // kRefusedTaken when a task, other than the one being changed, has the task's buyer,

@@ -58,7 +58,8 @@ Refusals deletingGroupRefusals()
 
 Refusals phraseRefusals()
 {
-    return {{CShuJuKu::kRefusedTaken, kPhraseTaken}};
+    return {{CShuJuKu::kRefusedTaken, kPhraseTaken},
+            {CShuJuKu::kRefusedGone, QStringLiteral("请先添加,或者选择需要分类的 分组")}};
 }
 
 } // namespace PhraseRules

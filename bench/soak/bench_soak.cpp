@@ -169,6 +169,8 @@ const Rule kRules[] = {
                                    "(SELECT 1 FROM DianPu s WHERE s.SortId = r.SortId AND s.DianPuId = r.DianPuId)"},
     {"no keyword whose item is gone", "SELECT COUNT(*) FROM GuanJianZi k WHERE k.SortId = ? AND NOT EXISTS "
                                       "(SELECT 1 FROM HuoHao i WHERE i.SortId = k.SortId AND i.HuoHaoId = k.HuoHaoId)"},
+    {"no item whose shop is gone", "SELECT COUNT(*) FROM HuoHao i WHERE i.SortId = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM DianPu s WHERE s.SortId = i.SortId AND s.DianPuId = i.DianPuId)"},
     {"no two shops of one name",
      "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM DianPu WHERE SortId = ? "
      "GROUP BY DianPu HAVING COUNT(*) > 1) d"},

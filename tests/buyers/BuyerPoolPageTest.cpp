@@ -178,7 +178,8 @@ TEST_P(BuyerPoolPageTest, EachFilterShowsTheCountOfItsChosenEntry)
 
 TEST_P(BuyerPoolPageTest, CodesOutsideTheirTablesShowAsWellAsTheyCanAndCountNowhere)
 {
-    addBuyer(buyerOf(QStringLiteral("odd"), 9999, 16, 9, 3));
+    // Stored past the store's rules, as an older client or another tool could.
+    storeStraight(buyerOf(QStringLiteral("odd"), 9999, 16, 9, 3));
     addBuyer(buyerOf(QStringLiteral("negative"), accountB, -1, -1, -1));
     open();
     EXPECT_EQ(listed(2).mid(4), (QStringList{QStringLiteral("9"), QStringLiteral("-1")}));

@@ -116,14 +116,17 @@ TEST_P(ChangeTest, AnUpdateChosenByNameChangesOnlyItsOwnRowOfTwoThatCompareEqual
 TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
 {
     CShuJuKu db;
+    CDianPu shop;
+    shop.DianPu = QStringLiteral("店");
+    const qint32 shopId = storeStraight(shop);
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_EQ(db.AddHuoHao(item(1, QStringLiteral("H1"))), 1);
+    ASSERT_EQ(db.AddHuoHao(item(shopId, QStringLiteral("H1"))), 1);
     CGuanJianZi keyword;
-    keyword.HuoHaoId = 1;
+    keyword.HuoHaoId = mainWindow.first<CHuoHao>(1).HuoHaoId;
     keyword.GuanJianZi = QStringLiteral("旧词");
     ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
     const qint32 buyerId = storeStraight(buyer(QStringLiteral("下单人")));
-    CRenWu stored = task(1, buyerId, 2018, 1, 1);
+    CRenWu stored = task(shopId, buyerId, 2018, 1, 1);
     stored.GuanJianZiId = mainWindow.first<CGuanJianZi>(2).GuanJianZiId;
     ASSERT_EQ(db.AddRenWu(stored), 1);
     const auto weixin = mainWindow.first<CGuiShuWeiXin>(0);
@@ -157,7 +160,7 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
 
     EXPECT_EQ(sql(QStringLiteral("SELECT WeiXin FROM WeiXin")), QStringList{QStringLiteral("大号")});
     EXPECT_EQ(sql(QStringLiteral("SELECT HuoHao || ':' || BenJin || ':' || DianPuId FROM HuoHao")),
-              QStringList{QStringLiteral("H2:7:1")});
+              QStringList{QStringLiteral("H2:7:%1").arg(shopId)});
     EXPECT_EQ(sql(QStringLiteral("SELECT GuanJianZi FROM GuanJianZi")), QStringList{QStringLiteral("新词")});
     EXPECT_EQ(sql(QStringLiteral("SELECT Nian || ':' || YongJin || ':' || YuMiaoId FROM RenWu")),
               QStringList{QStringLiteral("2019:9:%1").arg(buyerId)});
@@ -169,16 +172,19 @@ TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("店")), 1);
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_EQ(db.AddHuoHao(item(1, QStringLiteral("H1"))), 1);
+    const qint32 shopId = mainWindow.first<CDianPu>(0).DianPuId;
+    ASSERT_EQ(db.AddHuoHao(item(shopId, QStringLiteral("H1"))), 1);
     CGuanJianZi keyword;
+    keyword.HuoHaoId = mainWindow.first<CHuoHao>(2).HuoHaoId;
     keyword.GuanJianZi = QStringLiteral("词");
     ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
     ASSERT_EQ(db.AddYuTang(buyer(QStringLiteral("b"))), 1);
-    CRenWu itsTask = task(1, mainWindow.first<CYuTang>(4).YuTangId, 2018, 1, 1);
+    CRenWu itsTask = task(shopId, mainWindow.first<CYuTang>(4).YuTangId, 2018, 1, 1);
     itsTask.GuanJianZiId = mainWindow.first<CGuanJianZi>(3).GuanJianZiId;
     ASSERT_EQ(db.AddRenWu(itsTask), 1);
     ASSERT_EQ(db.AddFenZu(QStringLiteral("组")), 1);
     CDuanYu phrase;
+    phrase.FenZuId = mainWindow.first<CFenZu>(6).FenZuId;
     phrase.DuanYu = QStringLiteral("语");
     ASSERT_EQ(db.AddDuanYu(phrase), 1);
     const RecordingMainWindow& w = mainWindow;
@@ -367,6 +373,15 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
     CDuanYu samePhrase = phrase;
     CYuTang namedLikeAWeChat = buyer(QStringLiteral("新人"));
     namedLikeAWeChat.WeiXin = QStringLiteral("有任务");
+    CGuanJianZi ofGoneItem = keyword;
+    ofGoneItem.HuoHaoId = usedItem.HuoHaoId + 100;
+    ofGoneItem.GuanJianZi = QStringLiteral("新词");
+    CDuanYu ofGoneGroup = phrase;
+    ofGoneGroup.FenZuId = group.FenZuId + 100;
+    CYuTang ofGoneOwner = buyer(QStringLiteral("新人"));
+    ofGoneOwner.WeiXinId = owner.WeiXinId + 100;
+    CYuTang movedToGoneOwner = withTasks;
+    movedToGoneOwner.WeiXinId = owner.WeiXinId + 100;
     CRenWu sameDay = nextDay;
     sameDay.Ri = 1;
     sameDay.BenJin = 99;
@@ -413,6 +428,13 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
         {"a WeChat that owns buyers", [&] { return db.DeleteWeiXin(owner); }, CShuJuKu::kRefusedInUse},
         {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedInUse},
         {"a group with phrases", [&] { return db.DeleteFenZu(group); }, CShuJuKu::kRefusedInUse},
+        {"an item of a deleted shop",
+         [&] { return db.AddHuoHao(item(first.DianPuId + 100, QStringLiteral("新货"))); }, CShuJuKu::kRefusedGone},
+        {"a keyword of a deleted item", [&] { return db.AddGuanJianZi(ofGoneItem); }, CShuJuKu::kRefusedGone},
+        {"a phrase of a deleted group", [&] { return db.AddDuanYu(ofGoneGroup); }, CShuJuKu::kRefusedGone},
+        {"a buyer of a deleted WeChat account", [&] { return db.AddYuTang(ofGoneOwner); }, CShuJuKu::kRefusedGone},
+        {"a buyer moved to a deleted WeChat account", [&] { return db.UpdateYuTang(withTasks, movedToGoneOwner); },
+         CShuJuKu::kRefusedGone},
         {"a task of a deleted buyer", [&] { return db.AddRenWu(ofGoneBuyer); }, CShuJuKu::kRefusedNoBuyer},
         {"a task of a deleted keyword", [&] { return db.AddRenWu(ofGoneKeyword); }, CShuJuKu::kRefusedNoKeyword},
         {"a task changed to a deleted keyword", [&] { return db.UpdateRenWu(used, ofGoneKeyword); },

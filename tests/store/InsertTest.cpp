@@ -19,21 +19,31 @@ struct InsertCase {
     bool failureShowsDescription; // else the failure box is empty
 };
 
-// The task names the buyer and keyword of those ids.
-std::vector<InsertCase> insertCases(qint32 buyerId = 4, qint32 keywordId = 4)
+// The rows the new records name; an insert naming a row that is not there is refused.
+struct Parents {
+    qint32 shop = 5;
+    qint32 item = 6;
+    qint32 group = 7;
+    qint32 weixin = 8;
+    qint32 buyer = 4;
+    qint32 keyword = 4;
+};
+
+std::vector<InsertCase> insertCases(const Parents& parents = {})
 {
     CYuTang b = Sample::buyer(QStringLiteral("旺旺"));
     b.BeiZhu = QStringLiteral("备注 ");
     b.XinYu = 7;
-    const CHuoHao item = Sample::item(5, QStringLiteral("A-01"));
+    b.WeiXinId = parents.weixin;
+    const CHuoHao item = Sample::item(parents.shop, QStringLiteral("A-01"));
     CGuanJianZi keyword;
-    keyword.HuoHaoId = 6;
+    keyword.HuoHaoId = parents.item;
     keyword.GuanJianZi = QStringLiteral("连衣裙 夏");
     CDuanYu phrase;
-    phrase.FenZuId = 7;
+    phrase.FenZuId = parents.group;
     phrase.DuanYu = QStringLiteral("亲,在吗?");
-    CRenWu task = Sample::task(1, buyerId, 2018, 11, 9);
-    task.GuanJianZiId = keywordId;
+    CRenWu task = Sample::task(parents.shop, parents.buyer, 2018, 11, 9);
+    task.GuanJianZiId = parents.keyword;
     task.LeiXing = 2;
     return {
         {"DianPu", [](CShuJuKu& db) { return db.AddDianPu(QStringLiteral("旗舰店")); }, WM_DIANPU_ADD,
@@ -61,7 +71,7 @@ std::vector<InsertCase> insertCases(qint32 buyerId = 4, qint32 keywordId = 4)
          [keyword](const RecordingMainWindow& w) {
              const auto r = w.first<CGuanJianZi>();
              EXPECT_EQ(r.GuanJianZi, keyword.GuanJianZi);
-             EXPECT_EQ(r.HuoHaoId, 6);
+             EXPECT_EQ(r.HuoHaoId, keyword.HuoHaoId);
              return r.GuanJianZiId;
          },
          "GuanJianZi", true},
@@ -69,7 +79,7 @@ std::vector<InsertCase> insertCases(qint32 buyerId = 4, qint32 keywordId = 4)
          [phrase](const RecordingMainWindow& w) {
              const auto r = w.first<CDuanYu>();
              EXPECT_EQ(r.DuanYu, phrase.DuanYu);
-             EXPECT_EQ(r.FenZuId, 7);
+             EXPECT_EQ(r.FenZuId, phrase.FenZuId);
              return r.DuanYuId;
          },
          "DuanYu", true},
@@ -104,9 +114,20 @@ std::vector<InsertCase> insertCases(qint32 buyerId = 4, qint32 keywordId = 4)
 
 TEST_P(InsertTest, EachInsertLearnsItsIdAndAnnouncesTheStoredRecordOnce)
 {
-    const qint32 buyerId = storeStraight(buyer(QStringLiteral("下单人")));
-    const qint32 keywordId = storeStraight(CGuanJianZi());
-    for (const InsertCase& c : insertCases(buyerId, keywordId)) {
+    CDianPu shop;
+    shop.DianPu = QStringLiteral("店");
+    CFenZu group;
+    group.FenZu = QStringLiteral("组");
+    CGuiShuWeiXin weixin;
+    weixin.WeiXin = QStringLiteral("大号");
+    Parents parents;
+    parents.shop = storeStraight(shop);
+    parents.item = storeStraight(Sample::item(parents.shop, QStringLiteral("B-02")));
+    parents.group = storeStraight(group);
+    parents.weixin = storeStraight(weixin);
+    parents.buyer = storeStraight(buyer(QStringLiteral("下单人")));
+    parents.keyword = storeStraight(CGuanJianZi());
+    for (const InsertCase& c : insertCases(parents)) {
         SCOPED_TRACE(c.name);
         mainWindow.clear();
         CShuJuKu db;

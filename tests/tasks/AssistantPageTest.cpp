@@ -288,7 +288,11 @@ TEST_P(AssistantPageTest, ThePhraseTreeGroupsPhrasesAndDeletingOneAsksNothing)
         CDuanYu phrase;
         phrase.FenZuId = group;
         phrase.DuanYu = text;
-        EXPECT_EQ(CShuJuKu().AddDuanYu(phrase), CShuJuKu::kDone);
+        // A phrase without group is left by older clients; the store no longer makes one.
+        if (group == -1)
+            storeStraight(phrase);
+        else
+            EXPECT_EQ(CShuJuKu().AddDuanYu(phrase), CShuJuKu::kDone);
     }
     open();
     click(page.get(), Page::kPhrasesButton);
