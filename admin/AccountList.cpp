@@ -15,6 +15,7 @@ namespace {
 struct Account {
     qint32 sortId;
     QString name;
+    QString role;
 };
 
 // The rows each account owns in one table, by account id; nothing when the query failed
@@ -37,16 +38,26 @@ std::optional<QHash<qint32, qint64>> rowCounts(DatabaseConnection& connection, c
 
 int listAccounts(DatabaseConnection& connection, QTextStream& out)
 {
-    Statement accounts(connection, QStringLiteral("SELECT SortId, ZhangHao FROM YongHu ORDER BY SortId"), {});
+    // On a shared server each account logs in as its role; the embedded database has none.
+    const bool roles = connection.backend() == Backend::Postgres;
+    Statement accounts(connection,
+                       roles ? QStringLiteral("SELECT y.SortId, y.ZhangHao, a.RoleName FROM YongHu y "
+                                              "LEFT JOIN AccountRole a ON a.SortId = y.SortId ORDER BY y.SortId")
+                             : QStringLiteral("SELECT SortId, ZhangHao FROM YongHu ORDER BY SortId"),
+                       {});
     if (!accounts.exec()) {
         prompt(accounts.description());
         return kFailed;
     }
     std::vector<Account> all;
-    while (accounts.query().next())
-        all.push_back({accounts.query().value(0).toInt(), accounts.query().value(1).toString()});
+    while (accounts.query().next()) {
+        const QSqlQuery& row = accounts.query();
+        all.push_back({row.value(0).toInt(), row.value(1).toString(), roles ? row.value(2).toString() : QString()});
+    }
 
     QStringList header{QStringLiteral("SortId"), QStringLiteral("ZhangHao")};
+    if (roles)
+        header << QStringLiteral("Role");
     std::vector<QHash<qint32, qint64>> counts;
     for (const Schema::Table& table : Schema::tables()) {
         if (!table.ownedByAccount)
@@ -61,6 +72,8 @@ int listAccounts(DatabaseConnection& connection, QTextStream& out)
     out << header.join(u'\t') << '\n';
     for (const Account& account : all) {
         QStringList line{QString::number(account.sortId), printable(account.name)};
+        if (roles)
+            line << (account.role.isEmpty() ? QStringLiteral("-") : account.role);
         for (const QHash<qint32, qint64>& c : counts)
             line << QString::number(c.value(account.sortId));
         out << line.join(u'\t') << '\n';

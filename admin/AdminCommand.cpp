@@ -1,9 +1,9 @@
 #include "admin/AdminCommand.h"
 
+#include "admin/AccountAccess.h"
 #include "admin/AccountList.h"
 #include "admin/BuyerTransfer.h"
 #include "admin/ExitCode.h"
-#include "admin/OperatorGrant.h"
 #include "admin/Publication.h"
 #include "admin/SqliteBackup.h"
 #include "admin/TableCreation.h"
@@ -93,23 +93,59 @@ std::optional<QString> noCheck(const QStringList&)
     return std::nullopt;
 }
 
-std::vector<Command> commands(const QString& programVersion, const QString& sheet)
+// A new password from standard input: asked for twice without echo on a terminal, else
+// the next line.
+std::optional<QString> newPassword(AdminTerminal& terminal)
+{
+    if (!terminal.interactive)
+        return terminal.in.readLine();
+    const EchoOff quiet;
+    terminal.err << "New password: ";
+    terminal.err.flush();
+    const QString first = terminal.in.readLine();
+    terminal.err << "\nAgain: ";
+    terminal.err.flush();
+    const QString second = terminal.in.readLine();
+    terminal.err << '\n';
+    if (first != second) {
+        prompt(QStringLiteral("The two passwords differ; nothing was changed."));
+        return std::nullopt;
+    }
+    return first;
+}
+
+std::vector<Command> commands(const QString& programVersion, const QString& sheet, AdminTerminal& terminal)
 {
     return {
         {QStringLiteral("create-tables"),
          {},
-         QStringLiteral("Create the tables an empty database lacks. Run with the login that is to own them."),
+         QStringLiteral("Create the tables an empty database lacks; on PostgreSQL also install, or install\n"
+                        "      again, what keeps accounts apart (a login role per account, row-level security,\n"
+                        "      the login functions) and give existing accounts their roles. Idempotent. Run with\n"
+                        "      the login that owns the tables, with the right to create roles."),
          noCheck,
          [programVersion](DatabaseConnection& c, const QStringList&, QTextStream& out) {
-             return createTables(c, programVersion, out);
+             const int created = createTables(c, programVersion, out);
+             return created == kDone ? AccountAccess::install(c, out) : created;
          },
          nullptr},
-        {QStringLiteral("grant-operator"),
+        {QStringLiteral("create-lobby"),
          {QStringLiteral("ROLE")},
-         QStringLiteral("Give an existing PostgreSQL login the row rights an operator needs, and no more."),
-         [](const QStringList& a) { return OperatorGrant::roleNameProblem(a[0]); },
+         QStringLiteral("Give an existing PostgreSQL login the lobby's rights: what the login window needs\n"
+                        "      before an account logs in, and no table. Operator machines store this login."),
+         [](const QStringList& a) { return AccountAccess::roleNameProblem(a[0]); },
          [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
-             return OperatorGrant::grant(c, a[0], out);
+             return AccountAccess::createLobby(c, a[0], out);
+         },
+         nullptr},
+        {QStringLiteral("reset-password"),
+         {QStringLiteral("ACCOUNT")},
+         QStringLiteral("Set the password of ACCOUNT (a name or an id), read from standard input (after the\n"
+                        "      connection's own password when --password-stdin is given too)."),
+         noCheck,
+         [&terminal](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             const std::optional<QString> password = newPassword(terminal);
+             return password ? AccountAccess::resetPassword(c, a[0], *password, out) : int(kRefused);
          },
          nullptr},
         {QStringLiteral("publish-announcement"),
@@ -131,7 +167,7 @@ std::vector<Command> commands(const QString& programVersion, const QString& shee
          nullptr},
         {QStringLiteral("list-accounts"),
          {},
-         QStringLiteral("List the accounts with their ids and row counts (tab-separated; no secrets)."),
+         QStringLiteral("List the accounts with their ids, login roles and row counts (tab-separated; no secrets)."),
          noCheck,
          [](DatabaseConnection& c, const QStringList&, QTextStream& out) { return listAccounts(c, out); },
          nullptr},
@@ -223,7 +259,7 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
         prompt(parser.errorText() + QStringLiteral(" (see --help)"));
         return kRefused;
     }
-    const std::vector<Command> all = commands(programVersion, parser.value(sheet));
+    const std::vector<Command> all = commands(programVersion, parser.value(sheet), terminal);
     if (parser.isSet(help)) {
         terminal.out << helpText(all, parser);
         return kDone;

@@ -1,6 +1,6 @@
 #include "app/ChangeListener.h"
 
-#include "app/HeldBackTexts.h"
+#include "platform/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
 #include "store/BuyerBatch.h"
 #include "store/DatabaseConnection.h"

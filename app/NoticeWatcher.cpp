@@ -1,6 +1,6 @@
 #include "app/NoticeWatcher.h"
 
-#include "app/HeldBackTexts.h"
+#include "platform/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
 #include "platform/BlockingCall.h"
 #include "platform/Prompter.h"

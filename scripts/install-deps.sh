@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config file
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   qt6-translations-l10n
-  libsodium-dev libsqlite3-dev libzip-dev libxlsxwriter-dev
+  libsodium-dev libsqlite3-dev libpq-dev libzip-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   fonts-noto-cjk fonts-noto-color-emoji xvfb jwm xdotool wmctrl x11-apps imagemagick

@@ -28,6 +28,12 @@ case "${1:-}" in
     port=$(free_port) || { echo "pg-throwaway: no free port" >&2; exit 1; }
     as_owner "$bindir/initdb" -D "$dir/data" -E UTF8 --locale=C.UTF-8 -U postgres --auth=trust >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
+    # The test superuser needs no password; every other login (an account's role, the
+    # lobby) proves its password by SCRAM, as on a team's server.
+    printf '%s\n' 'local all postgres trust' 'local all all scram-sha-256' \
+      'host all postgres 127.0.0.1/32 trust' 'host all postgres ::1/128 trust' \
+      'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' \
+      | as_owner tee "$dir/data/pg_hba.conf" >/dev/null
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='$dir' -c fsync=off" start >/dev/null \
       || { cat "$dir/server.log" >&2; exit 1; }

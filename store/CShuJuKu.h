@@ -118,13 +118,16 @@ public:
     // typed ones exactly (g_nSortId is then set), kWrongPassword when the account row exists
     // but they differ, kNoSuchAccount when no row has that name. Passwords are kept as salted hashes; a row that an
     // older client stored in clear text is rewritten with hashes on its first good login.
+    // On a shared server the password is the account's login role's: the login connects as
+    // the role, and from then on every connection of the process does (ConnectionSettings).
     int Login(const QString& account, const QString& password);
     // What a registration answers.
     static constexpr int kRegistered = 0;
     static constexpr int kAccountTaken = -1;
     // kRegistered when the new account is stored, kAccountTaken when an account with that
     // name exists (also when another client stores it at the same moment). The password, the security code
-    // and the answer are stored as salted hashes.
+    // and the answer are stored as salted hashes; on a shared server the password becomes
+    // the new account's login role's, sent as its SCRAM verifier only.
     int Register(const QString& account, const QString& password, const QString& name, const QString& phone,
                  const QString& securityCode, const QString& question, const QString& answer);
     // Fills szLatestVersion and szDownloadUrl from the first version row; -1 when there is none.
@@ -145,6 +148,8 @@ public:
     FixedText<500> szNotice;
 
 private:
+    int loginAsRole(const QString& account, const QString& password);
+    int claimRole(const QString& account, const QString& parametersAndSalt, const QString& password);
     struct InsertReports;
     struct WriteRule;
     using WriteRules = std::vector<WriteRule>;

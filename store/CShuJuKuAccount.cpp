@@ -1,48 +1,17 @@
+#include "platform/HeldBackTexts.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/PasswordHashes.h"
+#include "store/ScramVerifier.h"
 #include "store/SqlText.h"
 #include "store/Statement.h"
 
 #include <QSqlError>
 #include <optional>
-#include <sodium.h>
 
 namespace {
 
 const QString kHashFailure = QStringLiteral("密码加密失败");
-
-// Interactive limits: about a tenth of a second and 64 MiB per hash, so a login stays
-// quick while every guess against a stolen table costs as much.
-std::optional<QString> hashSecret(const QString& secret)
-{
-    if (sodium_init() < 0)
-        return std::nullopt;
-    const QByteArray bytes = secret.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return std::nullopt;
-    return QString::fromLatin1(hash);
-}
-
-bool isHash(const QString& stored)
-{
-    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
-}
-
-// A stored hash is only ever verified, never compared as text: typing the hash itself
-// must not log in. Rows written by older clients hold the password in clear text.
-bool passwordMatches(const QString& stored, const QString& typed)
-{
-    if (!isHash(stored))
-        return stored == typed;
-    if (sodium_init() < 0)
-        return false;
-    const QByteArray hash = stored.toLatin1();
-    const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
-}
 
 bool isUniqueViolation(const QSqlError& error, Backend backend)
 {
@@ -84,7 +53,9 @@ struct Secrets {
 // The old password in the condition keeps a change another client made in the meantime.
 void rewriteWithHashes(DatabaseConnection& connection, qint32 sortId, const Secrets& stored)
 {
-    const auto hashed = [](const QString& value) { return isHash(value) ? std::optional(value) : hashSecret(value); };
+    const auto hashed = [](const QString& value) {
+        return PasswordHashes::isHash(value) ? std::optional(value) : PasswordHashes::hash(value);
+    };
     const std::optional<QString> password = hashed(stored.password);
     const std::optional<QString> securityCode = hashed(stored.securityCode);
     const std::optional<QString> answer = hashed(stored.answer);
@@ -102,8 +73,74 @@ void rewriteWithHashes(DatabaseConnection& connection, qint32 sortId, const Secr
 
 } // namespace
 
+// On a shared server the account's password is its login role's: the role's connection is
+// the proof, and every later connection of this process logs in as the role.
+int CShuJuKu::loginAsRole(const QString& account, const QString& password)
+{
+    Statement lookUp(m_connection,
+                     QStringLiteral("SELECT SortId, ZhangHao, RoleName, Legacy FROM quorvane_login_role(?)"),
+                     {sqlText(account)});
+    if (const std::optional<int> answer = answerUnlessFirstRow(lookUp, -1))
+        return *answer;
+    const QSqlQuery& row = lookUp.query();
+    const qint32 sortId = row.value(0).toInt();
+    const QString storedAccount = row.value(1).toString();
+    const QString role = row.value(2).toString();
+    const QString legacy = row.value(3).toString();
+    lookUp.query().finish();
+    if (storedAccount != account || role.isEmpty())
+        return 0;
+    if (!legacy.isEmpty()) {
+        if (const int claimed = claimRole(account, legacy, password); claimed != 1)
+            return claimed;
+    }
+
+    ConnectionSettings asRole = m_connection.settings();
+    asRole.loginName = role;
+    asRole.password = password;
+    QString refused;
+    {
+        HeldBackTexts quiet;
+        DatabaseConnection proof(asRole);
+        if (proof.isOpen()) {
+            g_nSortId = sortId;
+            ConnectionSettings::setCurrent(asRole);
+            return 1;
+        }
+        refused = proof.openError();
+    }
+    // The server says no more than that the password did not fit; anything else is a
+    // failure to connect.
+    if (refused.contains(QLatin1String("password authentication failed")) || refused.contains(QLatin1String("28P01")))
+        return 0;
+    prompt(DatabaseConnection::failureText(refused));
+    return kQueryFailed;
+}
+
+// The first login of an account made before the roles: the password is proven by the hash
+// it gives with the stored salt, and becomes the role's. 1 when proven, 0 when not.
+int CShuJuKu::claimRole(const QString& account, const QString& parametersAndSalt,
+                                       const QString& password)
+{
+    const std::optional<QString> attempt = PasswordHashes::withSaltOf(parametersAndSalt, password);
+    if (!attempt)
+        return 0;
+    const std::optional<QString> verifier = scramVerifier(m_connection, password);
+    if (!verifier) {
+        m_connection.reportFailure(kHashFailure);
+        return kQueryFailed;
+    }
+    Statement claim(m_connection, QStringLiteral("SELECT quorvane_claim(?, ?, ?)"),
+                    {sqlText(account), *attempt, *verifier});
+    if (const std::optional<int> answer = answerUnlessFirstRow(claim, 0))
+        return *answer;
+    return claim.query().value(0).toBool() ? 1 : 0;
+}
+
 int CShuJuKu::Login(const QString& account, const QString& password)
 {
+    if (m_connection.backend() == Backend::Postgres)
+        return loginAsRole(account, password);
     Statement query(m_connection,
                     QStringLiteral("SELECT SortId, ZhangHao, MiMa, AnQuanMa, MiBaoDa FROM YongHu WHERE ZhangHao = ?"),
                     {sqlText(account)});
@@ -117,9 +154,9 @@ int CShuJuKu::Login(const QString& account, const QString& password)
 
     // The database may find the row for a name that differs in trailing spaces; only the
     // exact name logs in.
-    if (storedAccount != account || !passwordMatches(stored.password, password))
+    if (storedAccount != account || !PasswordHashes::matches(stored.password, password))
         return 0;
-    if (!isHash(stored.password))
+    if (!PasswordHashes::isHash(stored.password))
         rewriteWithHashes(m_connection, sortId, stored);
     g_nSortId = sortId;
     return 1;
@@ -128,12 +165,24 @@ int CShuJuKu::Login(const QString& account, const QString& password)
 int CShuJuKu::Register(const QString& account, const QString& password, const QString& name, const QString& phone,
                        const QString& securityCode, const QString& question, const QString& answer)
 {
-    const std::optional<QString> passwordHash = hashSecret(password);
-    const std::optional<QString> securityCodeHash = hashSecret(securityCode);
-    const std::optional<QString> answerHash = hashSecret(answer);
+    const bool shared = m_connection.backend() == Backend::Postgres;
+    // On a shared server the password goes to the new account's role, as its verifier.
+    const std::optional<QString> passwordHash =
+        shared ? scramVerifier(m_connection, password) : PasswordHashes::hash(password);
+    const std::optional<QString> securityCodeHash = PasswordHashes::hash(securityCode);
+    const std::optional<QString> answerHash = PasswordHashes::hash(answer);
     if (!passwordHash || !securityCodeHash || !answerHash) {
-        prompt(kHashFailure);
+        // A verifier needs an open connection: one that did not open has said why.
+        m_connection.reportFailure(kHashFailure);
         return kQueryFailed;
+    }
+    if (shared) {
+        Statement registration(m_connection, QStringLiteral("SELECT quorvane_register(?, ?, ?, ?, ?, ?, ?)"),
+                               {sqlText(account), sqlText(name), sqlText(phone), *securityCodeHash,
+                                sqlText(question), *answerHash, *passwordHash});
+        if (const std::optional<int> answer = answerUnlessFirstRow(registration, kQueryFailed))
+            return *answer;
+        return registration.query().value(0).toInt();
     }
     // Account names are unique: the unique index decides, also between two clients
     // registering the same name at the same moment.
@@ -153,7 +202,11 @@ int CShuJuKu::Register(const QString& account, const QString& password, const QS
 
 int CShuJuKu::QueryVersion()
 {
-    Statement query(m_connection, QStringLiteral("SELECT BanBen, DiZhi FROM GengXin"), {});
+    // On a shared server the lobby login, which reads no table, asks a function.
+    Statement query(m_connection,
+                    m_connection.backend() == Backend::Postgres ? QStringLiteral("SELECT BanBen, DiZhi FROM quorvane_version()")
+                                                                : QStringLiteral("SELECT BanBen, DiZhi FROM GengXin"),
+                    {});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, -1, QStringLiteral("版本获取失败")))
         return *answer;
     szLatestVersion = query.query().value(0).toString();
@@ -172,7 +225,10 @@ int CShuJuKu::QueryAccountInfo()
 
 int CShuJuKu::QueryNotices()
 {
-    Statement query(m_connection, QStringLiteral("SELECT GongGao FROM GongGao"), {});
+    Statement query(m_connection,
+                    m_connection.backend() == Backend::Postgres ? QStringLiteral("SELECT GongGao FROM quorvane_notice()")
+                                                                : QStringLiteral("SELECT GongGao FROM GongGao"),
+                    {});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, 0))
         return *answer;
     szNotice = query.query().value(0).toString();

@@ -27,6 +27,7 @@ QString driverWords(const QSqlError& error)
 
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
     : m_name(nextConnectionName())
+    , m_settings(settings)
     , m_backend(settings.backend())
 {
     if (const std::optional<QString> error = open(settings.resolved())) {

@@ -22,6 +22,8 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     QSqlDatabase& database() { return m_db; }
     Backend backend() const { return m_backend; }
+    // What the connection was opened with.
+    const ConnectionSettings& settings() const { return m_settings; }
     const QString& connectionName() const { return m_name; }
     // Why the connection did not open; empty when it did.
     const QString& openError() const { return m_openError; }
@@ -36,6 +38,7 @@ private:
     std::optional<QString> open(const ConnectionSettings& settings);
 
     QString m_name;
+    ConnectionSettings m_settings;
     Backend m_backend;
     QSqlDatabase m_db;
     QString m_openError;

@@ -112,6 +112,14 @@ bool findMissing(QSqlQuery& query, Backend backend, Missing* missing, QString* e
         missing->versionRow = true;
         return true;
     }
+    // A login that may not read the version table (the lobby of a shared server) leaves
+    // its row to the administrator.
+    if (backend == Backend::Postgres) {
+        if (!run(query, QStringLiteral("SELECT has_table_privilege('gengxin', 'SELECT')"), error))
+            return false;
+        if (!query.next() || !query.value(0).toBool())
+            return true;
+    }
     if (!run(query, QStringLiteral("SELECT 1 FROM GengXin LIMIT 1"), error))
         return false;
     missing->versionRow = !query.next();

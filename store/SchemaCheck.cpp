@@ -1,6 +1,7 @@
 #include "store/SchemaCheck.h"
 
 #include "platform/Prompter.h"
+#include "store/AccessControl.h"
 #include "store/DatabaseConnection.h"
 #include "store/Schema.h"
 #include "store/SqliteJournal.h"
@@ -27,7 +28,11 @@ bool run(DatabaseConnection& connection, const QString& programVersion)
         if (const std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db))
             prompt(*warning);
     }
-    if (const std::optional<QString> error = Schema::ensure(db, connection.backend(), programVersion)) {
+    std::optional<QString> error = Schema::ensure(db, connection.backend(), programVersion);
+    // A shared server's tables come with what keeps its accounts apart.
+    if (!error && connection.backend() == Backend::Postgres && !AccessControl::installed(connection))
+        error = AccessControl::install(connection);
+    if (error) {
         prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
         return false;
     }

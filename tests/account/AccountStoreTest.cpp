@@ -44,8 +44,17 @@ TEST_P(AccountStoreTest, RegisterKeepsTheSecretsOnlyAsHashes)
     EXPECT_EQ(stored[2], QStringLiteral("张三"));
     EXPECT_EQ(stored[3], QStringLiteral("13800138000"));
     EXPECT_EQ(stored[5], QStringLiteral("我的小学叫什么"));
-    const std::pair<int, QString> secrets[] = {
-        {1, kPassword}, {4, QStringLiteral("code123")}, {6, QStringLiteral("第一小学")}};
+    std::vector<std::pair<int, QString>> secrets = {{4, QStringLiteral("code123")}, {6, QStringLiteral("第一小学")}};
+    if (GetParam() == Backend::Postgres) {
+        // A shared server keeps the password as the account role's SCRAM verifier only.
+        EXPECT_EQ(stored[1], QString());
+        EXPECT_EQ(sql(QStringLiteral("SELECT left(rolpassword, 14) FROM pg_authid JOIN AccountRole "
+                                     "ON rolname = RoleName WHERE SortId = ?"),
+                      {idOf(kAccount)}),
+                  QStringList{QStringLiteral("SCRAM-SHA-256$")});
+    } else {
+        secrets.push_back({1, kPassword});
+    }
     for (const auto& [column, secret] : secrets) {
         SCOPED_TRACE(column);
         EXPECT_TRUE(stored[column].startsWith(QStringLiteral("$argon2id$"))) << stored[column].toStdString();
@@ -141,6 +150,8 @@ TEST_P(AccountStoreTest, LoginAnswersAndSetsTheAccountIdOnlyOnSuccess)
 
 TEST_P(AccountStoreTest, ClearTextRowLogsInOnceByExactComparisonAndIsThenHashed)
 {
+    if (GetParam() == Backend::Postgres)
+        GTEST_SKIP() << "a shared server's older accounts move over by create-tables (AccountRolesTest)";
     insertClearTextAccount(QStringLiteral("laoyonghu"), QStringLiteral("old-pass"));
     const qint32 id = idOf(QStringLiteral("laoyonghu"));
     // Another old account with the same clear text, which only its own login may rewrite.

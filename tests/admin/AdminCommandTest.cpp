@@ -37,6 +37,10 @@ TEST_P(AdminTest, CreateTablesMakesAnEmptyDatabaseReadyForTheProgramAndSaysWhatI
     const Result again = admin(args({QStringLiteral("create-tables")}));
     EXPECT_EQ(again.code, 0);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("All tables were in place"))) << again.out.toStdString();
+    // On a shared server the second run installs what keeps accounts apart again, and finds
+    // every account with its role already.
+    EXPECT_EQ(again.out.contains(QStringLiteral("kept apart by login roles")), GetParam() == Backend::Postgres);
+    EXPECT_FALSE(again.out.contains(QStringLiteral("Gave login roles"))) << again.out.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu")), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
 }
@@ -140,11 +144,17 @@ TEST_P(AdminTest, ListsAccountsWithTheirRowCountsAndNoSecret)
 
     const Result r = admin(args({QStringLiteral("list-accounts")}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out,
-              QStringLiteral("SortId\tZhangHao\tDianPu\tHuoHao\tGuanJianZi\tWeiXin\tYuTang\tRenWu\tFenZu\tDuanYu\n"
-                             "%1\tzhang01\t2\t0\t0\t0\t0\t0\t0\t0\n"
-                             "%2\t\\u001b[2J王五\t1\t0\t0\t1\t0\t0\t0\t0\n")
-                  .arg(ids[0], ids[1]));
+    // A shared server's accounts each log in as their role.
+    QStringList roles(2);
+    if (GetParam() == Backend::Postgres) {
+        for (int i = 0; i < 2; ++i)
+            roles[i] = u'\t' + sql(QStringLiteral("SELECT RoleName FROM AccountRole WHERE SortId = ?"), {ids[i]}).value(0);
+    }
+    EXPECT_EQ(r.out, QStringLiteral("SortId\tZhangHao%1\tDianPu\tHuoHao\tGuanJianZi\tWeiXin\tYuTang\tRenWu\tFenZu\tDuanYu\n"
+                                    "%2\tzhang01%3\t2\t0\t0\t0\t0\t0\t0\t0\n"
+                                    "%4\t\\u001b[2J王五%5\t1\t0\t0\t1\t0\t0\t0\t0\n")
+                         .arg(GetParam() == Backend::Postgres ? QStringLiteral("\tRole") : QString(), ids[0], roles[0],
+                              ids[1], roles[1]));
     for (const QString& secret : {QStringLiteral("PlainPassword1"), QStringLiteral("SecurityCode9"),
                                   QStringLiteral("RecoveryAnswer7"), QStringLiteral("$argon2")})
         EXPECT_FALSE(r.out.contains(secret) || r.err.contains(secret)) << secret.toStdString();
@@ -169,7 +179,7 @@ TEST_P(AdminTest, AnUnreachableDatabaseFailsWithTheReasonAndNeverShowsThePasswor
 QUORVANE_ON_EVERY_BACKEND(AdminTest);
 
 // Roles belong to the whole server, so each test makes its own and drops it afterwards.
-class GrantTest : public AdminTest {
+class LobbyTest : public AdminTest {
 protected:
     void TearDown() override
     {
@@ -183,16 +193,16 @@ protected:
     {
         static std::atomic<int> counter{0};
         // The name is made here from a counter, never from input.
-        m_role = QStringLiteral("quorvane_admin_op_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'operator-secret'").arg(m_role));
+        m_role = QStringLiteral("quorvane_admin_lobby_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'lobby-secret'").arg(m_role));
         return m_role;
     }
 
-    ConnectionSettings operatorLogin() const
+    ConnectionSettings lobbyLogin() const
     {
         ConnectionSettings s = database.settings();
         s.loginName = m_role;
-        s.password = QStringLiteral("operator-secret");
+        s.password = QStringLiteral("lobby-secret");
         return s;
     }
 
@@ -200,20 +210,20 @@ private:
     QString m_role;
 };
 
-TEST_P(GrantTest, AnOperatorGetsRowRightsOnTheProgramsTablesAndCannotPublish)
+TEST_P(LobbyTest, TheLobbyMayOnlyDoWhatTheLoginWindowNeeds)
 {
     if (GetParam() != Backend::Postgres)
         GTEST_SKIP() << "an embedded database has no logins";
     ASSERT_EQ(admin(args({QStringLiteral("create-tables")})).code, 0);
     const QString role = createRole();
-    const Result granted = admin(args({QStringLiteral("grant-operator"), role}));
+    const Result granted = admin(args({QStringLiteral("create-lobby"), role}));
     ASSERT_EQ(granted.code, 0) << granted.err.toStdString();
-    EXPECT_TRUE(granted.out.startsWith(QStringLiteral("Granted %1 on database").arg(role)))
+    EXPECT_TRUE(granted.out.startsWith(QStringLiteral("Granted %1 the lobby's rights").arg(role)))
         << granted.out.toStdString();
 
-    const ConnectionSettings op = operatorLogin();
+    const ConnectionSettings lobby = lobbyLogin();
     {
-        CShuJuKu db(op);
+        CShuJuKu db(lobby);
         ASSERT_TRUE(db.IsOpen());
         ASSERT_EQ(db.Register(QStringLiteral("li02"), QStringLiteral("Secret2"), QStringLiteral("李四"),
                               QStringLiteral("13900000000"), QStringLiteral("5678"), QStringLiteral("问"),
@@ -222,29 +232,25 @@ TEST_P(GrantTest, AnOperatorGetsRowRightsOnTheProgramsTablesAndCannotPublish)
         EXPECT_EQ(db.QueryVersion(), 0);
         EXPECT_EQ(db.QueryNotices(), 0);
     }
-    for (const QString& statement : {QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (1, 'a')"),
-                                     QStringLiteral("UPDATE DianPu SET DianPu = 'b'"),
-                                     QStringLiteral("DELETE FROM DianPu"), QStringLiteral("SELECT * FROM RenWu")}) {
-        QString error;
-        sqlAs(op, statement, {}, &error);
-        EXPECT_TRUE(error.isEmpty()) << statement.toStdString() << ": " << error.toStdString();
-    }
-    for (const QString& statement : {QStringLiteral("INSERT INTO GongGao (GongGao) VALUES ('x')"),
+    for (const QString& statement : {QStringLiteral("SELECT * FROM RenWu"), QStringLiteral("SELECT ZhangHao FROM YongHu"),
+                                     QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (1, 'a')"),
+                                     QStringLiteral("INSERT INTO GongGao (GongGao) VALUES ('x')"),
                                      QStringLiteral("UPDATE GengXin SET DiZhi = 'https://elsewhere'"),
+                                     QStringLiteral("SELECT quorvane_make_role(1, NULL)"),
                                      QStringLiteral("CREATE TABLE Extra (x INTEGER)")}) {
         QString error;
-        sqlAs(op, statement, {}, &error);
+        sqlAs(lobby, statement, {}, &error);
         EXPECT_TRUE(error.contains(QStringLiteral("permission denied"))) << statement.toStdString();
     }
-    const Result publish = adminAs(op, {QStringLiteral("publish-announcement"), QStringLiteral("x")});
+    const Result publish = adminAs(lobby, {QStringLiteral("publish-announcement"), QStringLiteral("x")});
     EXPECT_EQ(publish.code, 1);
     EXPECT_TRUE(publish.err.contains(QStringLiteral("permission denied"))) << publish.err.toStdString();
 
     // Granting again changes nothing and succeeds.
-    EXPECT_EQ(admin(args({QStringLiteral("grant-operator"), role})).code, 0);
+    EXPECT_EQ(admin(args({QStringLiteral("create-lobby"), role})).code, 0);
 }
 
-TEST_P(GrantTest, OnlyAPlainNameOfAnExistingRoleIsTaken)
+TEST_P(LobbyTest, OnlyAPlainNameOfAnExistingRoleIsTaken)
 {
     const std::vector<QString> refused = {
         QString(),
@@ -257,12 +263,12 @@ TEST_P(GrantTest, OnlyAPlainNameOfAnExistingRoleIsTaken)
     };
     for (const QString& role : refused) {
         SCOPED_TRACE(role.toStdString());
-        const Result r = admin(args({QStringLiteral("grant-operator"), role}));
+        const Result r = admin(args({QStringLiteral("create-lobby"), role}));
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.contains(QStringLiteral("Refused role name"))) << r.err.toStdString();
     }
-    database.createSchema();
-    const Result unknown = admin(args({QStringLiteral("grant-operator"), QStringLiteral("nobody_here")}));
+    ASSERT_EQ(admin(args({QStringLiteral("create-tables")})).code, 0);
+    const Result unknown = admin(args({QStringLiteral("create-lobby"), QStringLiteral("nobody_here")}));
     EXPECT_EQ(unknown.code, 2);
     EXPECT_TRUE(unknown.err.contains(GetParam() == Backend::Postgres
                                          ? QStringLiteral("There is no role \"nobody_here\"")
@@ -270,15 +276,46 @@ TEST_P(GrantTest, OnlyAPlainNameOfAnExistingRoleIsTaken)
         << unknown.err.toStdString();
 }
 
-TEST_P(GrantTest, GrantingBeforeTheTablesExistSaysToCreateThemFirst)
+TEST_P(LobbyTest, ALobbyBeforeTheTablesExistSaysToCreateThemFirst)
 {
     if (GetParam() != Backend::Postgres)
         GTEST_SKIP() << "an embedded database has no logins";
-    const Result r = admin(args({QStringLiteral("grant-operator"), createRole()}));
+    const Result r = admin(args({QStringLiteral("create-lobby"), createRole()}));
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("run create-tables"))) << r.err.toStdString();
 }
 
-QUORVANE_ON_EVERY_BACKEND(GrantTest);
+TEST_P(AdminTest, ResetPasswordTakesTheNewPasswordFromStandardInput)
+{
+    ASSERT_EQ(admin(args({QStringLiteral("create-tables")})).code, 0);
+    {
+        CShuJuKu db(database.settings());
+        ASSERT_EQ(db.Register(QStringLiteral("zhang01"), QStringLiteral("Secret1"), QStringLiteral("张三"),
+                              QStringLiteral("13800000000"), QStringLiteral("1234"), QStringLiteral("问"),
+                              QStringLiteral("答")),
+                  CShuJuKu::kRegistered);
+    }
+    const struct {
+        QString account;
+        QString input;
+        int code;
+    } cases[] = {
+        {QStringLiteral("nobody"), QStringLiteral("Newpass9\n"), 2},
+        {QStringLiteral("zhang01"), QStringLiteral("short\n"), 2},
+        {QStringLiteral("zhang01"), QStringLiteral("Newpass9\n"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const Result r = adminAs(database.settings(), {QStringLiteral("reset-password"), c.account}, c.input);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Newpass9")) || r.err.contains(QStringLiteral("Newpass9")));
+    }
+    CShuJuKu db(database.settings());
+    EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Secret1")), 0);
+    EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Newpass9")), CShuJuKu::kLoggedIn);
+    g_nSortId = 0;
+}
+
+QUORVANE_ON_EVERY_BACKEND(LobbyTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "store/CShuJuKu.h"
+#include "store/AccessControl.h"
 #include "store/Schema.h"
 #include "store/SqliteJournal.h"
 
@@ -110,5 +111,12 @@ std::optional<QString> TestDatabase::makeSchema() const
         if (std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db.connection().database()))
             return warning;
     }
-    return Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03"));
+    if (std::optional<QString> error =
+            Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03")))
+        return error;
+    // A shared server's tables come with the roles, policies and functions that keep
+    // accounts apart, as the administrator's create-tables installs them.
+    if (m_backend == Backend::Postgres)
+        return AccessControl::install(db.connection());
+    return std::nullopt;
 }

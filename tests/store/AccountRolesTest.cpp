@@ -1,0 +1,268 @@
+#include "store/AccessControl.h"
+#include "store/PasswordHashes.h"
+#include "store/SchemaCheck.h"
+#include "tests/support/OperationsFixture.h"
+
+#include <QCoreApplication>
+#include <atomic>
+
+namespace {
+
+// On a shared server every account logs in as a role of its own and the server keeps the
+// accounts apart. The test server lets its superuser in without a password and asks every
+// other login for its password (SCRAM). Roles belong to the whole server: the lobby role is
+// made per test and dropped after it.
+class AccountRolesTest : public OperationsTest {
+protected:
+    static inline const QString kPassword = QStringLiteral("Secret1");
+
+    void SetUp() override
+    {
+        if (GetParam() != Backend::Postgres)
+            GTEST_SKIP() << "an embedded database has one user and no logins";
+        OperationsTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        database.makeCurrent();
+        if (!m_lobby.isEmpty()) {
+            sql(QStringLiteral("DROP OWNED BY %1").arg(m_lobby));
+            sql(QStringLiteral("DROP ROLE %1").arg(m_lobby));
+        }
+        OperationsTest::TearDown();
+    }
+
+    // The lobby login an administrator creates and grants with create-lobby.
+    ConnectionSettings createLobby()
+    {
+        static std::atomic<int> counter{0};
+        // The name is made here from a counter, never from input.
+        m_lobby = QStringLiteral("quorvane_lobby_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'lobby-secret'").arg(m_lobby));
+        CShuJuKu owner;
+        EXPECT_EQ(AccessControl::grantLobby(owner.connection(), m_lobby), std::nullopt);
+        ConnectionSettings s = database.settings();
+        s.loginName = m_lobby;
+        s.password = QStringLiteral("lobby-secret");
+        return s;
+    }
+
+    // Registers an account through the lobby, as the registration window does.
+    qint32 registerThrough(const ConnectionSettings& lobby, const QString& account)
+    {
+        CShuJuKu db(lobby);
+        EXPECT_EQ(db.Register(account, kPassword, QStringLiteral("张三"), QStringLiteral("13800138000"),
+                              QStringLiteral("code123"), QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学")),
+                  0);
+        database.makeCurrent();
+        return sql(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"), {account}).value(0).toInt();
+    }
+
+    // Logs in through the lobby; afterwards every connection of the process is the account's.
+    int logIn(const ConnectionSettings& lobby, const QString& account, const QString& password)
+    {
+        ConnectionSettings::setCurrent(lobby);
+        g_nSortId = 0;
+        return CShuJuKu().Login(account, password);
+    }
+
+    // Runs one statement as the current login: the first column of each row, or the
+    // server's refusal.
+    static std::pair<QStringList, QString> asCurrent(const QString& statement, const QVariantList& values = {})
+    {
+        CShuJuKu db;
+        QSqlQuery query(db.connection().database());
+        query.prepare(statement);
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        if (!query.exec())
+            return {{}, query.lastError().databaseText()};
+        QStringList rows;
+        while (query.next())
+            rows << query.value(0).toString();
+        if (query.isActive() && rows.isEmpty() && !query.isSelect())
+            rows << QString::number(query.numRowsAffected());
+        return {rows, {}};
+    }
+
+private:
+    QString m_lobby;
+};
+
+TEST_P(AccountRolesTest, TheLobbyStartsAndRegistersButReadsNoTable)
+{
+    const ConnectionSettings lobby = createLobby();
+    {
+        // The start's schema check only looks the tables up; it writes nothing.
+        CShuJuKu db(lobby);
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_TRUE(SchemaCheck::run(db.connection(), QStringLiteral("2018.11.09.03")));
+        EXPECT_EQ(db.QueryVersion(), 0);
+        EXPECT_EQ(db.szLatestVersion.str(), QStringLiteral("2018.11.09.03"));
+    }
+    ConnectionSettings::setCurrent(lobby);
+    QStringList tables{QStringLiteral("AccountRole")};
+    for (const Schema::Table& table : Schema::tables())
+        tables << table.name;
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        // The table names come from the schema.
+        EXPECT_TRUE(asCurrent(QStringLiteral("SELECT count(*) FROM %1").arg(table)).second.contains(
+            QLatin1String("permission denied")));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+}
+
+TEST_P(AccountRolesTest, AnAccountLogsInAsItsRoleAndWorksOnItsRows)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 id = registerThrough(lobby, QStringLiteral("zhang01"));
+    const struct {
+        const char* what;
+        QString account;
+        QString password;
+        int result;
+    } cases[] = {
+        {"unknown name", QStringLiteral("nobody1"), kPassword, -1},
+        {"wrong password", QStringLiteral("zhang01"), QStringLiteral("Secret2"), 0},
+        {"name with trailing space", QStringLiteral("zhang01 "), kPassword, 0},
+        {"right", QStringLiteral("zhang01"), kPassword, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(logIn(lobby, c.account, c.password), c.result);
+        EXPECT_EQ(g_nSortId, c.result == 1 ? id : 0);
+    }
+    EXPECT_NE(ConnectionSettings::current().loginName, lobby.loginName);
+
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    const CDianPu shop = mainWindow.first<CDianPu>();
+    EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("专卖店")), 1);
+    db.LoadAll();
+    ASSERT_EQ(db.account.arrDianPu.size(), 1);
+    EXPECT_EQ(db.account.arrDianPu[0].DianPu, QStringLiteral("专卖店"));
+    EXPECT_EQ(db.DeleteDianPu(db.account.arrDianPu[0]), 1);
+    EXPECT_EQ(db.QueryAccountInfo(), 0);
+    EXPECT_EQ(db.szAccountName.str(), QStringLiteral("zhang01"));
+    EXPECT_EQ(db.QueryNotices(), 0); // no announcement yet
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+}
+
+TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
+    const qint32 theirs = registerThrough(lobby, QStringLiteral("li02"));
+    // One row of each data table for each account, stored by the owner.
+    QStringList dataTables;
+    for (const Schema::Table& table : Schema::tables()) {
+        if (!table.ownedByAccount)
+            continue;
+        dataTables << table.name;
+        for (const qint32 account : {mine, theirs})
+            sql(QStringLiteral("INSERT INTO %1 (SortId) VALUES (?)").arg(table.name), {account});
+    }
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+
+    for (const QString& table : dataTables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(asCurrent(QStringLiteral("SELECT SortId FROM %1").arg(table)).first,
+                  QStringList{QString::number(mine)});
+        EXPECT_EQ(asCurrent(QStringLiteral("UPDATE %1 SET SortId = ? WHERE SortId = ?").arg(table), {mine, theirs})
+                      .first,
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(asCurrent(QStringLiteral("DELETE FROM %1 WHERE SortId = ?").arg(table), {theirs}).first,
+                  QStringList{QStringLiteral("0")});
+        EXPECT_TRUE(asCurrent(QStringLiteral("INSERT INTO %1 (SortId) VALUES (?)").arg(table), {theirs})
+                        .second.contains(QLatin1String("row-level security")));
+        // Nor can one of its own rows be handed over to the other account.
+        EXPECT_TRUE(asCurrent(QStringLiteral("UPDATE %1 SET SortId = ? WHERE SortId = ?").arg(table), {theirs, mine})
+                        .second.contains(QLatin1String("row-level security")));
+    }
+    EXPECT_EQ(asCurrent(QStringLiteral("SELECT ZhangHao FROM YongHu")).first, QStringList{QStringLiteral("zhang01")});
+    for (const char* secret : {"MiMa", "AnQuanMa", "MiBaoDa"}) {
+        SCOPED_TRACE(secret);
+        EXPECT_TRUE(asCurrent(QStringLiteral("SELECT %1 FROM YongHu").arg(QLatin1String(secret)))
+                        .second.contains(QLatin1String("permission denied")));
+    }
+    EXPECT_TRUE(asCurrent(QStringLiteral("UPDATE YongHu SET XingMing = 'x'")).second.contains(
+        QLatin1String("permission denied")));
+
+    database.makeCurrent();
+    for (const QString& table : dataTables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(count(table, theirs), 1);
+    }
+}
+
+TEST_P(AccountRolesTest, AnAccountFromBeforeTheRolesKeepsItsPasswordAndItsRows)
+{
+    // A database as older versions left it: no roles, secrets hashed by the client or, from
+    // the oldest clients, in clear text.
+    const std::optional<QString> hashed = PasswordHashes::hash(QStringLiteral("hashed-pass"));
+    ASSERT_TRUE(hashed);
+    const struct {
+        QString account;
+        QString stored;
+        QString password;
+    } accounts[] = {
+        {QStringLiteral("laoyonghu"), *hashed, QStringLiteral("hashed-pass")},
+        {QStringLiteral("gulao01"), QStringLiteral("clear-pass"), QStringLiteral("clear-pass")},
+    };
+    for (const auto& a : accounts) {
+        sql(QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, AnQuanMa, MiBaoDa) VALUES (?, ?, 'code123', '答案答案')"),
+            {a.account, a.stored});
+        const qint32 id = sql(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"), {a.account})[0].toInt();
+        CDianPu shop;
+        shop.DianPu = a.account + QStringLiteral("的店");
+        storeStraight(shop, id);
+    }
+
+    {
+        CShuJuKu owner;
+        QString error;
+        EXPECT_EQ(AccessControl::giveAccountsRoles(owner.connection(), &error),
+                  (QStringList{QStringLiteral("laoyonghu"), QStringLiteral("gulao01")}));
+        EXPECT_EQ(error, QString());
+        // Run again, it finds nobody without a role.
+        EXPECT_EQ(AccessControl::giveAccountsRoles(owner.connection(), &error), QStringList());
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu WHERE MiMa NOT LIKE '$argon2id$%' OR "
+                                 "AnQuanMa NOT LIKE '$argon2id$%' OR MiBaoDa NOT LIKE '$argon2id$%'")),
+              QStringList{QStringLiteral("0")});
+
+    const ConnectionSettings lobby = createLobby();
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.account.toStdString());
+        EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("wrong-pass")), 0);
+        EXPECT_EQ(logIn(lobby, a.account, a.password), 1);
+        EXPECT_EQ(asCurrent(QStringLiteral("SELECT DianPu FROM DianPu")).first,
+                  QStringList{a.account + QStringLiteral("的店")});
+        // The old hash is gone; the role's password is the one that logs in from now on.
+        database.makeCurrent();
+        EXPECT_EQ(sql(QStringLiteral("SELECT MiMa FROM YongHu WHERE ZhangHao = ?"), {a.account}),
+                  QStringList{QString()});
+        EXPECT_EQ(logIn(lobby, a.account, a.password), 1);
+        EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("wrong-pass")), 0);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+}
+
+TEST_P(AccountRolesTest, ANewPasswordFromTheAdministratorReplacesTheOldOne)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 id = registerThrough(lobby, QStringLiteral("zhang01"));
+    {
+        CShuJuKu owner;
+        EXPECT_EQ(AccessControl::setPassword(owner.connection(), id, QStringLiteral("Newpass9")), std::nullopt);
+        EXPECT_EQ(AccessControl::roleOf(owner.connection(), id).value_or(QString()).isEmpty(), false);
+    }
+    EXPECT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 0);
+    EXPECT_EQ(logIn(lobby, QStringLiteral("zhang01"), QStringLiteral("Newpass9")), 1);
+}
+
+QUORVANE_ON_EVERY_BACKEND(AccountRolesTest);
+
+} // namespace
