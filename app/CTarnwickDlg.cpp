@@ -54,6 +54,7 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     connect(m_tray, &TrayPresence::hideRequested, this, &CTarnwickDlg::hideInterface);
     connect(m_tray, &TrayPresence::quitRequested, this, &CTarnwickDlg::quit);
     m_childWindows = std::make_unique<ChildWindows>(*this);
+    m_peerChanges = std::make_unique<PeerChangeIntake>(*this, m_childWindows->referenceCopies());
     m_reload = new WhenNoBoxIsOpen([this] { reloadNow(); }, this);
 }
 
@@ -158,7 +159,7 @@ bool CTarnwickDlg::OnInitDialog()
 
 void CTarnwickDlg::startLoading()
 {
-    m_peerChanges.loading();
+    m_peerChanges->loading();
     // The load reads as of a moment after the listener listens: a change committed later
     // is heard, one committed earlier is read.
     ChangeListener* listener = m_changeListener.get();
@@ -174,7 +175,7 @@ void CTarnwickDlg::startLoading()
             statusBar()->hide();
             if (m_quitting)
                 return;
-            m_peerChanges.loaded(m_loader->loadedAsOf());
+            m_peerChanges->loaded(m_loader->loadedAsOf());
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
@@ -206,14 +207,14 @@ void CTarnwickDlg::startFollowingOtherClients()
     if (settings.backend() != Backend::Postgres)
         return;
     m_changeListener = std::make_unique<ChangeListener>(
-        settings, g_nSortId, PeerChange::thisClient(), [this](const PeerChange::Received& c) { m_peerChanges.take(c); },
+        settings, g_nSortId, PeerChange::thisClient(), [this](const PeerRow& c) { m_peerChanges->take(c); },
         [this] { offerReload(); }, m_options.changeCheckInterval);
     m_changeListener->start();
 }
 
 void CTarnwickDlg::offerReload()
 {
-    if (!m_quitting && m_peerChanges.askToReload() && !m_quitting)
+    if (!m_quitting && m_peerChanges->askToReload() && !m_quitting)
         reloadAccount();
 }
 

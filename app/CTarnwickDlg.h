@@ -148,6 +148,7 @@ private:
     WhenNoBoxIsOpen* m_reload;
     std::unique_ptr<NoticeWatcher> m_noticeWatcher;
     std::unique_ptr<ChangeListener> m_changeListener;
-    PeerChangeIntake m_peerChanges{*this};
     std::unique_ptr<ChildWindows> m_childWindows;
+    // Made with the child windows, whose copies it compares other clients' changes with.
+    std::unique_ptr<PeerChangeIntake> m_peerChanges;
 };

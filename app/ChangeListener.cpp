@@ -2,7 +2,6 @@
 
 #include "platform/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
-#include "store/BuyerBatch.h"
 #include "store/DatabaseConnection.h"
 
 #include <QDeadlineTimer>
@@ -116,33 +115,22 @@ bool ChangeListener::waitBeforeRetry()
 void ChangeListener::receive(const QByteArray& payload, DatabaseConnection& connection)
 {
     QString why;
-    std::optional<PeerChange::Received> received = PeerChange::decode(payload, m_account, m_client, &why);
-    if (!received) {
-        // Neither the text nor its records are written out: they are the account's data.
-        qWarning("Quorvane: ignored a change from another client (%d bytes): %s", int(payload.size()), qPrintable(why));
+    const std::optional<PeerChange::Received> notice = PeerChange::decode(payload, m_account, m_client, &why);
+    if (!notice) {
+        // The text is not written out: it may be anybody's.
+        qWarning("Quorvane: ignored a notice from another client (%d bytes): %s", int(payload.size()), qPrintable(why));
         return;
     }
-    if (received->kind == PeerChange::Received::Change && received->buyers) {
-        // A batch travels as its range of ids: its buyers are read here, under this
-        // client's own login. Buyers that cannot all be read leave the copies incomplete.
-        const PeerChange::Received::BuyerRange range = *received->buyers;
-        const std::optional<YuTangList> buyers = BuyerBatch::read(connection, m_account, range.first, range.last);
-        if (!buyers || buyers->size() != range.count) {
-            post(m_changesMissed);
-            return;
-        }
-        received->change = BuyersAdded{*buyers};
-    }
-    switch (received->kind) {
-    case PeerChange::Received::Change:
-        post([this, change = *received] { m_takeChange(change); });
-        break;
-    case PeerChange::Received::Unfollowable:
+    if (notice->kind == PeerChange::Received::OwnChange)
+        return;
+    // Read under this client's own login: a row that cannot be read leaves the copies
+    // incomplete.
+    std::optional<PeerRow> row = PeerRows::read(connection, m_account, *notice);
+    if (!row) {
         post(m_changesMissed);
-        break;
-    case PeerChange::Received::OwnChange:
-        break;
+        return;
     }
+    post([this, row = std::move(*row)] { m_takeChange(row); });
 }
 
 void ChangeListener::post(std::function<void()> f)

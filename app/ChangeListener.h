@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/ConnectionSettings.h"
-#include "store/PeerChange.h"
+#include "store/PeerRow.h"
 
 #include <QMutex>
 #include <QThread>
@@ -13,15 +13,15 @@
 class DatabaseConnection;
 
 // Follows, on a connection of its own, the changes that the account's other clients make
-// on a shared PostgreSQL server. Each change of another client is handed over on the GUI
-// thread, ready to be delivered as the very change message the local operation sends, so
-// every window follows it the way it follows a local change; the client's own changes,
-// already applied, and changes of other accounts never are. A lost connection is noticed at the next check and
-// opened again; the changes made meanwhile are unknown, so once the listener hears again
-// it says that changes were missed. A change too large to travel is missed the same way.
+// on a shared PostgreSQL server. Each notice of another client names a row, which the
+// listener reads again on its connection and hands over on the GUI thread as the
+// database now holds it; the client's own changes, already applied, and notices of other
+// accounts never are. A lost connection is noticed at the next check and opened again;
+// the changes made meanwhile are unknown, so once the listener hears again it says that
+// changes were missed. A row that cannot be read is missed the same way.
 class ChangeListener final : public QThread {
 public:
-    using TakeChange = std::function<void(const PeerChange::Received& change)>;
+    using TakeChange = std::function<void(const PeerRow& change)>;
 
     ChangeListener(ConnectionSettings settings, qint32 account, QString client, TakeChange takeChange,
                    std::function<void()> changesMissed, std::chrono::milliseconds checkInterval);
@@ -49,7 +49,7 @@ private:
     // first says that changes were missed when missedBefore.
     void listenOnce(bool missedBefore);
     bool waitBeforeRetry();
-    // A batch of buyers is read on connection before it is handed on.
+    // The row a notice names is read on connection before it is handed on.
     void receive(const QByteArray& payload, DatabaseConnection& connection);
     // Runs f on the GUI thread unless the listener has been stopped by then.
     void post(std::function<void()> f);

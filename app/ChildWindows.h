@@ -19,6 +19,10 @@ class ChildWindows {
 public:
     explicit ChildWindows(CTarnwickDlg& mainWindow);
 
+    // The task assistant's copies keep every kind and follow every change: the copies that
+    // other clients' changes are compared with.
+    KeptCopies referenceCopies() { return m_zhuShou.copies(); }
+
 private:
     DianPuDialogData m_dianPu;
     GuanJianZiDialogData m_guanJianZi;

@@ -1,9 +1,11 @@
 #include "app/PeerChangeIntake.h"
 
 #include "platform/Prompter.h"
+#include "store/PeerReconcile.h"
 
-PeerChangeIntake::PeerChangeIntake(ChangeSink& sink)
+PeerChangeIntake::PeerChangeIntake(ChangeSink& sink, const KeptCopies& reference)
     : m_sink(sink)
+    , m_reference(reference)
 {
 }
 
@@ -12,21 +14,28 @@ void PeerChangeIntake::loading()
     m_loading = true;
 }
 
-void PeerChangeIntake::take(const PeerChange::Received& change)
+void PeerChangeIntake::take(const PeerRow& change)
 {
     // While the account loads, nobody can tell yet whether the load sees the change.
     if (m_loading) {
         m_kept.push_back(change);
         return;
     }
-    // The load's own thread may tell the GUI thread that it ended before the listener's
-    // thread hands over a change committed before the load's moment: applied again, an
-    // addition would stand twice in the copies.
-    if (!seenByLoad(change))
-        m_sink.take(*change.change);
+    deliver(change);
 }
 
-bool PeerChangeIntake::seenByLoad(const PeerChange::Received& change) const
+void PeerChangeIntake::deliver(const PeerRow& change)
+{
+    // The load's own thread may tell the GUI thread that it ended before the listener's
+    // thread hands over a change committed before the load's moment: the copies hold it.
+    if (seenByLoad(change))
+        return;
+    // Compared only now, with the copies as they stand after every change before it.
+    if (const std::optional<ChangeMessage> message = PeerReconcile::changeFor(change.state, m_reference))
+        m_sink.take(*message);
+}
+
+bool PeerChangeIntake::seenByLoad(const PeerRow& change) const
 {
     return m_loadedAsOf && change.xid && m_loadedAsOf->includes(*change.xid);
 }
@@ -37,9 +46,8 @@ void PeerChangeIntake::loaded(const std::optional<LoadMoment>& asOf)
     // of the line rather than overtaking it.
     m_loadedAsOf = asOf;
     for (size_t i = 0; i < m_kept.size(); ++i) {
-        const PeerChange::Received change = m_kept[i];
-        if (!seenByLoad(change))
-            m_sink.take(*change.change);
+        const PeerRow change = m_kept[i];
+        deliver(change);
     }
     m_kept.clear();
     m_loading = false;
@@ -64,6 +72,6 @@ QString PeerChangeIntake::missedChangesTitle()
 
 QString PeerChangeIntake::missedChangesText()
 {
-    return QStringLiteral("其他客户端的修改有一部分没有同步到本机(与数据库的连接中断过,或修改的内容过长),"
+    return QStringLiteral("其他客户端的修改有一部分没有同步到本机(与数据库的连接中断过,或修改后的数据没能读到),"
                           "显示的数据可能已经过时。是否重新读取账号数据?");
 }

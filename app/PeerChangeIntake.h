@@ -1,25 +1,29 @@
 #pragma once
 
 #include "store/ChangeSink.h"
+#include "store/KeptCopies.h"
 #include "store/LoadMoment.h"
-#include "store/PeerChange.h"
+#include "store/PeerRow.h"
 
 #include <optional>
 #include <vector>
 
-// How the main window takes other clients' changes on a shared server: each goes to the
-// window's sink as a change of its own would; from the start of a load until the GUI
-// thread hears that it ended, changes are kept, in the order they were committed, until
-// the load says whether it saw them; and when changes were missed, the operator is asked
-// once per stretch whether to load the account again. Used on the GUI thread only.
+// How the main window takes other clients' changes on a shared server: each row read
+// back is compared, when it is delivered, with the reference copy, and what differs goes
+// to the window's sink as a change of its own would (PeerReconcile); from the start of a
+// load until the GUI thread hears that it ended, rows are kept, in the order they were
+// committed, until the load says whether it saw them; and when changes were missed, the
+// operator is asked once per stretch whether to load the account again. Used on the GUI
+// thread only.
 class PeerChangeIntake {
 public:
-    explicit PeerChangeIntake(ChangeSink& sink);
+    // The reference keeps every kind and follows every change the sink is handed.
+    PeerChangeIntake(ChangeSink& sink, const KeptCopies& reference);
 
     // A load is starting: changes are kept from now on.
     void loading();
     // Delivers a change, or keeps it while loading; drops it when the last load saw it.
-    void take(const PeerChange::Received& change);
+    void take(const PeerRow& change);
     // Delivers, in order, what was kept and the load, read as of asOf, did not see; then
     // changes are delivered as they come.
     void loaded(const std::optional<LoadMoment>& asOf);
@@ -32,11 +36,13 @@ public:
     static QString missedChangesText();
 
 private:
-    ChangeSink& m_sink;
     // Whether the copies, as the last load read them, already hold the change.
-    bool seenByLoad(const PeerChange::Received& change) const;
+    bool seenByLoad(const PeerRow& change) const;
+    void deliver(const PeerRow& change);
 
-    std::vector<PeerChange::Received> m_kept;
+    ChangeSink& m_sink;
+    const KeptCopies m_reference;
+    std::vector<PeerRow> m_kept;
     std::optional<LoadMoment> m_loadedAsOf;
     bool m_loading = false;
     bool m_asking = false;

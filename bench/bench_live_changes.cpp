@@ -1,17 +1,19 @@
 // How long a change takes from its commit on one client to the copies of another client of
 // the same account on a shared PostgreSQL server. The baseline, measured in the same run,
 // is a bare NOTIFY heard by a bare Qt listener on the GUI thread: no transaction around a
-// write, no records, no listener thread.
+// write, no row read back, no listener thread.
 //
 //   eval "$(bash scripts/pg-throwaway.sh start)"; build/bench/bench_live_changes
 //
 // The server is the one the tests use (QUORVANE_TEST_PGHOST, _PGPORT, _PGUSER, password in
 // QUORVANE_TEST_PGPASSWORD); the benchmark makes a database of its own there and drops it.
 #include "app/ChangeListener.h"
+#include "app/PeerChangeIntake.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeMessages.h"
 #include "store/ChangeSink.h"
 #include "store/PeerChange.h"
+#include "store/Upkeep.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -52,13 +54,19 @@ struct BenchServer {
     }
 };
 
-// A client's copies: here only how many shop renames reached them. The copies of the
+// A client's copies: its shops, and how many shop renames reached them. The copies of the
 // client whose store is this process's take its own changes as the change sink.
 class Copies final : public ChangeReceiver, public ChangeSink {
 public:
+    DianPuList shops;
     int renamed = 0;
 
-    void receive(const Change<CDianPu>& change) override { renamed += change.kind == ChangeKind::Updated; }
+    KeptCopies kept() { return {.dianPu = &shops}; }
+    void receive(const Change<CDianPu>& change) override
+    {
+        Upkeep::apply(kept(), change);
+        renamed += change.kind == ChangeKind::Updated;
+    }
     void take(const ChangeMessage& change) override { deliver(change, *this); }
 };
 
@@ -115,9 +123,10 @@ void ShopRenameReachesTheOtherClient(benchmark::State& state)
     Copies own; // this client's main window, which hears its own changes locally
     const ScopedChangeSink installed(own);
     Copies other;
+    PeerChangeIntake intake(other, other.kept());
     ChangeListener listener(
         ConnectionSettings::current(), g_nSortId, QStringLiteral("the-other-client"),
-        [&](const PeerChange::Received& c) { deliver(*c.change, other); }, [] {}, 5s);
+        [&](const PeerRow& c) { intake.take(c); }, [] {}, 5s);
     listener.start();
     if (!serveUntil([&] { return listener.listening(); })) {
         state.SkipWithError("the listener never listened");
@@ -132,6 +141,10 @@ void ShopRenameReachesTheOtherClient(benchmark::State& state)
         q.next();
         shop.DianPuId = q.value(0).toInt();
         shop.DianPu = QStringLiteral("旗舰店");
+    }
+    if (!serveUntil([&] { return other.shops.size() == 1; })) {
+        state.SkipWithError("the shop never reached the other client");
+        return;
     }
     QList<double> delays;
     for (auto _ : state) {

@@ -26,14 +26,6 @@ QString placeholders(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
 }
 
-QString readColumns()
-{
-    QStringList columns;
-    for (const FieldMap<CYuTang>& f : recordTable<CYuTang>().fields)
-        columns << f.column;
-    return columns.join(QStringLiteral(", "));
-}
-
 // The WangWangs of the account's pool among names; nothing when the lookup failed.
 std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QStringList& names, QString* failure)
 {
@@ -109,7 +101,7 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
         }
         Statement insertion(connection,
                             QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
-                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), readColumns()),
+                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList()),
                             values);
         if (!insertion.exec()) {
             outcome.failure = insertion.description();
@@ -145,7 +137,7 @@ std::optional<YuTangList> read(DatabaseConnection& connection, qint32 account, q
     Statement select(connection,
                      QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND YuTangId BETWEEN ? AND ? "
                                     "ORDER BY YuTangId")
-                         .arg(readColumns()),
+                         .arg(recordTable<CYuTang>().columnList()),
                      {account, first, last});
     if (!select.exec())
         return std::nullopt;

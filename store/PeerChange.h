@@ -6,59 +6,56 @@
 #include <QString>
 #include <optional>
 
-// A change another client of the same account made, as it travels between clients of one
-// PostgreSQL server: the change message's number, the account, the record(s) the local
-// change message carries and the client that made it, as a JSON text. Clients of the
-// embedded database are alone and publish nothing.
+// A notice of a change another client of the same account made on a PostgreSQL server:
+// the client that made it, the account, the change message's number and the id of the
+// row changed, as a JSON text. It carries no record: whoever hears it reads the row itself
+// (PeerRow), so a notice anybody could send tells a client at most which row to read
+// again. Clients of the embedded database are alone and publish nothing.
 namespace PeerChange {
 
-// The identity of this client: every change it publishes carries it, and its listener
-// skips changes that carry it, since the client has already applied them locally.
+// The identity of this client: every notice it publishes carries it, and its listener
+// skips notices that carry it, since the client has already applied its changes locally.
 // Random per process; a test that plays two clients in one process sets it per client.
 QString thisClient();
 void setThisClient(const QString& id);
 
-// The channel of an account's changes. Made from the numeric id only, so no outside text
-// ever reaches LISTEN, and the server hands each client its own account's changes only.
+// The channel of an account's notices. Made from the numeric id only, so no outside text
+// ever reaches LISTEN, and the server hands each client its own account's notices only.
 QString channelOf(qint32 account);
 
-// PostgreSQL refuses longer notification payloads.
-inline constexpr qsizetype kPayloadLimit = 7999;
-// What the publication adds to an encoded text: the writing transaction's id, by which a
-// client that is loading tells whether its load saw the change.
-inline constexpr qsizetype kTransactionRoom = 40;
+// A notice is a handful of numbers and a client id; a longer text is none.
+inline constexpr qsizetype kPayloadLimit = 512;
 
 // The text that publishes one change of the logged-in account by this client: the change
-// message's number, the record as it was (or as stored), and for an update the new record,
-// or for a shop or keyword the new name. A change whose text would pass the payload limit
-// is published as a change nobody can follow, which tells the other clients that their
-// copies are no longer complete.
+// message's number and the id of its row, or for a batch of buyers the range of its ids
+// and its size.
 QByteArray encode(const ChangeMessage& change);
 
 // What a received text turned into.
 struct Received {
     enum Kind {
-        Change,      // a change of another client: deliver it
-        OwnChange,   // this client's own change, applied already
-        Unfollowable // another client's change too large to travel: the copies are stale
+        Change,   // a change of another client: read its row and follow it
+        OwnChange // this client's own change, applied already
     };
-    Kind kind;
-    // The change, as the local operation announces it. Set for Change only.
-    std::optional<ChangeMessage> change;
-    // The transaction that made the change, when the text names it.
-    std::optional<quint64> xid;
-    // A batch of buyers travels as the range of its ids and its size: the change carries an
-    // empty batch until the receiving client has read the buyers (BuyerBatch::read).
+    Kind kind = Change;
+    // The number of the change message (WM_*); it names the table of the row. Set for Change.
+    int message = 0;
+    // The id of the row changed; for a batch of buyers its first id.
+    qint32 id = 0;
+    // A batch of buyers travels as the range of its ids and its size.
     struct BuyerRange {
         qint32 first;
         qint32 last;
         qint32 count;
     };
     std::optional<BuyerRange> buyers;
+    // The transaction that made the change, when the text names it.
+    std::optional<quint64> xid;
 };
 
 // Reads a received text for the given account. Nothing, with the reason in why, for a
-// text that is malformed, of an unknown or reserved message, or of another account.
+// text that is malformed or too long, of an unknown or reserved message, or of another
+// account.
 std::optional<Received> decode(const QByteArray& payload, qint32 account, const QString& ownClient, QString* why);
 
 } // namespace PeerChange

@@ -31,6 +31,8 @@ struct RecordTable {
 
     const FieldMap<Record>& field(const QString& column) const;
     qint32 id(const Record& record) const;
+    // Every field's column, comma separated, as a SELECT names them.
+    QString columnList() const;
 };
 
 template <typename Record>
@@ -98,4 +100,13 @@ template <typename Record>
 qint32 RecordTable<Record>::id(const Record& record) const
 {
     return field(idColumn).bind(record).toInt();
+}
+
+template <typename Record>
+QString RecordTable<Record>::columnList() const
+{
+    QStringList columns;
+    for (const FieldMap<Record>& f : fields)
+        columns << f.column;
+    return columns.join(QStringLiteral(", "));
 }

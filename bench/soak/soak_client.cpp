@@ -110,14 +110,14 @@ public:
                        m_events << QStringLiteral("A %1 %2").arg(QString::fromLatin1(SoakDump::keyOf(c))).arg(at);
                        m_lastHeard = at;
                    })
-        , m_intake(m_others)
+        , m_intake(m_others, m_kept)
         , m_installed(m_own)
         , m_stdin(STDIN_FILENO, QSocketNotifier::Read)
     {
         Prompter::install(&m_prompter);
         m_listener = std::make_unique<ChangeListener>(
             ConnectionSettings::current(), g_nSortId, PeerChange::thisClient(),
-            [this](const PeerChange::Received& c) { m_intake.take(c); },
+            [this](const PeerRow& c) { m_intake.take(c); },
             [this] {
                 if (m_intake.askToReload())
                     load();

@@ -1,5 +1,6 @@
 #include "app/CTarnwickDlg.h"
 #include "app/ChangeListener.h"
+#include "app/PeerChangeIntake.h"
 #include "app/Commands.h"
 #include "store/CopyKeeper.h"
 #include "store/PeerChange.h"
@@ -19,14 +20,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One client's copies: buyers, shops and tasks, kept the way every window keeps them. The
-// client whose store is this process's takes its own changes as the change sink.
+// One client's copies of every kind, kept the way every window keeps them. The client
+// whose store is this process's takes its own changes as the change sink; a listening
+// client compares other clients' rows with these same copies.
 class ClientCopies final : public QWidget, public CopyKeeper, public ChangeSink {
 public:
     enum class Store { OfThisProcess, Elsewhere };
 
     explicit ClientCopies(Store store)
-        : CopyKeeper({.yuTang = &buyers, .dianPu = &shops, .renWu = &tasks})
+        : CopyKeeper({.yuTang = &buyers,
+                      .weiXin = &weixins,
+                      .dianPu = &shops,
+                      .huoHao = &items,
+                      .guanJianZi = &keywords,
+                      .renWu = &tasks,
+                      .fenZu = &groups,
+                      .duanYu = &phrases})
     {
         if (store == Store::OfThisProcess)
             m_installed.emplace(*this);
@@ -37,23 +46,35 @@ public:
     // Follows the account's changes as the client id.
     void listen(const QString& id)
     {
+        intake = std::make_unique<PeerChangeIntake>(*this, keptCopies());
         listener = std::make_unique<ChangeListener>(
-            ConnectionSettings::current(), g_nSortId, id,
-            [this](const PeerChange::Received& c) { deliver(*c.change, *this); }, [this] { ++missed; }, 50ms);
+            ConnectionSettings::current(), g_nSortId, id, [this](const PeerRow& c) { intake->take(c); },
+            [this] { ++missed; }, 50ms);
         listener->start();
     }
 
     YuTangList buyers;
+    WeiXinList weixins;
     DianPuList shops;
+    HuoHaoList items;
+    GuanJianZiList keywords;
     RenWuLists tasks;
+    FenZuList groups;
+    DuanYuList phrases;
     int changes = 0;
     int missed = 0;
+    std::unique_ptr<PeerChangeIntake> intake;
     std::unique_ptr<ChangeListener> listener;
 
 protected:
     void followed(const Change<CYuTang>&, qsizetype) override { ++changes; }
+    void followed(const Change<CGuiShuWeiXin>&, qsizetype) override { ++changes; }
     void followed(const Change<CDianPu>&, qsizetype) override { ++changes; }
+    void followed(const Change<CHuoHao>&, qsizetype) override { ++changes; }
+    void followed(const Change<CGuanJianZi>&, qsizetype) override { ++changes; }
     void followed(const Change<CRenWu>&, qsizetype) override { ++changes; }
+    void followed(const Change<CFenZu>&, qsizetype) override { ++changes; }
+    void followed(const Change<CDuanYu>&, qsizetype) override { ++changes; }
 
 private:
     std::optional<ScopedChangeSink> m_installed;
@@ -68,6 +89,16 @@ QStringList contents(const ClientCopies& c)
     for (const CYuTang& b : c.buyers)
         lines
             << QStringLiteral("buyer %1 %2 %3 %4").arg(b.YuTangId).arg(b.WangWang.str(), b.XingMing.str()).arg(b.XinYu);
+    for (const CGuiShuWeiXin& w : c.weixins)
+        lines << QStringLiteral("weixin %1 %2").arg(w.WeiXinId).arg(w.WeiXin.str());
+    for (const CHuoHao& i : c.items)
+        lines << QStringLiteral("item %1 %2 %3").arg(i.HuoHaoId).arg(i.HuoHao.str()).arg(i.BenJin);
+    for (const CGuanJianZi& k : c.keywords)
+        lines << QStringLiteral("keyword %1 %2").arg(k.GuanJianZiId).arg(k.GuanJianZi.str());
+    for (const CFenZu& g : c.groups)
+        lines << QStringLiteral("group %1 %2").arg(g.FenZuId).arg(g.FenZu.str());
+    for (const CDuanYu& p : c.phrases)
+        lines << QStringLiteral("phrase %1 %2").arg(p.DuanYuId).arg(p.DuanYu.str());
     for (int k = 0; k < kShopPositions; ++k) {
         for (const CRenWu& t : c.tasks[size_t(k)])
             lines << QStringLiteral("task %1 at %2: %3 %4-%5-%6")
@@ -188,6 +219,121 @@ TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArri
     EXPECT_EQ(contents(b), QStringList{QStringLiteral("shop %1 本店").arg(a.shops.last().DianPuId)});
 }
 
+// A notice of the account 1 that anybody could send on its channel, naming a row of
+// message's table.
+QString forgedNotice(int message, qint32 id)
+{
+    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"id":%3})")
+        .arg(message)
+        .arg(id);
+}
+
+QString forgedBatch(qint32 first, qint32 last, qint32 count)
+{
+    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"batch":{"first":%3,"last":%4,"count":%5}})")
+        .arg(WM_YUTANG_ADD_BATCH)
+        .arg(first)
+        .arg(last)
+        .arg(count);
+}
+
+TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotConfirm)
+{
+    // A row of every kind, which B follows.
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("买家甲"))), 1);
+    ASSERT_EQ(db.AddHuoHao(item(a.shops[0].DianPuId, QStringLiteral("A-1"))), 1);
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = a.items[0].HuoHaoId;
+    keyword.GuanJianZi = QStringLiteral("连衣裙");
+    ASSERT_EQ(db.AddGuanJianZi(keyword), 1);
+    CRenWu added = task(a.shops[0].DianPuId, a.buyers[0].YuTangId, 2024, 5, 1);
+    added.HuoHaoId = a.items[0].HuoHaoId;
+    added.GuanJianZiId = a.keywords[0].GuanJianZiId;
+    ASSERT_EQ(db.AddRenWu(added), 1);
+    ASSERT_EQ(db.AddFenZu(QStringLiteral("催付")), 1);
+    CDuanYu phrase;
+    phrase.FenZuId = a.groups[0].FenZuId;
+    phrase.DuanYu = QStringLiteral("记得好评");
+    ASSERT_EQ(db.AddDuanYu(phrase), 1);
+    expectInStep();
+    ASSERT_EQ(contents(b).size(), 8);
+
+    // The other account's rows, and ids that no row has.
+    CGuiShuWeiXin othersWeixin;
+    othersWeixin.WeiXin = QStringLiteral("别家小号");
+    CDianPu othersShop;
+    othersShop.DianPu = QStringLiteral("别家店");
+    CFenZu othersGroup;
+    othersGroup.FenZu = QStringLiteral("别家组");
+    CDuanYu othersPhrase;
+    othersPhrase.DuanYu = QStringLiteral("别家短语");
+    const struct {
+        int firstMessage; // the table's addition; its update and deletion follow
+        qint32 own;
+        qint32 others;
+    } tables[] = {
+        {WM_YUTANG_ADD, a.buyers[0].YuTangId, storeStraight(buyer(QStringLiteral("别家买家")), kOther)},
+        {WM_WEIXIN_ADD, a.weixins[0].WeiXinId, storeStraight(othersWeixin, kOther)},
+        {WM_DIANPU_ADD, a.shops[0].DianPuId, storeStraight(othersShop, kOther)},
+        {WM_HUOHAO_ADD, a.items[0].HuoHaoId, storeStraight(item(1, QStringLiteral("B-1")), kOther)},
+        {WM_GUANJIANZI_ADD, a.keywords[0].GuanJianZiId, storeStraight(keyword, kOther)},
+        {WM_RENWU_ADD, a.tasks[0][0].RenWuId, storeStraight(added, kOther)},
+        {WM_FENZU_ADD, a.groups[0].FenZuId, storeStraight(othersGroup, kOther)},
+        {WM_DUANYU_ADD, a.phrases[0].DuanYuId, storeStraight(othersPhrase, kOther)},
+    };
+    const int changesBefore = b.changes;
+    QStringList notices;
+    for (const auto& t : tables) {
+        for (int message = t.firstMessage; message < t.firstMessage + 3; ++message) {
+            for (const qint32 id : {t.own, t.others, t.others + 100000, -1})
+                notices << forgedNotice(message, id);
+        }
+    }
+    const qint32 ownBuyer = a.buyers[0].YuTangId;
+    const qint32 othersBuyer = tables[0].others;
+    notices << forgedBatch(ownBuyer, ownBuyer, 1) << forgedBatch(othersBuyer + 100000, othersBuyer + 100000, 0);
+    for (const QString& notice : notices)
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
+    // The reserved updates of groups and phrases are refused unread, and so would be any
+    // notice too long or malformed.
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("后来的店")), 1);
+    expectInStep();
+    EXPECT_EQ(b.changes, changesBefore + 1); // the later shop only
+    EXPECT_EQ(b.missed, 0);
+
+    // Rows changed behind every client's back: a notice of any kind makes B read them, and
+    // B follows what it read, not what the notice said.
+    const CDianPu shop = a.shops[0];
+    sql(QStringLiteral("UPDATE DianPu SET DianPu = '改过名的店' WHERE DianPuId = ?"), {shop.DianPuId});
+    sql(QStringLiteral("DELETE FROM DuanYu WHERE DuanYuId = ?"), {a.phrases[0].DuanYuId});
+    const qint32 newWeixin = storeStraight(othersWeixin);
+    for (const QString& notice : {forgedNotice(WM_DIANPU_DELETE, shop.DianPuId),
+                                  forgedNotice(WM_DUANYU_ADD, a.phrases[0].DuanYuId),
+                                  forgedNotice(WM_WEIXIN_DELETE, newWeixin)})
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
+    ASSERT_TRUE(processEventsUntil([&] { return b.changes == changesBefore + 4; }));
+    processEventsFor(100);
+    EXPECT_EQ(b.shops[0].DianPu, QStringLiteral("改过名的店"));
+    EXPECT_TRUE(b.phrases.isEmpty());
+    ASSERT_EQ(b.weixins.size(), 2);
+    EXPECT_EQ(b.weixins[1].WeiXin, QStringLiteral("别家小号"));
+    EXPECT_EQ(b.changes, changesBefore + 4);
+}
+
+TEST_P(LiveChangesTest, AForgedBatchThatCountsMoreBuyersThanItsRangeHoldsSaysThatChangesWereMissed)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("买家甲"))), 1);
+    expectInStep();
+    const qint32 own = a.buyers[0].YuTangId;
+    sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), forgedBatch(own, own, 2)});
+    ASSERT_TRUE(processEventsUntil([&] { return b.missed == 1; }));
+    EXPECT_EQ(contents(b), contents(a));
+}
+
 TEST_P(LiveChangesTest, ADroppedListeningConnectionRecoversAndSaysOnceThatChangesWereMissed)
 {
     dropConnections();
@@ -205,7 +351,7 @@ TEST_P(LiveChangesTest, AListenerNotYetListeningWhenALoadReadsSaysThatChangesMay
     EXPECT_TRUE(b.listener->waitUntilListening(5s));
     int missed = 0;
     ChangeListener late(
-        ConnectionSettings::current(), g_nSortId, QStringLiteral("client-c"), [](const PeerChange::Received&) {},
+        ConnectionSettings::current(), g_nSortId, QStringLiteral("client-c"), [](const PeerRow&) {},
         [&] { ++missed; }, 50ms);
     EXPECT_FALSE(late.waitUntilListening(50ms)); // not even started: the load reads without it
     late.start();

@@ -2,8 +2,8 @@
 #include "buyers/BuyerSheet.h"
 #include "buyers/SheetFile.h"
 #include "platform/SheetWriter.h"
-#include "store/BuyerBatch.h"
 #include "store/PeerChange.h"
+#include "store/PeerRow.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <QTemporaryDir>
@@ -171,9 +171,11 @@ TEST_P(BuyerImportTest, ABatchTravelsToOtherClientsAsItsRangeAndIsReadThere)
     const std::optional<PeerChange::Received> received =
         PeerChange::decode(text, kOwner, QStringLiteral("another client"), nullptr);
     ASSERT_TRUE(received && received->buyers);
-    EXPECT_EQ(messageOf(*received->change), WM_YUTANG_ADD_BATCH);
+    EXPECT_EQ(received->message, WM_YUTANG_ADD_BATCH);
     EXPECT_EQ(received->buyers->count, 4);
-    EXPECT_EQ(BuyerBatch::read(db.connection(), kOwner, received->buyers->first, received->buyers->last), stored);
+    const std::optional<PeerRow> read = PeerRows::read(db.connection(), kOwner, *received);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::get<BuyersNow>(read->state).buyers, stored);
 }
 
 QUORVANE_ON_EVERY_BACKEND(BuyerImportTest);

@@ -1,9 +1,12 @@
 #include "store/PeerChange.h"
 
 #include "store/LoadMoment.h"
+#include "store/PeerRow.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <functional>
 
@@ -25,26 +28,34 @@ protected:
     }
 };
 
-CYuTang changedBuyer()
+// A buyer whose every text is as long as its field allows, of characters JSON escapes.
+CYuTang fullBuyer()
 {
-    CYuTang b = Sample::buyer(QStringLiteral("买家甲"));
+    CYuTang b;
+    const auto fill = [](auto& text) { text = QString(std::decay_t<decltype(text)>::maxLength, QChar(1)); };
+    fill(b.WangWang);
+    fill(b.WeiXin);
+    fill(b.XingMing);
+    fill(b.ShouJi);
+    fill(b.Sheng);
+    fill(b.Shi);
+    fill(b.Qu);
+    fill(b.XiangXi);
+    fill(b.BeiZhu);
     b.YuTangId = 41;
-    b.XinYu = 12;
-    b.BeiZhu = QStringLiteral("换了地址\n\"引号\" 和 \\ 反斜杠");
     return b;
 }
 
-TEST_F(PeerChangeTest, EveryChangeArrivesAsTheMessageItWasSentAsWithEveryField)
+TEST_F(PeerChangeTest, ANoticeNamesTheMessageAndTheRowAndCarriesNothingOfTheRecord)
 {
-    CYuTang buyer = Sample::buyer(QStringLiteral("买家甲"));
-    buyer.YuTangId = 41;
+    CYuTang buyer = fullBuyer();
     CDianPu shop;
     shop.DianPuId = 7;
     shop.DianPu = QStringLiteral("旗舰店");
+    CDianPu renamedShop = shop;
+    renamedShop.DianPu = QStringLiteral("专卖店");
     CHuoHao item = Sample::item(7, QStringLiteral("A-100"));
     item.HuoHaoId = 9;
-    CHuoHao repriced = item;
-    repriced.BenJin = -3;
     CGuanJianZi keyword;
     keyword.GuanJianZiId = 11;
     keyword.HuoHaoId = 9;
@@ -52,13 +63,10 @@ TEST_F(PeerChangeTest, EveryChangeArrivesAsTheMessageItWasSentAsWithEveryField)
     CGuiShuWeiXin weixin;
     weixin.WeiXinId = 5;
     weixin.WeiXin = QStringLiteral("小号一");
-    CGuiShuWeiXin renamed = weixin;
-    renamed.WeiXin = QStringLiteral("小号二");
     CRenWu task = Sample::task(7, 41, 2024, 2, 29);
     task.RenWuId = 100;
     CRenWu moved = task;
     moved.DianPuId = 8;
-    moved.YongJin = 2147483647;
     CFenZu group;
     group.FenZuId = 3;
     group.FenZu = QStringLiteral("催付");
@@ -66,110 +74,108 @@ TEST_F(PeerChangeTest, EveryChangeArrivesAsTheMessageItWasSentAsWithEveryField)
     phrase.DuanYuId = 4;
     phrase.FenZuId = 3;
     phrase.DuanYu = QStringLiteral("亲，记得五星好评哦😊");
-    const CYuTang changed = changedBuyer();
 
-    CDianPu renamedShop = shop;
-    renamedShop.DianPu = QStringLiteral("专卖店");
-    CGuanJianZi renamedKeyword = keyword;
-    renamedKeyword.GuanJianZi = QStringLiteral("新关键字");
-
-    // Each change is re-encoded as the receiving window was handed it: the same text means
-    // every field arrived as it was sent.
-    const std::vector<ChangeMessage> changes = {
-        Change<CYuTang>::added(buyer),
-        Change<CYuTang>::updated(buyer, changed),
-        Change<CYuTang>::deleted(buyer),
-        Change<CGuiShuWeiXin>::added(weixin),
-        Change<CGuiShuWeiXin>::updated(weixin, renamed),
-        Change<CGuiShuWeiXin>::deleted(weixin),
-        Change<CDianPu>::added(shop),
-        Change<CDianPu>::updated(shop, renamedShop),
-        Change<CDianPu>::deleted(shop),
-        Change<CHuoHao>::added(item),
-        Change<CHuoHao>::updated(item, repriced),
-        Change<CHuoHao>::deleted(item),
-        Change<CGuanJianZi>::added(keyword),
-        Change<CGuanJianZi>::updated(keyword, renamedKeyword),
-        Change<CGuanJianZi>::deleted(keyword),
-        Change<CRenWu>::added(task),
-        Change<CRenWu>::updated(task, moved),
-        Change<CRenWu>::deleted(task),
-        Change<CFenZu>::added(group),
-        Change<CFenZu>::deleted(group),
-        Change<CDuanYu>::added(phrase),
-        Change<CDuanYu>::deleted(phrase),
+    const struct {
+        ChangeMessage change;
+        int message;
+        qint32 id;
+    } cases[] = {
+        {Change<CYuTang>::added(buyer), WM_YUTANG_ADD, 41},
+        {Change<CYuTang>::updated(buyer, Sample::buyer(QStringLiteral("买家甲"))), WM_YUTANG_UPDATE, 41},
+        {Change<CYuTang>::deleted(buyer), WM_YUTANG_DELETE, 41},
+        {Change<CGuiShuWeiXin>::added(weixin), WM_WEIXIN_ADD, 5},
+        {Change<CGuiShuWeiXin>::updated(weixin, weixin), WM_WEIXIN_UPDATE, 5},
+        {Change<CGuiShuWeiXin>::deleted(weixin), WM_WEIXIN_DELETE, 5},
+        {Change<CDianPu>::added(shop), WM_DIANPU_ADD, 7},
+        {Change<CDianPu>::updated(shop, renamedShop), WM_DIANPU_UPDATE, 7},
+        {Change<CDianPu>::deleted(shop), WM_DIANPU_DELETE, 7},
+        {Change<CHuoHao>::added(item), WM_HUOHAO_ADD, 9},
+        {Change<CHuoHao>::updated(item, item), WM_HUOHAO_UPDATE, 9},
+        {Change<CHuoHao>::deleted(item), WM_HUOHAO_DELETE, 9},
+        {Change<CGuanJianZi>::added(keyword), WM_GUANJIANZI_ADD, 11},
+        {Change<CGuanJianZi>::updated(keyword, keyword), WM_GUANJIANZI_UPDATE, 11},
+        {Change<CGuanJianZi>::deleted(keyword), WM_GUANJIANZI_DELETE, 11},
+        {Change<CRenWu>::added(task), WM_RENWU_ADD, 100},
+        {Change<CRenWu>::updated(task, moved), WM_RENWU_UPDATE, 100},
+        {Change<CRenWu>::deleted(task), WM_RENWU_DELETE, 100},
+        {Change<CFenZu>::added(group), WM_FENZU_ADD, 3},
+        {Change<CFenZu>::deleted(group), WM_FENZU_DELETE, 3},
+        {Change<CDuanYu>::added(phrase), WM_DUANYU_ADD, 4},
+        {Change<CDuanYu>::deleted(phrase), WM_DUANYU_DELETE, 4},
     };
-    for (const ChangeMessage& change : changes) {
-        const QByteArray payload = PeerChange::encode(change);
+    for (const auto& c : cases) {
+        const QByteArray payload = PeerChange::encode(c.change);
         SCOPED_TRACE(payload.toStdString());
+        const QJsonObject object = QJsonDocument::fromJson(payload).object();
+        EXPECT_EQ(object.keys(), (QStringList{"account", "client", "id", "message"}));
+        // Room for the transaction id the publication adds, however large the record.
+        EXPECT_LT(payload.size(), 150);
         QString why;
         const std::optional<PeerChange::Received> received = receive(payload, &why);
         ASSERT_TRUE(received) << why.toStdString();
-        ASSERT_EQ(received->kind, PeerChange::Received::Change);
-        ASSERT_TRUE(received->change);
-        EXPECT_EQ(messageOf(*received->change), messageOf(change));
-        EXPECT_EQ(PeerChange::encode(*received->change), payload);
+        EXPECT_EQ(received->kind, PeerChange::Received::Change);
+        EXPECT_EQ(received->message, c.message);
+        EXPECT_EQ(received->id, c.id);
+        EXPECT_FALSE(received->buyers);
+        EXPECT_FALSE(received->xid);
     }
 }
 
-TEST_F(PeerChangeTest, ABuyerChangeKeepsEveryTextAndLevelAsSent)
+TEST_F(PeerChangeTest, ABatchOfBuyersIsNamedByTheRangeOfItsIdsAndItsSize)
 {
-    const CYuTang old = Sample::buyer(QStringLiteral("买家甲"));
-    const CYuTang now = changedBuyer();
-    RecordingMainWindow window;
-    window.take(*receive(PeerChange::encode(Change<CYuTang>::updated(old, now)))->change);
-    const CYuTang arrived = window.second<CYuTang>();
-    EXPECT_TRUE(arrived == now);
-    EXPECT_EQ(arrived.XinYu, 12); // the one field the buyer equality leaves out
-    EXPECT_EQ(arrived.BeiZhu, now.BeiZhu);
-    EXPECT_EQ(window.first<CYuTang>().WangWang, QStringLiteral("买家甲"));
+    CYuTang first = fullBuyer();
+    CYuTang last = first;
+    last.YuTangId = 60;
+    const QByteArray payload = PeerChange::encode(BuyersAdded{{first, last}});
+    EXPECT_FALSE(payload.contains("\\u0001"));
+    const std::optional<PeerChange::Received> received = receive(payload);
+    ASSERT_TRUE(received && received->buyers);
+    EXPECT_EQ(received->message, WM_YUTANG_ADD_BATCH);
+    EXPECT_EQ(received->buyers->first, 41);
+    EXPECT_EQ(received->buyers->last, 60);
+    EXPECT_EQ(received->buyers->count, 2);
 }
 
-TEST_F(PeerChangeTest, TextsLongerThanTheirFieldsAreCutOnArrival)
+TEST_F(PeerChangeTest, MalformedForeignAndUnknownNoticesAreRefused)
 {
-    const QString longName(100, u'店');
-    const QByteArray payload = QStringLiteral(R"({"client":"x","account":1,"message":%1,)"
-                                              R"("first":{"DianPu":"%2","DianPuId":3},"second":"%2"})")
-                                   .arg(WM_DIANPU_UPDATE)
-                                   .arg(longName)
-                                   .toUtf8();
-    RecordingMainWindow window;
-    window.take(*receive(payload)->change);
-    EXPECT_EQ(window.first<CDianPu>().DianPu.str(), QString(21, u'店'));
-    EXPECT_EQ(window.second<QString>(), QString(21, u'店'));
-}
-
-TEST_F(PeerChangeTest, MalformedForeignAndReservedTextsAreRefused)
-{
-    CDianPu shop;
-    shop.DianPuId = 7;
-    shop.DianPu = QStringLiteral("旗舰店");
-    const QByteArray good = PeerChange::encode(Change<CDianPu>::added(shop));
+    const QByteArray good = QStringLiteral(R"({"client":"x","account":1,"message":%1,"id":7})").arg(WM_DIANPU_ADD).toUtf8();
     ASSERT_TRUE(receive(good));
+    ASSERT_TRUE(receive("{\"xid\":\"123\"," + good.mid(1)));
     auto edited = [&](const QString& from, const QString& to) {
         QByteArray text = good;
         return text.replace(from.toUtf8(), to.toUtf8());
+    };
+    const auto withMessage = [&](int message) {
+        return edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD), QStringLiteral("\"message\":%1").arg(message));
     };
     const std::vector<std::pair<const char*, QByteArray>> refused = {
         {"not JSON", "{\"client\":"},
         {"an array", "[1,2]"},
         {"no client", edited(QStringLiteral("\"client\""), QStringLiteral("\"sender\""))},
+        {"empty client", edited(QStringLiteral("\"x\""), QStringLiteral("\"\""))},
         {"another account", edited(QStringLiteral("\"account\":1"), QStringLiteral("\"account\":2"))},
         {"account as text", edited(QStringLiteral("\"account\":1"), QStringLiteral("\"account\":\"1\""))},
         {"no message", edited(QStringLiteral("\"message\""), QStringLiteral("\"kind\""))},
-        {"announcement", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
-                                QStringLiteral("\"message\":%1").arg(WM_USER + 27))},
-        {"reserved update", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
-                                   QStringLiteral("\"message\":%1").arg(WM_FENZU_UPDATE))},
-        {"update without new name", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
-                                           QStringLiteral("\"message\":%1").arg(WM_DIANPU_UPDATE))},
-        {"missing field", edited(QStringLiteral("\"DianPuId\":7"), QStringLiteral("\"Id\":7"))},
-        {"id as text", edited(QStringLiteral("\"DianPuId\":7"), QStringLiteral("\"DianPuId\":\"7\""))},
-        {"fractional id", edited(QStringLiteral("\"DianPuId\":7"), QStringLiteral("\"DianPuId\":7.5"))},
-        {"id out of range", edited(QStringLiteral("\"DianPuId\":7"), QStringLiteral("\"DianPuId\":4294967296"))},
-        {"name as number", edited(QStringLiteral("\"DianPu\":\"旗舰店\""), QStringLiteral("\"DianPu\":1"))},
+        {"message as text", edited(QStringLiteral("\"message\":%1").arg(WM_DIANPU_ADD),
+                                   QStringLiteral("\"message\":\"%1\"").arg(WM_DIANPU_ADD))},
+        {"announcement", withMessage(WM_USER + 27)},
+        {"before the first change", withMessage(WM_YUTANG_ADD - 1)},
+        {"after the last phrase change", withMessage(WM_DUANYU_DELETE + 1)},
+        {"unknown message", withMessage(WM_USER + 99)},
+        {"reserved group update", withMessage(WM_FENZU_UPDATE)},
+        {"reserved phrase update", withMessage(WM_DUANYU_UPDATE)},
+        {"no id", edited(QStringLiteral("\"id\""), QStringLiteral("\"row\""))},
+        {"id as text", edited(QStringLiteral("\"id\":7"), QStringLiteral("\"id\":\"7\""))},
+        {"fractional id", edited(QStringLiteral("\"id\":7"), QStringLiteral("\"id\":7.5"))},
+        {"id out of range", edited(QStringLiteral("\"id\":7"), QStringLiteral("\"id\":4294967296"))},
+        {"batch without range", withMessage(WM_YUTANG_ADD_BATCH)},
+        {"batch with negative count",
+         QStringLiteral(R"({"client":"x","account":1,"message":%1,"batch":{"first":1,"last":2,"count":-1}})")
+             .arg(WM_YUTANG_ADD_BATCH)
+             .toUtf8()},
         {"too long", good + QByteArray(PeerChange::kPayloadLimit, ' ')},
         {"transaction id no number", "{\"xid\":\"abc\"," + good.mid(1)},
+        {"transaction id negative", "{\"xid\":\"-5\"," + good.mid(1)},
     };
     for (const auto& [what, payload] : refused) {
         QString why;
@@ -178,30 +184,15 @@ TEST_F(PeerChangeTest, MalformedForeignAndReservedTextsAreRefused)
     }
 }
 
-TEST_F(PeerChangeTest, AClientKnowsItsOwnChangesAndOnesTooLargeToTravel)
+TEST_F(PeerChangeTest, AClientKnowsItsOwnNotices)
 {
     CDianPu shop;
-    shop.DianPu = QStringLiteral("旗舰店");
-    EXPECT_EQ(PeerChange::decode(PeerChange::encode(Change<CDianPu>::added(shop)), kAccount, PeerChange::thisClient(),
-                                 nullptr)
-                  ->kind,
+    shop.DianPuId = 3;
+    const QByteArray payload = PeerChange::encode(Change<CDianPu>::added(shop));
+    EXPECT_EQ(PeerChange::decode(payload, kAccount, PeerChange::thisClient(), nullptr)->kind,
               PeerChange::Received::OwnChange);
-
-    // Control characters travel escaped six times over: a buyer full of them, old and new,
-    // outgrows the limit.
-    const QString c(300, QChar(1));
-    CYuTang buyer;
-    for (auto* text : {&buyer.XingMing, &buyer.ShouJi, &buyer.Sheng, &buyer.Shi, &buyer.Qu})
-        *text = c;
-    buyer.WangWang = c;
-    buyer.WeiXin = c;
-    buyer.XiangXi = c;
-    buyer.BeiZhu = c;
-    const QByteArray large = PeerChange::encode(Change<CYuTang>::updated(buyer, buyer));
-    EXPECT_LE(large.size(), PeerChange::kPayloadLimit);
-    EXPECT_EQ(receive(large)->kind, PeerChange::Received::Unfollowable);
-    // Another account's such change is still another account's.
-    EXPECT_FALSE(PeerChange::decode(large, kAccount + 1, kOtherClient, nullptr));
+    // Another account's notice is still another account's.
+    EXPECT_FALSE(PeerChange::decode(payload, kAccount + 1, PeerChange::thisClient(), nullptr));
 }
 
 TEST(LoadMomentTest, ALoadSeesWhatFinishedBeforeItsSnapshotOnly)
@@ -243,19 +234,27 @@ protected:
     }
 
     // Waits for the count-th publication and answers what another client of kOwner makes
-    // of it, delivered to a window of its own.
-    std::unique_ptr<RecordingMainWindow> arrived(size_t count)
+    // of it.
+    PeerChange::Received notice(size_t count)
     {
         EXPECT_TRUE(processEventsUntil([&] { return received.size() >= count; }));
-        auto window = std::make_unique<RecordingMainWindow>(RecordingMainWindow::Installed::No);
         if (received.size() < count)
-            return window;
-        const std::optional<PeerChange::Received> change =
+            return {};
+        const std::optional<PeerChange::Received> notice =
             PeerChange::decode(received[count - 1].second, kOwner, kOtherClient, nullptr);
-        EXPECT_TRUE(change && change->kind == PeerChange::Received::Change);
-        if (change && change->change)
-            window->take(*change->change);
-        return window;
+        EXPECT_TRUE(notice && notice->kind == PeerChange::Received::Change);
+        return notice.value_or(PeerChange::Received{});
+    }
+
+    // The row the count-th notice names, as that client reads it on its connection.
+    template <typename Record>
+    std::optional<Record> readBack(size_t count)
+    {
+        const std::optional<PeerRow> row = PeerRows::read(listener->connection(), kOwner, notice(count));
+        EXPECT_TRUE(row && std::holds_alternative<RowNow<Record>>(row->state));
+        if (!row || !std::holds_alternative<RowNow<Record>>(row->state))
+            return std::nullopt;
+        return std::get<RowNow<Record>>(row->state).row;
     }
 
     QObject context;
@@ -263,32 +262,29 @@ protected:
     std::vector<std::pair<QString, QByteArray>> received;
 };
 
-TEST_P(PublishingTest, EveryChangeIsPublishedOnTheAccountsChannelAsItsLocalMessageCarriesIt)
+TEST_P(PublishingTest, EveryChangeIsPublishedOnTheAccountsChannelAndItsRowIsReadBackAsStored)
 {
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
     const CDianPu shop = mainWindow.first<CDianPu>(0);
-    auto added = arrived(1);
+    const PeerChange::Received added = notice(1);
     EXPECT_EQ(received[0].first, PeerChange::channelOf(kOwner));
-    EXPECT_TRUE(PeerChange::decode(received[0].second, kOwner, kOtherClient, nullptr)->xid);
-    ASSERT_EQ(added->entries().size(), 1u);
-    EXPECT_EQ(added->entries()[0].message, WM_DIANPU_ADD);
-    EXPECT_EQ(added->first<CDianPu>().DianPuId, shop.DianPuId); // the id the server gave
-    EXPECT_EQ(added->first<CDianPu>().DianPu, QStringLiteral("旗舰店"));
+    EXPECT_TRUE(added.xid);
+    EXPECT_EQ(added.message, WM_DIANPU_ADD);
+    EXPECT_EQ(added.id, shop.DianPuId); // the id the server gave
+    EXPECT_EQ(readBack<CDianPu>(1)->DianPu, QStringLiteral("旗舰店"));
 
     ASSERT_EQ(db.UpdateDianPu(shop, QStringLiteral("专卖店")), 1);
-    auto renamed = arrived(2);
-    EXPECT_EQ(renamed->first<CDianPu>().DianPu, QStringLiteral("旗舰店"));
-    EXPECT_EQ(renamed->second<QString>(), QStringLiteral("专卖店"));
+    EXPECT_EQ(notice(2).message, WM_DIANPU_UPDATE);
+    EXPECT_EQ(readBack<CDianPu>(2)->DianPu, QStringLiteral("专卖店"));
 
     const CYuTang buyer = Sample::buyer(QStringLiteral("买家甲"));
     ASSERT_EQ(db.AddYuTang(buyer), 1);
     const CYuTang stored = mainWindow.first<CYuTang>(2);
     ASSERT_EQ(db.DeleteYuTang(stored), 1);
-    auto deleted = arrived(4);
-    EXPECT_EQ(deleted->entries()[0].message, WM_YUTANG_DELETE);
-    EXPECT_EQ(deleted->first<CYuTang>().YuTangId, stored.YuTangId);
-    EXPECT_TRUE(deleted->first<CYuTang>() == stored);
+    EXPECT_EQ(notice(4).message, WM_YUTANG_DELETE);
+    EXPECT_EQ(notice(4).id, stored.YuTangId);
+    EXPECT_FALSE(readBack<CYuTang>(4));
 }
 
 TEST_P(PublishingTest, AFailedChangePublishesNothingAndAnotherAccountsChangeGoesToItsOwnChannel)
@@ -308,52 +304,28 @@ TEST_P(PublishingTest, AFailedChangePublishesNothingAndAnotherAccountsChangeGoes
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[1].first, PeerChange::channelOf(kOther));
     EXPECT_FALSE(PeerChange::decode(received[1].second, kOwner, kOtherClient, nullptr));
-    EXPECT_EQ(arrived(3)->entries()[0].message, WM_WEIXIN_ADD);
+    EXPECT_EQ(notice(3).message, WM_WEIXIN_ADD);
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), 1);
 }
 
-TEST_P(PublishingTest, AChangeNearThePayloadLimitIsStoredAndPublishedWhetherOrNotItCanBeFollowed)
+TEST_P(PublishingTest, AChangeOfTheLargestBuyerIsPublishedAndFollowedWhole)
 {
-    // Control characters travel escaped six times over, plain letters once: the remark grows
-    // until the change's text, before the publication adds its transaction's id, is one
-    // byte too long to be followed.
-    CYuTang old = Sample::buyer(QStringLiteral("买家甲"));
-    const QChar control(1);
-    for (auto* text : {&old.XingMing, &old.ShouJi, &old.Sheng, &old.Shi, &old.Qu})
-        *text = QString(31, control);
-    old.WangWang = QString(49, control);
-    old.WeiXin = QString(29, control);
-    old.XiangXi = QString(101, control);
-    old.BeiZhu = QString(299, control);
+    // Control characters travel escaped six times over: once, such a change was too large
+    // to travel.
+    CYuTang old = fullBuyer();
     CShuJuKu db;
     ASSERT_EQ(db.AddYuTang(old), 1);
     old = mainWindow.first<CYuTang>(0);
-    const auto followable = [&](const CYuTang& now) {
-        return !PeerChange::encode(Change<CYuTang>::updated(old, now)).contains("\"unfollowable\"");
-    };
-    // The longest remark that is followed: escaped characters while one more fits, then letters.
-    CYuTang fits = old;
-    fits.BeiZhu = QString();
-    for (const QChar c : {control, QChar(u'a')}) {
-        for (CYuTang longer = fits; longer.BeiZhu.str().size() < decltype(old.BeiZhu)::maxLength && followable(longer);
-             longer.BeiZhu = longer.BeiZhu + c)
-            fits = longer;
-    }
-    CYuTang over = fits;
-    over.BeiZhu = fits.BeiZhu + u'a';
-    ASSERT_TRUE(followable(fits));
-    ASSERT_FALSE(followable(over));
-
-    EXPECT_EQ(db.UpdateYuTang(old, over), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(PeerChange::decode(received[1].second, kOwner, kOtherClient, nullptr)->kind,
-              PeerChange::Received::Unfollowable);
-
-    sql(QStringLiteral("UPDATE YuTang SET BeiZhu = ?"), {old.BeiZhu.str()});
-    EXPECT_EQ(db.UpdateYuTang(old, fits), 1);
-    auto changed = arrived(3);
-    ASSERT_EQ(changed->entries().size(), 1u);
-    EXPECT_EQ(changed->second<CYuTang>().BeiZhu, fits.BeiZhu);
+    CYuTang now = old;
+    now.BeiZhu = QString(decltype(now.BeiZhu)::maxLength, QChar(2));
+    now.XinYu = 7;
+    ASSERT_EQ(db.UpdateYuTang(old, now), 1);
+    EXPECT_LT(received.empty() ? 0 : received.back().second.size(), 200);
+    const std::optional<CYuTang> arrived = readBack<CYuTang>(2);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(*arrived == now);
+    EXPECT_EQ(arrived->XinYu, 7); // the one field the buyer equality leaves out
+    EXPECT_EQ(arrived->BeiZhu, now.BeiZhu);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -370,7 +342,7 @@ TEST_P(PublishingTest, AChangeOfARowAnotherClientChangedIsNotPublished)
     ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
     processEventsFor(100);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(arrived(2)->entries()[0].message, WM_WEIXIN_ADD);
+    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
 }
 
 QUORVANE_ON_EVERY_BACKEND(PublishingTest);
