@@ -29,7 +29,6 @@ const QString kXid = QStringLiteral("xid");
 const QString kBatch = QStringLiteral("batch");
 const QString kFirst = QStringLiteral("first");
 const QString kLast = QStringLiteral("last");
-const QString kCount = QStringLiteral("count");
 
 std::optional<qint32> integerOf(const QJsonValue& value)
 {
@@ -92,7 +91,7 @@ QByteArray encode(const ChangeMessage& change)
             first = batch->buyers.first().YuTangId;
             last = batch->buyers.last().YuTangId;
         }
-        const QJsonObject range{{kFirst, first}, {kLast, last}, {kCount, int(batch->buyers.size())}};
+        const QJsonObject range{{kFirst, first}, {kLast, last}};
         return notice(WM_YUTANG_ADD_BATCH, kBatch, range);
     }
     const qint32 id = std::visit(
@@ -133,11 +132,10 @@ std::optional<Received> decode(const QByteArray& payload, qint32 account, const 
         const QJsonObject range = object.value(kBatch).toObject();
         const std::optional<qint32> first = integerOf(range.value(kFirst));
         const std::optional<qint32> last = integerOf(range.value(kLast));
-        const std::optional<qint32> count = integerOf(range.value(kCount));
-        if (!first || !last || !count || *count < 0)
+        if (!first || !last)
             return refuse(why, "a batch without its range");
         received.id = *first;
-        received.buyers = Received::BuyerRange{*first, *last, *count};
+        received.buyers = Received::BuyerRange{*first, *last};
     } else if (isRowChange(*message)) {
         const std::optional<qint32> id = integerOf(object.value(kId));
         if (!id)

@@ -46,7 +46,6 @@ struct Received {
     struct BuyerRange {
         qint32 first;
         qint32 last;
-        qint32 count;
     };
     std::optional<BuyerRange> buyers;
     // The transaction that made the change, when the text names it.

@@ -51,7 +51,7 @@ std::optional<PeerRow> read(DatabaseConnection& connection, qint32 account, cons
     if (notice.buyers) {
         const PeerChange::Received::BuyerRange range = *notice.buyers;
         const std::optional<YuTangList> buyers = BuyerBatch::read(connection, account, range.first, range.last);
-        if (!buyers || buyers->size() != range.count)
+        if (!buyers)
             return std::nullopt;
         return PeerRow{BuyersNow{*buyers}, notice.xid};
     }

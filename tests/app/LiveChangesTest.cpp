@@ -228,13 +228,12 @@ QString forgedNotice(int message, qint32 id)
         .arg(id);
 }
 
-QString forgedBatch(qint32 first, qint32 last, qint32 count)
+QString forgedBatch(qint32 first, qint32 last)
 {
-    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"batch":{"first":%3,"last":%4,"count":%5}})")
+    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"batch":{"first":%3,"last":%4}})")
         .arg(WM_YUTANG_ADD_BATCH)
         .arg(first)
-        .arg(last)
-        .arg(count);
+        .arg(last);
 }
 
 TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotConfirm)
@@ -294,7 +293,7 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     }
     const qint32 ownBuyer = a.buyers[0].YuTangId;
     const qint32 othersBuyer = tables[0].others;
-    notices << forgedBatch(ownBuyer, ownBuyer, 1) << forgedBatch(othersBuyer + 100000, othersBuyer + 100000, 0);
+    notices << forgedBatch(ownBuyer, ownBuyer) << forgedBatch(othersBuyer, othersBuyer + 100000);
     for (const QString& notice : notices)
         sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
     // The reserved updates of groups and phrases are refused unread, and so would be any
@@ -321,17 +320,6 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     ASSERT_EQ(b.weixins.size(), 2);
     EXPECT_EQ(b.weixins[1].WeiXin, QStringLiteral("别家小号"));
     EXPECT_EQ(b.changes, changesBefore + 4);
-}
-
-TEST_P(LiveChangesTest, AForgedBatchThatCountsMoreBuyersThanItsRangeHoldsSaysThatChangesWereMissed)
-{
-    CShuJuKu db;
-    ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("买家甲"))), 1);
-    expectInStep();
-    const qint32 own = a.buyers[0].YuTangId;
-    sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), forgedBatch(own, own, 2)});
-    ASSERT_TRUE(processEventsUntil([&] { return b.missed == 1; }));
-    EXPECT_EQ(contents(b), contents(a));
 }
 
 TEST_P(LiveChangesTest, ADroppedListeningConnectionRecoversAndSaysOnceThatChangesWereMissed)

@@ -172,7 +172,6 @@ TEST_P(BuyerImportTest, ABatchTravelsToOtherClientsAsItsRangeAndIsReadThere)
         PeerChange::decode(text, kOwner, QStringLiteral("another client"), nullptr);
     ASSERT_TRUE(received && received->buyers);
     EXPECT_EQ(received->message, WM_YUTANG_ADD_BATCH);
-    EXPECT_EQ(received->buyers->count, 4);
     const std::optional<PeerRow> read = PeerRows::read(db.connection(), kOwner, *received);
     ASSERT_TRUE(read);
     EXPECT_EQ(std::get<BuyersNow>(read->state).buyers, stored);

@@ -121,7 +121,7 @@ TEST_F(PeerChangeTest, ANoticeNamesTheMessageAndTheRowAndCarriesNothingOfTheReco
     }
 }
 
-TEST_F(PeerChangeTest, ABatchOfBuyersIsNamedByTheRangeOfItsIdsAndItsSize)
+TEST_F(PeerChangeTest, ABatchOfBuyersIsNamedByTheRangeOfItsIds)
 {
     CYuTang first = fullBuyer();
     CYuTang last = first;
@@ -133,7 +133,6 @@ TEST_F(PeerChangeTest, ABatchOfBuyersIsNamedByTheRangeOfItsIdsAndItsSize)
     EXPECT_EQ(received->message, WM_YUTANG_ADD_BATCH);
     EXPECT_EQ(received->buyers->first, 41);
     EXPECT_EQ(received->buyers->last, 60);
-    EXPECT_EQ(received->buyers->count, 2);
 }
 
 TEST_F(PeerChangeTest, MalformedForeignAndUnknownNoticesAreRefused)
@@ -169,8 +168,8 @@ TEST_F(PeerChangeTest, MalformedForeignAndUnknownNoticesAreRefused)
         {"fractional id", edited(QStringLiteral("\"id\":7"), QStringLiteral("\"id\":7.5"))},
         {"id out of range", edited(QStringLiteral("\"id\":7"), QStringLiteral("\"id\":4294967296"))},
         {"batch without range", withMessage(WM_YUTANG_ADD_BATCH)},
-        {"batch with negative count",
-         QStringLiteral(R"({"client":"x","account":1,"message":%1,"batch":{"first":1,"last":2,"count":-1}})")
+        {"batch without its last id",
+         QStringLiteral(R"({"client":"x","account":1,"message":%1,"batch":{"first":1}})")
              .arg(WM_YUTANG_ADD_BATCH)
              .toUtf8()},
         {"too long", good + QByteArray(PeerChange::kPayloadLimit, ' ')},

@@ -22,10 +22,10 @@ PeerChange::Received noticeOf(int message, qint32 id)
     return notice;
 }
 
-PeerChange::Received batchOf(qint32 first, qint32 last, qint32 count)
+PeerChange::Received batchOf(qint32 first, qint32 last)
 {
     PeerChange::Received notice = noticeOf(WM_YUTANG_ADD_BATCH, first);
-    notice.buyers = PeerChange::Received::BuyerRange{first, last, count};
+    notice.buyers = PeerChange::Received::BuyerRange{first, last};
     return notice;
 }
 
@@ -94,19 +94,18 @@ TEST_P(PeerRowTest, EveryTableIsReadByIdAmongTheAccountsRowsOnly)
     expectReadBackOfTheOwnersRowOnly(phrase, {WM_DUANYU_ADD, WM_DUANYU_DELETE});
 }
 
-TEST_P(PeerRowTest, ABatchIsReadInItsRangeAndOnlyWhenItHoldsAsManyBuyersAsCounted)
+TEST_P(PeerRowTest, ABatchIsReadInItsRangeAmongTheAccountsBuyersOnly)
 {
     const qint32 first = storeStraight(Sample::buyer(QStringLiteral("甲")));
     storeStraight(Sample::buyer(QStringLiteral("别家")), kOther);
     const qint32 last = storeStraight(Sample::buyer(QStringLiteral("乙")));
     CShuJuKu connection;
-    const std::optional<PeerRow> read = PeerRows::read(connection.connection(), kOwner, batchOf(first, last, 2));
+    const std::optional<PeerRow> read = PeerRows::read(connection.connection(), kOwner, batchOf(first, last));
     ASSERT_TRUE(read);
     const BuyersNow& batch = std::get<BuyersNow>(read->state);
     ASSERT_EQ(batch.buyers.size(), 2);
     EXPECT_EQ(batch.buyers[0].WangWang, QStringLiteral("甲"));
     EXPECT_EQ(batch.buyers[1].WangWang, QStringLiteral("乙"));
-    EXPECT_FALSE(PeerRows::read(connection.connection(), kOwner, batchOf(first, last, 3)));
 }
 
 TEST_P(PeerRowTest, ARowThatCannotBeReadIsNoRow)
