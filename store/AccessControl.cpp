@@ -214,6 +214,9 @@ std::optional<QString> install(DatabaseConnection& connection)
         QStringLiteral("CREATE TABLE IF NOT EXISTS AccountRole (SortId integer PRIMARY KEY, RoleName text NOT NULL "
                        "UNIQUE)"),
         QStringLiteral("REVOKE ALL ON TABLE AccountRole FROM PUBLIC"),
+        // Objects an operator could create beside the tables would be found by the
+        // functions that run as the owner.
+        QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(*schema),
     };
     statements << functionStatements(*schema) << policyStatements() << grantStatements(*schema);
     return inTransaction(connection, statements);

@@ -73,11 +73,16 @@ protected:
     {
         CShuJuKu db;
         QSqlQuery query(db.connection().database());
-        query.prepare(statement);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        if (!query.exec())
-            return {{}, query.lastError().databaseText()};
+        // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
+        bool ok = values.isEmpty() && query.exec(statement);
+        if (!values.isEmpty()) {
+            query.prepare(statement);
+            for (const QVariant& v : values)
+                query.addBindValue(v);
+            ok = query.exec();
+        }
+        if (!ok)
+            return {{}, query.lastError().text()};
         QStringList rows;
         while (query.next())
             rows << query.value(0).toString();
@@ -188,6 +193,9 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
                         .second.contains(QLatin1String("permission denied")));
     }
     EXPECT_TRUE(asCurrent(QStringLiteral("UPDATE YongHu SET XingMing = 'x'")).second.contains(
+        QLatin1String("permission denied")));
+    // Nothing of its own beside the tables, where the owner's functions would find it.
+    EXPECT_TRUE(asCurrent(QStringLiteral("CREATE TABLE Extra (x integer)")).second.contains(
         QLatin1String("permission denied")));
 
     database.makeCurrent();
