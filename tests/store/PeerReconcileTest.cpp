@@ -1,6 +1,7 @@
 #include "store/PeerReconcile.h"
 
 #include "store/RecordTables.h"
+#include "tests/support/RecordFields.h"
 #include "tests/support/SampleRecords.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@ namespace {
 
 // A change as one comparable line: its message, then every field of the record and of
 // its new values; a batch lists its buyers' ids.
-template <typename Record>
-QString fieldsOf(const Record& record)
-{
-    QStringList values;
-    for (const FieldMap<Record>& f : recordTable<Record>().fields)
-        values << f.bind(record).toString();
-    return values.join(u'|');
-}
-
 QString describe(const std::optional<ChangeMessage>& change)
 {
     if (!change)

@@ -1,17 +1,9 @@
 #include "store/PeerRow.h"
 
 #include "tests/support/OperationsFixture.h"
+#include "tests/support/RecordFields.h"
 
 namespace {
-
-template <typename Record>
-QString fieldsOf(const Record& record)
-{
-    QStringList values;
-    for (const FieldMap<Record>& f : recordTable<Record>().fields)
-        values << f.bind(record).toString();
-    return values.join(u'|');
-}
 
 PeerChange::Received noticeOf(int message, qint32 id)
 {
