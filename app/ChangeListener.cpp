@@ -1,7 +1,7 @@
 #include "app/ChangeListener.h"
 
-#include "platform/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
+#include "platform/HeldBackTexts.h"
 #include "store/DatabaseConnection.h"
 
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 #include "app/NoticeWatcher.h"
 
-#include "platform/HeldBackTexts.h"
 #include "app/ThreadJoin.h"
 #include "platform/BlockingCall.h"
+#include "platform/HeldBackTexts.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 
