@@ -17,22 +17,13 @@
 
 namespace {
 
-template <typename Record>
-QString columnList()
-{
-    QStringList columns;
-    for (const FieldMap<Record>& f : recordTable<Record>().fields)
-        columns << f.column;
-    return columns.join(QStringLiteral(", "));
-}
-
 // The account's rows of a table, with further conditions, in id order.
 template <typename Record>
 QString selectSql(const QString& condition)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4")
-        .arg(columnList<Record>(), t.table, condition, t.idColumn);
+        .arg(t.columnList(), t.table, condition, t.idColumn);
 }
 
 template <typename Record>
@@ -317,7 +308,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                             .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
                                  QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                 columnList<Record>()),
+                                 t.columnList()),
                         values);
     PublishedChange publication(m_connection); // see change()
     QString failure;
