@@ -108,7 +108,7 @@ void PsqlCopy(benchmark::State& state)
 }
 BENCHMARK(PsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void PostgresLoadAll(benchmark::State& state)
+void loadAll(benchmark::State& state, const ConnectionSettings& login)
 {
     if (!BenchServer::instance().ready) {
         state.SkipWithError("needs the test server (QUORVANE_TEST_PGHOST)");
@@ -117,7 +117,7 @@ void PostgresLoadAll(benchmark::State& state)
     double seconds = 0;
     qint64 buyers = 0;
     for (auto _ : state) {
-        CShuJuKu db;
+        CShuJuKu db(login);
         seconds += timed([&] { db.LoadAll(); });
         buyers = db.account.arrYuTang.size();
     }
@@ -125,6 +125,20 @@ void PostgresLoadAll(benchmark::State& state)
     state.counters["buyers"] = double(buyers);
     state.counters["x_copy"] = g_copySeconds > 0 ? seconds / g_copySeconds : 0;
 }
+
+// As the program loads: logged in as the account's role, under row-level security.
+void PostgresLoadAll(benchmark::State& state)
+{
+    loadAll(state, BenchServer::instance().account);
+}
 BENCHMARK(PostgresLoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same as the tables' owner, whom no policy applies to: what row-level security costs.
+void PostgresLoadAllAsOwner(benchmark::State& state)
+{
+    const BenchServer& server = BenchServer::instance();
+    loadAll(state, server.database ? server.database->settings() : ConnectionSettings());
+}
+BENCHMARK(PostgresLoadAllAsOwner)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
