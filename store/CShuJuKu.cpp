@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/SqlText.h"
+#include "store/PostgresRows.h"
 #include "store/SqliteRows.h"
 #include "store/Statement.h"
 
@@ -99,7 +100,7 @@ template <typename Record>
 void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
     into.clear();
-    if (loadFromSqlite(into, condition, values))
+    if (loadStraight(into, condition, values))
         return;
     ReadingStep step(m_connection, m_oneMoment);
     Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
@@ -127,20 +128,33 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
 }
 
 template <typename Record>
-bool CShuJuKu::loadFromSqlite(QList<Record>& into, const QString& condition, const QVariantList& values)
+bool CShuJuKu::loadStraight(QList<Record>& into, const QString& condition, const QVariantList& values)
 {
-    if (m_connection.backend() != Backend::Sqlite)
-        return false;
-    sqlite3* handle = sqliteHandle(m_connection.database());
-    if (!handle)
-        return false;
     QList<qint32> bound{g_nSortId};
     for (const QVariant& value : values)
         bound << value.toInt();
+    if (sqlite3* sqlite = m_connection.backend() == Backend::Sqlite ? sqliteHandle(m_connection.database()) : nullptr) {
+        readStraight<SqliteRows>(sqlite, into, condition, bound);
+        return true;
+    }
+    if (PGconn* postgres =
+            m_connection.backend() == Backend::Postgres ? postgresHandle(m_connection.database()) : nullptr) {
+        ReadingStep step(m_connection, m_oneMoment);
+        if (!readStraight<PostgresRows>(postgres, into, condition, bound))
+            step.failed();
+        return true;
+    }
+    return false;
+}
+
+template <typename Rows, typename Handle, typename Record>
+bool CShuJuKu::readStraight(Handle handle, QList<Record>& into, const QString& condition, const QList<qint32>& bound)
+{
     // Counting the rows on the index first costs a few per cent of reading them; a list
     // grown by doubling would cost more, and leave up to half of itself unused.
-    into.reserve(SqliteRows(handle, rowCountSql<Record>(condition), bound).firstInteger());
-    SqliteRows rows(handle, selectSql<Record>(condition), bound);
+    if constexpr (Rows::kCountsCheaply)
+        into.reserve(Rows(handle, rowCountSql<Record>(condition), bound).firstInteger());
+    Rows rows(handle, selectSql<Record>(condition), bound);
     bool read = rows.prepared();
     if (read) {
         tableStarted(recordTable<Record>().table);
@@ -151,7 +165,7 @@ bool CShuJuKu::loadFromSqlite(QList<Record>& into, const QString& condition, con
         m_connection.reportFailure(rows.error());
     }
     into.squeeze(); // only when rows came or went between the count and the read
-    return true;
+    return read;
 }
 
 template <typename Record>

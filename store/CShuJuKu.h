@@ -172,9 +172,13 @@ private:
     bool beginLoadMoment();
     template <typename Record>
     void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
-    // The same, straight through SQLite's own interface; false when there is no SQLite handle.
+    // The same, straight through SQLite's or libpq's own interface; false when the
+    // connection has no such handle.
     template <typename Record>
-    bool loadFromSqlite(QList<Record>& into, const QString& condition, const QVariantList& values);
+    bool loadStraight(QList<Record>& into, const QString& condition, const QVariantList& values);
+    // False when the table could not be read whole (the copy is then empty).
+    template <typename Rows, typename Handle, typename Record>
+    bool readStraight(Handle handle, QList<Record>& into, const QString& condition, const QList<qint32>& bound);
     template <typename Record>
     void loadFailed(QList<Record>& into);
     void tableStarted(const QString& table);

@@ -18,6 +18,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& db);
 // a NULL leaves the record's default.
 class SqliteRows {
 public:
+    // SQLite counts a table's rows on its index, cheaper than growing the list.
+    static constexpr bool kCountsCheaply = true;
+
     SqliteRows(sqlite3* db, const QString& sql, const QList<qint32>& values);
     ~SqliteRows();
     SqliteRows(const SqliteRows&) = delete;
