@@ -11,25 +11,15 @@ namespace SheetWriter {
 
 namespace {
 
-void appendLine(QByteArray& out, const QStringList& fields)
-{
-    QStringList escaped;
-    escaped.reserve(fields.size());
-    for (const QString& text : fields)
-        escaped << csvField(text);
-    out += escaped.join(u',').toUtf8();
-    out += "\r\n";
-}
-
 std::optional<QString> saveCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     QByteArray piece("\xEF\xBB\xBF");
-    appendLine(piece, header);
+    appendCsvLine(piece, header);
     for (const QStringList& row : rows) {
-        appendLine(piece, row);
+        appendCsvLine(piece, row);
         if (piece.size() >= (1 << 20)) {
             file.write(piece);
             piece.clear();
@@ -96,6 +86,16 @@ QString csvField(const QString& text)
     QString doubled = text;
     doubled.replace(u'"', QStringLiteral("\"\""));
     return u'"' + doubled + u'"';
+}
+
+void appendCsvLine(QByteArray& out, const QStringList& fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& text : fields)
+        escaped << csvField(text);
+    out += escaped.join(u',').toUtf8();
+    out += "\r\n";
 }
 
 std::optional<QString> save(const QString& path, const QStringList& header, const QList<QStringList>& rows,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,5 +21,8 @@ std::optional<QString> save(const QString& path, const QStringList& header, cons
 // A text as one CSV field: in double quotes, its own quotes doubled, when it holds a quote,
 // a comma or a line break; as it is otherwise.
 QString csvField(const QString& text);
+
+// Appends the fields as one CSV line in UTF-8, ended by CR LF.
+void appendCsvLine(QByteArray& out, const QStringList& fields);
 
 } // namespace SheetWriter

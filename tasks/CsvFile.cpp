@@ -1,5 +1,6 @@
 #include "tasks/CsvFile.h"
 
+#include "platform/SheetWriter.h"
 #include <QAbstractItemModel>
 #include <QSaveFile>
 
@@ -11,27 +12,7 @@ namespace {
 // of a million rows neither writes per field nor builds the whole file in memory.
 constexpr qsizetype kPieceBytes = 1 << 20;
 
-void appendLine(QByteArray& piece, const QStringList& fields)
-{
-    QStringList escaped;
-    escaped.reserve(fields.size());
-    for (const QString& text : fields)
-        escaped << field(text);
-    piece += escaped.join(u',').toUtf8();
-    piece += "\r\n";
-}
-
 } // namespace
-
-QString field(const QString& text)
-{
-    const bool quoted = text.contains(u'"') || text.contains(u',') || text.contains(u'\n') || text.contains(u'\r');
-    if (!quoted)
-        return text;
-    QString doubled = text;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
-}
 
 void write(QIODevice& out, const QAbstractItemModel& model)
 {
@@ -40,12 +21,12 @@ void write(QIODevice& out, const QAbstractItemModel& model)
     QStringList fields;
     for (int c = 0; c < columns; ++c)
         fields << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    appendLine(piece, fields);
+    SheetWriter::appendCsvLine(piece, fields);
     for (int row = 0; row < model.rowCount(); ++row) {
         fields.clear();
         for (int c = 0; c < columns; ++c)
             fields << model.index(row, c).data().toString();
-        appendLine(piece, fields);
+        SheetWriter::appendCsvLine(piece, fields);
         if (piece.size() >= kPieceBytes) {
             out.write(piece);
             piece.clear();

@@ -13,10 +13,6 @@ class QIODevice;
 // the column titles first, then each row as the list shows it, lines ended by CR LF.
 namespace CsvFile {
 
-// A text as one field: in double quotes, its own quotes doubled, when it holds a quote, a
-// comma or a line break; as it is otherwise.
-QString field(const QString& text);
-
 void write(QIODevice& out, const QAbstractItemModel& model);
 
 // The column titles and the rows as the list shows them, for other file kinds.

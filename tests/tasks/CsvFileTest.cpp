@@ -1,5 +1,6 @@
 #include "tasks/CsvFile.h"
 
+#include "platform/SheetWriter.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QBuffer>
@@ -25,7 +26,7 @@ TEST(CsvFileTest, AFieldIsQuotedOnlyWhenItHoldsAQuoteACommaOrALineBreak)
         {QStringLiteral("上\r\n下"), QStringLiteral("\"上\r\n下\"")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CsvFile::field(c.text), c.field) << c.text.toStdString();
+        EXPECT_EQ(SheetWriter::csvField(c.text), c.field) << c.text.toStdString();
 }
 
 // A list of two columns and two rows, one with a comma and a quote.
