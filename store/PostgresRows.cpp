@@ -97,9 +97,9 @@ qint64 PostgresRows::firstInteger()
 
 void PostgresRows::appendText(const char* utf8, int bytes)
 {
-    // UTF-16 never takes more code units than UTF-8 takes bytes.
-    m_utf16.resize(size_t(bytes));
+    // The decoder may use all the room it asks for, which is more than the UTF-16 result.
     QStringDecoder decoder(QStringDecoder::Utf8);
+    m_utf16.resize(size_t(decoder.requiredSpace(bytes)));
     const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_utf16.data()), QByteArrayView(utf8, bytes));
     m_utf16.resize(size_t(end - reinterpret_cast<const QChar*>(m_utf16.data())));
 }
