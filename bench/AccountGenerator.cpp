@@ -231,6 +231,10 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
 
         if (!tx.exec(QStringLiteral("COMMIT")))
             throw std::runtime_error(tx.lastError().text().toStdString());
+        // PostgreSQL's autovacuum gathers the statistics of so many new rows within a minute;
+        // a benchmark that reads at once would otherwise measure plans made without them.
+        if (backend == Backend::Postgres && !tx.exec(QStringLiteral("ANALYZE")))
+            throw std::runtime_error(tx.lastError().text().toStdString());
         return {sortId, accountName};
     } catch (const std::exception& e) {
         tx.exec(QStringLiteral("ROLLBACK"));

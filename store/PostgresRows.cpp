@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QVariant>
 #include <cstring>
+#include <utility>
 
 PGconn* postgresHandle(const QSqlDatabase& db)
 {
@@ -19,20 +20,38 @@ PGconn* postgresHandle(const QSqlDatabase& db)
 
 namespace {
 
-// libpq numbers its placeholders ($1, $2, ...) where the store's statements write "?";
-// the statements are the store's own, with no "?" inside a literal.
-QByteArray numberedPlaceholders(const QString& sql)
+// COPY takes no parameters: the values travel as settings of the session, bound as
+// parameters of set_config, and the copied query reads them back where it had "?".
+constexpr const char* kValueSetting = "quorvane.load_value_";
+
+QByteArray setValuesSql(qsizetype count)
 {
-    QByteArray numbered;
+    QByteArray sql = "SELECT ";
+    for (qsizetype n = 1; n <= count; ++n)
+        sql += (n > 1 ? ", " : "") + QByteArray("set_config('") + kValueSetting + QByteArray::number(n) + "', $" +
+               QByteArray::number(n) + ", false)";
+    return sql;
+}
+
+// The store's statements write no "?" inside a literal.
+QByteArray copySql(const QString& sql)
+{
+    QByteArray copy = "COPY (";
     int next = 0;
     for (const char c : sql.toUtf8()) {
         if (c == '?')
-            numbered += '$' + QByteArray::number(++next);
+            copy += "CAST(current_setting('" + QByteArray(kValueSetting) + QByteArray::number(++next) +
+                    "') AS INTEGER)";
         else
-            numbered += c;
+            copy += c;
     }
-    return numbered;
+    return copy + ") TO STDOUT (FORMAT binary)";
 }
+
+// What a binary COPY stream starts with: its signature, flags and the length of an
+// extension that follows.
+constexpr char kSignature[] = "PGCOPY\n\377\r\n";
+constexpr qsizetype kSignatureSize = sizeof(kSignature); // with its zero byte
 
 } // namespace
 
@@ -46,53 +65,97 @@ PostgresRows::PostgresRows(PGconn* connection, const QString& sql, const QList<q
         texts.push_back(QByteArray::number(value));
         parameters.push_back(texts.back().constData());
     }
-    // Parameters in text, results in binary: integers arrive as four bytes, texts as their
-    // UTF-8 bytes.
-    m_sent = PQsendQueryParams(m_connection, numberedPlaceholders(sql).constData(), int(parameters.size()), nullptr,
-                               parameters.data(), nullptr, nullptr, 1) == 1 &&
-             PQsetSingleRowMode(m_connection) == 1;
-    if (!m_sent)
-        m_error = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+    if (!values.isEmpty()) {
+        PGresult* set = PQexecParams(m_connection, setValuesSql(values.size()).constData(), int(parameters.size()),
+                                     nullptr, parameters.data(), nullptr, nullptr, 0);
+        const bool done = PQresultStatus(set) == PGRES_TUPLES_OK;
+        if (!done)
+            fail(QString::fromUtf8(set ? PQresultErrorMessage(set) : PQerrorMessage(m_connection)));
+        PQclear(set);
+        if (!done)
+            return;
+    }
+    PGresult* copy = PQexec(m_connection, copySql(sql).constData());
+    m_copying = PQresultStatus(copy) == PGRES_COPY_OUT;
+    if (!m_copying)
+        fail(QString::fromUtf8(copy ? PQresultErrorMessage(copy) : PQerrorMessage(m_connection)));
+    PQclear(copy);
 }
 
 PostgresRows::~PostgresRows()
 {
-    PQclear(m_row);
-    if (!m_sent)
-        return;
-    while (PGresult* rest = PQgetResult(m_connection))
-        PQclear(rest);
+    while (m_copying)
+        nextRow();
+    PQfreemem(m_message);
 }
 
-PGresult* PostgresRows::nextRow()
+void PostgresRows::fail(const QString& why)
 {
-    PQclear(m_row);
-    m_row = nullptr;
-    if (!m_sent || !m_error.isEmpty())
-        return nullptr;
-    PGresult* result = PQgetResult(m_connection);
-    if (!result)
-        return nullptr;
-    switch (PQresultStatus(result)) {
-    case PGRES_SINGLE_TUPLE:
-        m_row = result;
-        return m_row;
-    case PGRES_TUPLES_OK: // the end of the rows
-        PQclear(result);
-        return nullptr;
-    default:
-        m_error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
-        return nullptr;
+    if (m_error.isEmpty())
+        m_error = why.trimmed();
+}
+
+bool PostgresRows::nextRow()
+{
+    PQfreemem(m_message);
+    m_message = nullptr;
+    if (!m_copying)
+        return false;
+    const int size = PQgetCopyData(m_connection, &m_message, 0);
+    if (size < 0) {
+        finish();
+        return false;
     }
+    if (!m_error.isEmpty())
+        return false; // the rest of a failed read is only drained
+    const char* at = m_message;
+    const char* const end = m_message + size;
+    const auto take = [&](qsizetype bytes) -> const char* {
+        if (bytes < 0 || end - at < bytes)
+            return nullptr;
+        return std::exchange(at, at + bytes);
+    };
+    const auto unreadable = [&] {
+        fail(QStringLiteral("the server sent a row that cannot be read"));
+        return false;
+    };
+    if (!m_headerRead) {
+        const char* signature = take(kSignatureSize);
+        const char* flagsThenExtension = take(8);
+        if (!signature || std::memcmp(signature, kSignature, size_t(kSignatureSize)) != 0 || !flagsThenExtension ||
+            !take(qFromBigEndian<qint32>(flagsThenExtension + 4)))
+            return unreadable();
+        m_headerRead = true;
+        if (at == end)
+            return nextRow();
+    }
+    const char* count = take(2);
+    if (!count)
+        return unreadable();
+    const qint16 fields = qFromBigEndian<qint16>(count);
+    if (fields < 0)
+        return nextRow(); // the trailer: what follows is the server's verdict
+    m_fields.clear();
+    for (qint16 n = 0; n < fields; ++n) {
+        const char* length = take(4);
+        if (!length)
+            return unreadable();
+        Field field{nullptr, qFromBigEndian<qint32>(length)};
+        if (field.length >= 0 && !(field.data = take(field.length)))
+            return unreadable();
+        m_fields.push_back(field);
+    }
+    return true;
 }
 
-qint64 PostgresRows::firstInteger()
+void PostgresRows::finish()
 {
-    PGresult* row = nextRow();
-    if (!row || PQgetisnull(row, 0, 0) || PQgetlength(row, 0, 0) != 8)
-        return 0;
-    return qFromBigEndian<qint64>(PQgetvalue(row, 0, 0));
+    m_copying = false;
+    while (PGresult* result = PQgetResult(m_connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            fail(QString::fromUtf8(PQresultErrorMessage(result)));
+        PQclear(result);
+    }
 }
 
 void PostgresRows::appendText(const char* utf8, int bytes)

@@ -13,27 +13,25 @@
 // The libpq connection under an open connection of the Qt driver; null on another backend.
 PGconn* postgresHandle(const QSqlDatabase& db);
 
-// One query read straight through libpq into records, row by row in binary form: a loader
-// of a million rows would otherwise spend most of its time on a QVariant per value and a
-// QString per text. The query selects the record's columns in the order of its record
-// table (integers as INTEGER); its values, bound as parameters, are integers. Texts go into
-// a TextArena and are cut to their field as every writer cuts them; a NULL leaves the
-// record's default.
+// One query read straight through libpq into records, streamed by the server as a binary
+// COPY: a loader of a million rows would otherwise spend most of its time on a QVariant per
+// value and a QString per text, or on a result per row. The query selects the record's
+// columns in the order of its record table (integers as INTEGER); its values are integers.
+// Texts go into a TextArena and are cut to their field as every writer cuts them; a NULL
+// leaves the record's default.
 class PostgresRows {
 public:
     // A count on the server reads the rows once more: cheaper to grow the list.
     static constexpr bool kCountsCheaply = false;
 
     PostgresRows(PGconn* connection, const QString& sql, const QList<qint32>& values);
-    // Reads what is left of the answer, so the connection is free for the next statement.
+    // Reads what is left of the stream, so the connection is free for the next statement.
     ~PostgresRows();
     PostgresRows(const PostgresRows&) = delete;
     PostgresRows& operator=(const PostgresRows&) = delete;
 
-    bool prepared() const { return m_sent; }
-    // The integer (a count) in the first column of the first row, 0 when there is none.
-    qint64 firstInteger();
-    // The server's words for why the statement failed.
+    bool prepared() const { return m_copying; }
+    // The server's words, or the reader's, for why the rows could not be read.
     QString error() const { return m_error; }
 
     // Appends every row to into, calling rowRead after each; false when the statement
@@ -42,13 +40,23 @@ public:
     bool readInto(QList<Record>& into, TextArena& texts, RowRead rowRead);
 
 private:
-    // The next row, or null at the end or on failure; owned by this reader until the next.
-    PGresult* nextRow();
+    struct Field {
+        const char* data;
+        qint32 length; // -1: NULL
+    };
+
+    // Splits the stream's next row into m_fields; false at the end or on failure.
+    bool nextRow();
+    // Ends the stream, taking the server's verdict on the statement.
+    void finish();
+    void fail(const QString& why);
     void appendText(const char* utf8, int bytes);
 
     PGconn* m_connection;
-    PGresult* m_row = nullptr;
-    bool m_sent = false;
+    bool m_copying = false;
+    bool m_headerRead = false;
+    char* m_message = nullptr; // the row's message, as libpq hands it over
+    std::vector<Field> m_fields;
     QString m_error;
     std::vector<char16_t> m_utf16; // a text on its way from UTF-8 into the arena
 };
@@ -57,20 +65,23 @@ template <typename Record, typename RowRead>
 bool PostgresRows::readInto(QList<Record>& into, TextArena& texts, RowRead rowRead)
 {
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
-    while (PGresult* row = nextRow()) {
+    while (nextRow()) {
         Record& record = into.emplace_back();
-        const int columns = std::min(int(fields.size()), PQnfields(row));
-        for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(row, 0, c))
+        const size_t columns = std::min(fields.size(), m_fields.size());
+        for (size_t c = 0; c < columns; ++c) {
+            const Field& value = m_fields[c];
+            if (value.length < 0)
                 continue;
-            const FieldMap<Record>& f = fields[size_t(c)];
-            const char* value = PQgetvalue(row, 0, c);
-            if (f.setInt) {
-                f.setInt(record, qFromBigEndian<qint32>(value));
+            const FieldMap<Record>& f = fields[c];
+            if (!f.setInt) {
+                appendText(value.data, value.length);
+                f.setText(record, texts.text(m_utf16.data(),
+                                             keptLength(m_utf16.data(), qsizetype(m_utf16.size()), f.maxLength)));
+            } else if (value.length == sizeof(qint32)) {
+                f.setInt(record, qFromBigEndian<qint32>(value.data));
             } else {
-                appendText(value, PQgetlength(row, 0, c));
-                f.setText(record, texts.text(m_utf16.data(), keptLength(m_utf16.data(), qsizetype(m_utf16.size()),
-                                                                        f.maxLength)));
+                fail(QStringLiteral("column %1 of %2 is not an integer").arg(c + 1).arg(recordTable<Record>().table));
+                return false;
             }
         }
         rowRead();

@@ -127,8 +127,7 @@ TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTabl
 {
     addShops(3);
     // The shops become a view whose third row fails only when it is read: the rows come in
-    // id order without a sort, so SQLite has handed out the first two by then. (The
-    // PostgreSQL driver fetches all rows with the statement, which then fails as a whole.)
+    // id order without a sort, so the first two have been handed out by then.
     sql(QStringLiteral("ALTER TABLE DianPu RENAME TO DianPuRows"));
     if (GetParam() == Backend::Postgres) {
         sql(QStringLiteral("CREATE VIEW DianPu AS SELECT DianPuId, SortId, CASE WHEN DianPuId < 3 THEN DianPu ELSE "
@@ -145,6 +144,31 @@ TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTabl
     EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].isEmpty());
+
+    // The failed read leaves nothing half done on the connection.
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    db.LoadWeiXin();
+    ASSERT_EQ(db.account.arrWeiXin.size(), 1);
+    EXPECT_EQ(db.account.arrWeiXin[0].WeiXin.str(), QStringLiteral("小号"));
+}
+
+TEST_P(LoaderTest, AColumnTheServerSendsWiderThanAnIntegerFailsItsTableAndLeavesTheConnectionFree)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "SQLite hands every integer over at any width";
+    addShops(2);
+    sql(QStringLiteral("ALTER TABLE DianPu RENAME TO DianPuRows"));
+    sql(QStringLiteral("CREATE VIEW DianPu AS SELECT CAST(DianPuId AS BIGINT) AS DianPuId, SortId, DianPu "
+                       "FROM DianPuRows"));
+    CShuJuKu db;
+    db.LoadAll();
+    EXPECT_TRUE(db.account.arrDianPu.isEmpty());
+    EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
+    ASSERT_EQ(prompter.shown().size(), 1);
+
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    db.LoadWeiXin();
+    EXPECT_EQ(db.account.arrWeiXin.size(), 1);
 }
 
 TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
