@@ -40,9 +40,9 @@ struct BenchDatabase {
     }
 };
 
-double g_rawLoadSeconds = 0;   // per iteration, from the baseline
+double g_rawLoadSeconds = 0;    // per iteration, from the baseline
 double g_rawLoadCpuSeconds = 0; // the same in processor time
-double g_rawInsertSeconds = 0; // per iteration, from the baseline
+double g_rawInsertSeconds = 0;  // per iteration, from the baseline
 
 // Baseline: the rows LoadAll reads, read with the SQLite C API.
 void RawSqliteLoadAll(benchmark::State& state)
@@ -60,9 +60,10 @@ void RawSqliteLoadAll(benchmark::State& state)
 BENCHMARK(RawSqliteLoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Bytes of the integers and texts (UTF-16) of everything loaded.
-template <typename Record>
-qint64 dataBytes(const QList<Record>& records)
+template <typename List>
+qint64 dataBytes(const List& records)
 {
+    using Record = typename List::value_type;
     static_assert(sizeof(FixedText<2>) == sizeof(QString));
     qint64 bytes = 0;
     for (const Record& r : records) {

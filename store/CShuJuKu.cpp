@@ -4,12 +4,12 @@
 #include "store/BuyerCodes.h"
 #include "store/ChangeSink.h"
 #include "store/PeerChange.h"
+#include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/SqlText.h"
-#include "store/PostgresRows.h"
 #include "store/SqliteRows.h"
 #include "store/Statement.h"
 
@@ -96,9 +96,10 @@ CShuJuKu::CShuJuKu(const ConnectionSettings& settings)
         SchemaCheck::runIfDeferred(m_connection);
 }
 
-template <typename Record>
-void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVariantList& values)
+template <typename List>
+void CShuJuKu::load(List& into, const QString& condition, const QVariantList& values)
 {
+    using Record = typename List::value_type;
     into.clear();
     if (loadStraight(into, condition, values))
         return;
@@ -127,8 +128,8 @@ void CShuJuKu::load(QList<Record>& into, const QString& condition, const QVarian
     into.squeeze();
 }
 
-template <typename Record>
-bool CShuJuKu::loadStraight(QList<Record>& into, const QString& condition, const QVariantList& values)
+template <typename List>
+bool CShuJuKu::loadStraight(List& into, const QString& condition, const QVariantList& values)
 {
     QList<qint32> bound{g_nSortId};
     for (const QVariant& value : values)
@@ -147,9 +148,10 @@ bool CShuJuKu::loadStraight(QList<Record>& into, const QString& condition, const
     return false;
 }
 
-template <typename Rows, typename Handle, typename Record>
-bool CShuJuKu::readStraight(Handle handle, QList<Record>& into, const QString& condition, const QList<qint32>& bound)
+template <typename Rows, typename Handle, typename List>
+bool CShuJuKu::readStraight(Handle handle, List& into, const QString& condition, const QList<qint32>& bound)
 {
+    using Record = typename List::value_type;
     // Counting the rows on the index first costs a few per cent of reading them; a list
     // grown by doubling would cost more, and leave up to half of itself unused.
     if constexpr (Rows::kCountsCheaply)
@@ -168,9 +170,10 @@ bool CShuJuKu::readStraight(Handle handle, QList<Record>& into, const QString& c
     return read;
 }
 
-template <typename Record>
-void CShuJuKu::loadFailed(QList<Record>& into)
+template <typename List>
+void CShuJuKu::loadFailed(List& into)
 {
+    using Record = typename List::value_type;
     into.clear();
     if (!m_failedTable)
         m_failedTable = recordTable<Record>().table;
@@ -397,9 +400,10 @@ std::pair<QString, QVariantList> equals(const QString& column, const QVariant& v
 // client meanwhile would leave the row naming none.
 CShuJuKu::WriteRule CShuJuKu::gone(const QString& table, const QString& idColumn, qint32 id, int answer)
 {
-    return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE SortId = ? AND %2 = ?)").arg(table, idColumn),
-            {g_nSortId, id},
-            answer};
+    return {
+        QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE SortId = ? AND %2 = ?)").arg(table, idColumn),
+        {g_nSortId, id},
+        answer};
 }
 
 int CShuJuKu::AddDianPu(const QString& name)
@@ -407,30 +411,30 @@ int CShuJuKu::AddDianPu(const QString& name)
     CDianPu shop;
     shop.DianPu = name;
     // Every window keeps the tasks of ten shop positions; an eleventh shop would have none.
-    return insert(shop, {QStringLiteral("添加店铺"), false, {}},
-                  {{QStringLiteral("SELECT 1 WHERE (SELECT COUNT(*) FROM DianPu WHERE SortId = ?) >= ?"),
-                    {g_nSortId, kShopPositions},
-                    kRefusedTenShops},
-                   rowExists(QStringLiteral("DianPu"), {equals(QStringLiteral("DianPu"), sqlText(name))},
-                             kRefusedTaken)});
+    return insert(
+        shop, {QStringLiteral("添加店铺"), false, {}},
+        {{QStringLiteral("SELECT 1 WHERE (SELECT COUNT(*) FROM DianPu WHERE SortId = ?) >= ?"),
+          {g_nSortId, kShopPositions},
+          kRefusedTenShops},
+         rowExists(QStringLiteral("DianPu"), {equals(QStringLiteral("DianPu"), sqlText(name))}, kRefusedTaken)});
 }
 
 int CShuJuKu::AddFenZu(const QString& name)
 {
     CFenZu group;
     group.FenZu = name;
-    return insert(group, {QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")},
-                  {rowExists(QStringLiteral("FenZu"), {equals(QStringLiteral("FenZu"), sqlText(name))},
-                             kRefusedTaken)});
+    return insert(
+        group, {QStringLiteral("添加分组"), false, QStringLiteral("添加成功：重新获取分组失败")},
+        {rowExists(QStringLiteral("FenZu"), {equals(QStringLiteral("FenZu"), sqlText(name))}, kRefusedTaken)});
 }
 
 int CShuJuKu::AddWeiXin(const QString& name)
 {
     CGuiShuWeiXin weixin;
     weixin.WeiXin = name;
-    return insert(weixin, {QStringLiteral("添加微信"), false, {}},
-                  {rowExists(QStringLiteral("WeiXin"), {equals(QStringLiteral("WeiXin"), sqlText(name))},
-                             kRefusedTaken)});
+    return insert(
+        weixin, {QStringLiteral("添加微信"), false, {}},
+        {rowExists(QStringLiteral("WeiXin"), {equals(QStringLiteral("WeiXin"), sqlText(name))}, kRefusedTaken)});
 }
 
 int CShuJuKu::AddGuanJianZi(const CGuanJianZi& keyword)
@@ -495,10 +499,10 @@ int CShuJuKu::AddYuTang(const CYuTang& buyer)
     WriteRules rules = ownerThere(buyer);
     // Some buyer's WangWang is the new WangWang or the new WeChat number; buyers' own
     // WeChat numbers do not count, two buyers may share one.
-    rules.push_back(rowExists(QStringLiteral("YuTang"),
-                              {{QStringLiteral("(WangWang = ? OR WangWang = ?)"),
-                                {sqlText(buyer.WangWang), sqlText(buyer.WeiXin)}}},
-                              kRefusedTaken));
+    rules.push_back(rowExists(
+        QStringLiteral("YuTang"),
+        {{QStringLiteral("(WangWang = ? OR WangWang = ?)"), {sqlText(buyer.WangWang), sqlText(buyer.WeiXin)}}},
+        kRefusedTaken));
     return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")}, rules);
 }
 
@@ -613,13 +617,14 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
     // The task keeps its buyer.
     CRenWu changed = now;
     changed.YuMiaoId = old.YuMiaoId;
-    return update(old, now,
-                  {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
-                   QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
-                   QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-                  QStringLiteral("修改任务"),
-                  {gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), now.GuanJianZiId, kRefusedNoKeyword),
-                   doneThatDay(changed, old.RenWuId)});
+    return update(
+        old, now,
+        {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
+         QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
+         QStringLiteral("Ri"), QStringLiteral("LeiXing")},
+        QStringLiteral("修改任务"),
+        {gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), now.GuanJianZiId, kRefusedNoKeyword),
+         doneThatDay(changed, old.RenWuId)});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)

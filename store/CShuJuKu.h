@@ -61,14 +61,14 @@ public:
     static constexpr int kChangedElsewhere = -3;
     // Refused by a rule of the account that the database holds to, whatever the copies
     // say; nothing was written or shown, the caller tells the operator which rule.
-    static constexpr int kRefusedTenShops = -4;  // the account has its ten shops
-    static constexpr int kRefusedTaken = -5;     // a row of that name, or of those values, exists
+    static constexpr int kRefusedTenShops = -4; // the account has its ten shops
+    static constexpr int kRefusedTaken = -5;    // a row of that name, or of those values, exists
     // Rows still name the record: tasks a buyer or keyword, items a shop, keywords an item,
     // buyers a WeChat account, phrases a group.
     static constexpr int kRefusedInUse = -6;
     static constexpr int kRefusedNoBuyer = -7;   // the task's buyer is gone
     static constexpr int kRefusedNoKeyword = -8; // the task's keyword is gone
-    static constexpr int kRefusedGone = -9; // the shop, item, group or WeChat account it is to belong to is gone
+    static constexpr int kRefusedGone = -9;      // the shop, item, group or WeChat account it is to belong to is gone
 
     // Inserts: kDone, kFailed, kNotReadBack or a refusal. A row whose shop, item, group or
     // WeChat account is gone is refused (kRefusedGone); a shop beyond ten;
@@ -170,17 +170,17 @@ private:
 
     // Starts the read-only transaction of one moment; false when there is none.
     bool beginLoadMoment();
-    template <typename Record>
-    void load(QList<Record>& into, const QString& condition = {}, const QVariantList& values = {});
+    template <typename List>
+    void load(List& into, const QString& condition = {}, const QVariantList& values = {});
     // The same, straight through SQLite's or libpq's own interface; false when the
     // connection has no such handle.
-    template <typename Record>
-    bool loadStraight(QList<Record>& into, const QString& condition, const QVariantList& values);
+    template <typename List>
+    bool loadStraight(List& into, const QString& condition, const QVariantList& values);
     // False when the table could not be read whole (the copy is then empty).
-    template <typename Rows, typename Handle, typename Record>
-    bool readStraight(Handle handle, QList<Record>& into, const QString& condition, const QList<qint32>& bound);
-    template <typename Record>
-    void loadFailed(QList<Record>& into);
+    template <typename Rows, typename Handle, typename List>
+    bool readStraight(Handle handle, List& into, const QString& condition, const QList<qint32>& bound);
+    template <typename List>
+    void loadFailed(List& into);
     void tableStarted(const QString& table);
     qint64 countAccountRows();
     void rowRead();

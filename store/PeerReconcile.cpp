@@ -48,8 +48,8 @@ struct Kept<CDuanYu> {
     static const DuanYuList* list(const KeptCopies& c) { return c.duanYu; }
 };
 
-template <typename Record>
-std::optional<Record> withId(const QList<Record>& list, qint32 id)
+template <typename List, typename Record = typename List::value_type>
+std::optional<Record> withId(const List& list, qint32 id)
 {
     return firstMatching(list, [&](const Record& r) { return r.*Kept<Record>::id == id; });
 }

@@ -36,8 +36,8 @@ public:
 
     // Appends every row to into, calling rowRead after each; false when the statement
     // failed or a row could not be read (into then holds the rows before it).
-    template <typename Record, typename RowRead>
-    bool readInto(QList<Record>& into, TextArena& texts, RowRead rowRead);
+    template <typename List, typename RowRead>
+    bool readInto(List& into, TextArena& texts, RowRead rowRead);
 
 private:
     struct Field {
@@ -61,9 +61,10 @@ private:
     std::vector<char16_t> m_utf16; // a text on its way from UTF-8 into the arena
 };
 
-template <typename Record, typename RowRead>
-bool PostgresRows::readInto(QList<Record>& into, TextArena& texts, RowRead rowRead)
+template <typename List, typename RowRead>
+bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
 {
+    using Record = typename List::value_type;
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     while (nextRow()) {
         Record& record = into.emplace_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChunkedList.h"
 #include "store/FixedText.h"
 
 #include <QList>
@@ -108,7 +109,9 @@ using DianPuList = QList<CDianPu>;
 using HuoHaoList = QList<CHuoHao>;
 using GuanJianZiList = QList<CGuanJianZi>;
 using WeiXinList = QList<CGuiShuWeiXin>;
-using YuTangList = QList<CYuTang>;
+// Every window keeps a copy of the buyers, the one collection that runs to a hundred
+// thousand and more: its copies share what none of them has changed.
+using YuTangList = ChunkedList<CYuTang>;
 using RenWuList = QList<CRenWu>;
 using RenWuLists = std::array<RenWuList, kShopPositions>;
 using FenZuList = QList<CFenZu>;

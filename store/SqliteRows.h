@@ -34,17 +34,18 @@ public:
 
     // Appends every row to into, calling rowRead after each; false when a row could not be
     // read (into then holds the rows before it).
-    template <typename Record, typename RowRead>
-    bool readInto(QList<Record>& into, TextArena& texts, RowRead rowRead);
+    template <typename List, typename RowRead>
+    bool readInto(List& into, TextArena& texts, RowRead rowRead);
 
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
 };
 
-template <typename Record, typename RowRead>
-bool SqliteRows::readInto(QList<Record>& into, TextArena& texts, RowRead rowRead)
+template <typename List, typename RowRead>
+bool SqliteRows::readInto(List& into, TextArena& texts, RowRead rowRead)
 {
+    using Record = typename List::value_type;
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     const int columns = std::min(int(fields.size()), sqlite3_column_count(m_statement));
     int step;

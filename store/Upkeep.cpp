@@ -7,8 +7,8 @@
 
 namespace {
 
-template <typename T>
-qsizetype removeAt(QList<T>& list, qsizetype at)
+template <typename List>
+qsizetype removeAt(List& list, qsizetype at)
 {
     if (at >= 0)
         list.removeAt(at);
@@ -29,14 +29,14 @@ qsizetype indexOfTask(const RenWuList& tasks, qint32 taskId)
 
 // A record kept in a list: appended when added, replaced by replace when changed (a kind
 // that is never changed has none), removed by remove when deleted.
-template <typename Record>
-using Replace = qsizetype (*)(QList<Record>&, const Record& old, const Record& now);
-template <typename Record>
-using Remove = qsizetype (*)(QList<Record>&, const Record&);
+template <typename List, typename Record = typename List::value_type>
+using Replace = qsizetype (*)(List&, const Record& old, const Record& now);
+template <typename List, typename Record = typename List::value_type>
+using Remove = qsizetype (*)(List&, const Record&);
 
-template <typename Record>
-qsizetype follow(QList<Record>* list, const Change<Record>& change, std::type_identity_t<Replace<Record>> replace,
-                 std::type_identity_t<Remove<Record>> remove)
+template <typename List, typename Record>
+qsizetype follow(List* list, const Change<Record>& change, std::type_identity_t<Replace<List>> replace,
+                 std::type_identity_t<Remove<List>> remove)
 {
     if (!list)
         return -1;
@@ -68,7 +68,7 @@ qsizetype apply(const KeptCopies& copies, const Change<CGuiShuWeiXin>& change)
 
 qsizetype apply(const KeptCopies& copies, const Change<CDianPu>& change)
 {
-    const Replace<CDianPu> rename = [](DianPuList& shops, const CDianPu& old, const CDianPu& now) {
+    const Replace<DianPuList> rename = [](DianPuList& shops, const CDianPu& old, const CDianPu& now) {
         return renameShop(shops, old, now.DianPu);
     };
     const qsizetype at = follow(copies.dianPu, change, rename, &removeShop);
@@ -84,7 +84,8 @@ qsizetype apply(const KeptCopies& copies, const Change<CHuoHao>& change)
 
 qsizetype apply(const KeptCopies& copies, const Change<CGuanJianZi>& change)
 {
-    const Replace<CGuanJianZi> rename = [](GuanJianZiList& keywords, const CGuanJianZi& old, const CGuanJianZi& now) {
+    const Replace<GuanJianZiList> rename = [](GuanJianZiList& keywords, const CGuanJianZi& old,
+                                              const CGuanJianZi& now) {
         return renameKeyword(keywords, old, now.GuanJianZi);
     };
     return follow(copies.guanJianZi, change, rename, &removeKeyword);

@@ -21,9 +21,10 @@ QString lineOf(const QString& label, const Record& record)
     return fields.join(u'|');
 }
 
-template <typename Record>
-void addLines(QStringList& lines, const QList<Record>& records)
+template <typename List>
+void addLines(QStringList& lines, const List& records)
 {
+    using Record = typename List::value_type;
     for (const Record& record : records)
         lines << lineOf(recordTable<Record>().table, record);
 }

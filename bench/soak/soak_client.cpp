@@ -255,8 +255,8 @@ private:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
-    template <typename Record>
-    std::optional<Record> any(const QList<Record>& records)
+    template <typename List, typename Record = typename List::value_type>
+    std::optional<Record> any(const List& records)
     {
         if (records.isEmpty())
             return std::nullopt;
@@ -311,8 +311,8 @@ private:
     }
 
     // Updates or deletes a record as this client's copy holds it; nothing when it has none.
-    template <typename Record, typename Update, typename Delete>
-    std::optional<int> changeKept(const QList<Record>& records, bool update, Update updateOne, Delete deleteOne)
+    template <typename List, typename Update, typename Delete, typename Record = typename List::value_type>
+    std::optional<int> changeKept(const List& records, bool update, Update updateOne, Delete deleteOne)
     {
         const std::optional<Record> old = any(records);
         if (!old)
