@@ -2,7 +2,9 @@
 // it and painting it once), a search that finds its row, and each change message the open
 // page follows, painted after handling. The goal is under 100 ms for the search and for
 // every message. Opening, once per run after loading, indexes and sorts every WangWang and
-// WeChat number, so it grows with the pool.
+// WeChat number, so it grows with the pool. The first buyer and the first task stored
+// after loading, with every window that holds them open: the goal is under 50 ms and
+// under 5% more resident memory.
 //
 //   QUORVANE_BENCH_DB=/tmp/bench.db bench_buyers   reuses (or first creates) that database
 //
@@ -11,6 +13,7 @@
 #include "app/ChangeRoutes.h"
 #include "bench/BenchAccount.h"
 #include "bench/PageHost.h"
+#include "bench/SilentPrompter.h"
 #include "buyers/CADDYuMiao.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "catalogue/CADDWeiXin.h"
@@ -18,6 +21,9 @@
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
 #include "store/LoadHandOver.h"
+#include "tasks/CADDRenWu.h"
+#include "tasks/CRenWuZhuShou.h"
+#include "tasks/CYuLanRenWu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -155,42 +161,65 @@ double buyersRawMiB(const YuTangList& buyers)
     return bytes / (1024 * 1024);
 }
 
-// The first buyer added after a full load. Every window that holds buyers still shares the
-// loaded list and makes its own copy now: the store call with its whole fan-out on the GUI
-// thread, with each holder open as the operator has it. Reports the resident memory before
-// and after, once every holder has a copy of its own, beside the buyers' raw size.
-// Every window that holds buyers, open on a freshly loaded account.
-struct LoadedHolders {
-    LoadedHolders()
+// The data objects of every window that holds buyers or tasks, filled by a full load: the
+// pool page, the buyer and WeChat dialogs, the task assistant with its own task dialog,
+// the task dialog and the statistics page.
+struct LoadedData {
+    LoadedData()
     {
         LoadHandOver handOver;
         ChangeRoutes::keepForLoading(handOver, {{Receiver::YuLanYuMiao, pool.copies()},
+                                                {Receiver::RenWuZhuShou, assistant.copies()},
+                                                {Receiver::YuLanRenWu, statistics.copies()},
+                                                {Receiver::ADDRenWu, taskEntry.copies()},
                                                 {Receiver::ADDYuMiao, entry.copies()},
+                                                {Receiver::ZhuShouRenWu, assistant.renWu.copies()},
                                                 {Receiver::ADDWeiXin, accounts.copies()}});
-        {
-            CShuJuKu db;
-            db.LoadAll();
-            handOver.handOver(db.account);
-        }
+        CShuJuKu db;
+        db.LoadAll();
+        handOver.handOver(db.account);
+    }
+
+    YuLanYuMiaoPageData pool;
+    RenWuZhuShouPageData assistant;
+    YuLanRenWuPageData statistics;
+    RenWuDialogData taskEntry;
+    YuMiaoDialogData entry;
+    WeiXinDialogData accounts;
+};
+
+// The windows themselves, made after the load as the program makes them, and open.
+struct LoadedHolders : LoadedData {
+    LoadedHolders()
+    {
         mainWindow.forwarder.attach(Receiver::YuLanYuMiao, &page);
+        mainWindow.forwarder.attach(Receiver::RenWuZhuShou, &assistantPage);
+        mainWindow.forwarder.attach(Receiver::YuLanRenWu, &statisticsPage);
+        mainWindow.forwarder.attach(Receiver::ADDRenWu, &taskDialog);
         mainWindow.forwarder.attach(Receiver::ADDYuMiao, &dialog);
+        mainWindow.forwarder.attach(Receiver::ZhuShouRenWu, assistantPage.taskDialog());
         mainWindow.forwarder.attach(Receiver::ADDWeiXin, &weixin);
         mainWindow.show();
         QApplication::processEvents();
     }
 
-    YuLanYuMiaoPageData pool;
-    YuMiaoDialogData entry;
-    WeiXinDialogData accounts;
     ForwardingWindow mainWindow;
     CYuLanYuMiao page{pool, &mainWindow};
+    CRenWuZhuShou assistantPage{assistant, &mainWindow};
+    CYuLanRenWu statisticsPage{statistics, &mainWindow};
+    CADDRenWu taskDialog{taskEntry, &mainWindow};
     CADDYuMiao dialog{entry, &mainWindow};
     CADDWeiXin weixin{accounts, &mainWindow};
 };
 
-void FirstBuyerAddedAfterLoading(benchmark::State& state)
+// The first change stored after a full load, with its whole fan-out on the GUI thread.
+// Every holder still shares the loaded lists until then. Reports the resident memory
+// before and after, beside the buyers' raw size. store(holders, n) stores the n-th change.
+template <typename Store>
+void timeFirstChange(benchmark::State& state, Store store)
 {
     LoadedAccount& account = LoadedAccount::instance();
+    SilentPrompter prompter;
     QTemporaryDir dir;
     ConnectionSettings settings;
     settings.driver = QStringLiteral("QSQLITE");
@@ -203,23 +232,43 @@ void FirstBuyerAddedAfterLoading(benchmark::State& state)
         state.PauseTiming();
         holders.reset(); // the last round's windows go untimed
         holders = std::make_unique<LoadedHolders>();
-        CYuTang buyer = holders->pool.arrYuTang.first();
-        buyer.WangWang = QStringLiteral("first_after_load_%1").arg(++n);
         const qint64 before = processMemory("VmRSS");
         state.ResumeTiming();
 
-        CShuJuKu().AddYuTang(buyer);
+        store(*holders, ++n);
         QApplication::processEvents();
 
         state.PauseTiming();
         state.counters["rss_before_MiB"] = double(before) / (1024 * 1024);
         state.counters["rss_after_MiB"] = double(processMemory("VmRSS")) / (1024 * 1024);
         state.counters["buyers_raw_MiB"] = buyersRawMiB(holders->pool.arrYuTang);
-        state.counters["holders"] = 3;
         state.ResumeTiming();
     }
     holders.reset();
+    if (!prompter.shown.isEmpty())
+        state.SkipWithError(prompter.shown.join(u'\n').toStdString().c_str());
+}
+
+void FirstBuyerAddedAfterLoading(benchmark::State& state)
+{
+    timeFirstChange(state, [](LoadedHolders& holders, int n) {
+        CYuTang buyer = holders.pool.arrYuTang.first();
+        buyer.WangWang = QStringLiteral("first_after_load_%1").arg(n);
+        CShuJuKu().AddYuTang(buyer);
+    });
 }
 BENCHMARK(FirstBuyerAddedAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A task of the first shop, on a day no task of the account has.
+void FirstTaskAddedAfterLoading(benchmark::State& state)
+{
+    timeFirstChange(state, [](LoadedHolders& holders, int n) {
+        CRenWu task = holders.assistant.arrRenWu[0].first();
+        task.RenWuId = -1;
+        task.Nian = 2030 + n;
+        CShuJuKu().AddRenWu(task);
+    });
+}
+BENCHMARK(FirstTaskAddedAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

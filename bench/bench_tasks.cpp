@@ -15,7 +15,7 @@
 // The account is the generator's default: 100,000 buyers, 10 shops and 1,000,000 tasks.
 #include "bench/PageHost.h"
 #include "bench/RawRead.h"
-#include "platform/Prompter.h"
+#include "bench/SilentPrompter.h"
 #include "store/CShuJuKu.h"
 #include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
@@ -49,15 +49,6 @@ qint64 taskCount(const RenWuLists& shops)
         count += shop.size();
     return count;
 }
-
-// Keeps what the dialog would say; the benchmarks must not stop at a message box.
-class SilentPrompter final : public Prompter {
-public:
-    void inform(const QString& text) override { shown << text; }
-    void inform(const QString&, const QString& text) override { shown << text; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    QStringList shown;
-};
 
 // The dialog as the operator sees it.
 struct OpenDialog {
@@ -178,7 +169,6 @@ void AddRefusedOncePerDay(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
     SilentPrompter prompter;
-    Prompter* previous = Prompter::install(&prompter);
     {
         OpenDialog open(account);
         const CRenWu task = repeatedTask(account);
@@ -198,7 +188,6 @@ void AddRefusedOncePerDay(benchmark::State& state)
             !prompter.shown.last().startsWith(QStringLiteral("该会员这个一天已经做过一次了")))
             state.SkipWithError("the add was not refused by the once-per-day rule");
     }
-    Prompter::install(previous);
 }
 BENCHMARK(AddRefusedOncePerDay)->Unit(benchmark::kMillisecond);
 

@@ -99,6 +99,7 @@ public:
         for (; c < m_starts.size(); ++c)
             --m_starts[c];
     }
+    void removeFirst() { removeAt(0); }
     void clear()
     {
         m_chunks.clear();
@@ -156,12 +157,14 @@ public:
     {
         return a.m_size == b.m_size && std::equal(a.cbegin(), a.cend(), b.cbegin());
     }
-    friend ChunkedList operator+(ChunkedList a, const ChunkedList& b)
+    ChunkedList& operator+=(const ChunkedList& other)
     {
-        for (const T& record : b)
-            a.append(record);
-        return a;
+        const ChunkedList added = other; // shares, and stays put when other is this list
+        for (const T& record : added)
+            append(record);
+        return *this;
     }
+    friend ChunkedList operator+(ChunkedList a, const ChunkedList& b) { return a += b; }
 
 private:
     // The chunk that holds position i: the last one that starts at or before it.

@@ -109,10 +109,10 @@ using DianPuList = QList<CDianPu>;
 using HuoHaoList = QList<CHuoHao>;
 using GuanJianZiList = QList<CGuanJianZi>;
 using WeiXinList = QList<CGuiShuWeiXin>;
-// Every window keeps a copy of the buyers, the one collection that runs to a hundred
-// thousand and more: its copies share what none of them has changed.
+// Every window keeps a copy of the buyers and of the tasks, the collections that run to a
+// hundred thousand and more: their copies share what none of them has changed.
 using YuTangList = ChunkedList<CYuTang>;
-using RenWuList = QList<CRenWu>;
+using RenWuList = ChunkedList<CRenWu>;
 using RenWuLists = std::array<RenWuList, kShopPositions>;
 using FenZuList = QList<CFenZu>;
 using DuanYuList = QList<CDuanYu>;

@@ -230,11 +230,12 @@ TEST(RecordsTest, TaskMerge)
 TEST(RecordsTest, WindowCopiesOfACollectionShareItUntilOneChanges)
 {
     RenWuLists loaded;
-    loaded[0].resize(1000);
+    for (int i = 0; i < 1000; ++i)
+        loaded[0].append(CRenWu());
     RenWuLists windowCopy = loaded;
-    EXPECT_EQ(windowCopy[0].constData(), loaded[0].constData());
+    EXPECT_EQ(&windowCopy[0].at(0), &loaded[0].at(0));
     windowCopy[0][0].BenJin = 5;
-    EXPECT_NE(windowCopy[0].constData(), loaded[0].constData());
+    EXPECT_NE(&windowCopy[0].at(0), &loaded[0].at(0));
     EXPECT_EQ(loaded[0][0].BenJin, 0);
     EXPECT_EQ(loaded.size(), 10u);
 }
