@@ -18,6 +18,22 @@ protected:
         }
         return ids;
     }
+
+    // A load of the shops on db fails at its view of them, and leaves nothing half done on
+    // the connection: the next write and read on it work.
+    void expectShopsFailedAndConnectionFree(CShuJuKu& db)
+    {
+        db.LoadAll();
+        EXPECT_TRUE(db.account.arrDianPu.isEmpty());
+        EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_FALSE(prompter.shown()[0].isEmpty());
+
+        ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+        db.LoadWeiXin();
+        ASSERT_EQ(db.account.arrWeiXin.size(), 1);
+        EXPECT_EQ(db.account.arrWeiXin[0].WeiXin.str(), QStringLiteral("小号"));
+    }
 };
 
 TEST_P(LoaderTest, AnAccountWithoutRowsLoadsEmptyAndSilently)
@@ -139,17 +155,7 @@ TEST_P(LoaderTest, ARowThatFailsWhileTheRowsAreReadIsReportedAndNothingOfItsTabl
                            "json('not json') END AS DianPu FROM DianPuRows"));
     }
     CShuJuKu db;
-    db.LoadAll();
-    EXPECT_TRUE(db.account.arrDianPu.isEmpty());
-    EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_FALSE(prompter.shown()[0].isEmpty());
-
-    // The failed read leaves nothing half done on the connection.
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    db.LoadWeiXin();
-    ASSERT_EQ(db.account.arrWeiXin.size(), 1);
-    EXPECT_EQ(db.account.arrWeiXin[0].WeiXin.str(), QStringLiteral("小号"));
+    expectShopsFailedAndConnectionFree(db);
 }
 
 TEST_P(LoaderTest, AColumnTheServerSendsWiderThanAnIntegerFailsItsTableAndLeavesTheConnectionFree)
@@ -161,14 +167,7 @@ TEST_P(LoaderTest, AColumnTheServerSendsWiderThanAnIntegerFailsItsTableAndLeaves
     sql(QStringLiteral("CREATE VIEW DianPu AS SELECT CAST(DianPuId AS BIGINT) AS DianPuId, SortId, DianPu "
                        "FROM DianPuRows"));
     CShuJuKu db;
-    db.LoadAll();
-    EXPECT_TRUE(db.account.arrDianPu.isEmpty());
-    EXPECT_EQ(db.failedTable(), QStringLiteral("DianPu"));
-    ASSERT_EQ(prompter.shown().size(), 1);
-
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    db.LoadWeiXin();
-    EXPECT_EQ(db.account.arrWeiXin.size(), 1);
+    expectShopsFailedAndConnectionFree(db);
 }
 
 TEST_P(LoaderTest, NullReadsAsTheDefaultAndLongTextIsCut)
