@@ -102,6 +102,27 @@ private:
     qint64 m_days;
 };
 
+// Hands each task whose buyer id has a slot to count, with its buyer's state. Tasks fall on
+// buyers at random, and the state of a large pool outgrows the cache: the state of a task
+// further on is fetched while this one is counted.
+template <typename State, typename Count>
+void countTasks(const RenWuList& tasks, const BuyerSlots& ids, std::vector<State>& state, Count count)
+{
+    constexpr int kAhead = 16;
+    auto ahead = tasks.cbegin();
+    for (int n = 0; n < kAhead && ahead != tasks.cend(); ++n)
+        ++ahead;
+    for (const CRenWu& t : tasks) {
+        if (ahead != tasks.cend()) {
+            if (const qint32 later = ids.slotOf(ahead->YuMiaoId); later >= 0)
+                __builtin_prefetch(&state[size_t(later)]);
+            ++ahead;
+        }
+        if (const qint32 slot = ids.slotOf(t.YuMiaoId); slot >= 0)
+            count(t, state[size_t(slot)]);
+    }
+}
+
 QList<Listed> runOneShop(const YuTangList& buyers, const RenWuList& tasks, const Criteria& criteria)
 {
     const BuyerSlots ids(buyers);
@@ -109,11 +130,8 @@ QList<Listed> runOneShop(const YuTangList& buyers, const RenWuList& tasks, const
     // The days since each buyer id's latest task: tasks are not in date order, since a task
     // may be entered days after its date.
     std::vector<qint64> latest(size_t(ids.count()), kNoTask);
-    for (const CRenWu& t : tasks) {
-        const qint32 slot = ids.slotOf(t.YuMiaoId);
-        if (slot >= 0)
-            latest[size_t(slot)] = std::min(latest[size_t(slot)], days(t));
-    }
+    countTasks(tasks, ids, latest,
+               [&](const CRenWu& t, qint64& buyerLatest) { buyerLatest = std::min(buyerLatest, days(t)); });
     QList<Listed> listed;
     for (qsizetype b = 0; b < buyers.size(); ++b) {
         if (!passesAttributes(buyers[b], criteria))
@@ -147,13 +165,9 @@ QList<Listed> runAllShops(const YuTangList& buyers, const DianPuList& shops, con
         placeInChain[size_t(b)] = chains[size_t(ids.slotOfBuyer[size_t(b)])].length++;
     const qsizetype positions = std::min<qsizetype>(shops.size(), kShopPositions);
     for (qsizetype p = 0; p < positions; ++p) {
-        for (const CRenWu& t : tasks[size_t(p)]) {
-            const qint32 slot = ids.slotOf(t.YuMiaoId);
-            if (slot < 0)
-                continue;
-            Chain& chain = chains[size_t(slot)];
+        countTasks(tasks[size_t(p)], ids, chains, [&](const CRenWu& t, Chain& chain) {
             if (chain.removed == chain.length)
-                continue;
+                return;
             const qint64 d = days(t);
             if (d < criteria.interval) {
                 ++chain.removed;
@@ -161,7 +175,7 @@ QList<Listed> runAllShops(const YuTangList& buyers, const DianPuList& shops, con
             } else {
                 chain.interval = std::min(chain.interval, d);
             }
-        }
+        });
     }
     QList<Listed> listed;
     for (qsizetype b = 0; b < buyers.size(); ++b) {
