@@ -13,10 +13,10 @@
 #include "app/ChangeRoutes.h"
 #include "bench/BenchAccount.h"
 #include "bench/PageHost.h"
-#include "bench/SilentPrompter.h"
 #include "buyers/CADDYuMiao.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "catalogue/CADDWeiXin.h"
+#include "platform/HeldBackTexts.h"
 #include "store/CShuJuKu.h"
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
@@ -219,7 +219,7 @@ template <typename Store>
 void timeFirstChange(benchmark::State& state, Store store)
 {
     LoadedAccount& account = LoadedAccount::instance();
-    SilentPrompter prompter;
+    HeldBackTexts prompter; // a benchmark must not stop at a message box
     QTemporaryDir dir;
     ConnectionSettings settings;
     settings.driver = QStringLiteral("QSQLITE");
@@ -245,8 +245,8 @@ void timeFirstChange(benchmark::State& state, Store store)
         state.ResumeTiming();
     }
     holders.reset();
-    if (!prompter.shown.isEmpty())
-        state.SkipWithError(prompter.shown.join(u'\n').toStdString().c_str());
+    if (!prompter.texts.isEmpty())
+        state.SkipWithError(prompter.texts.join(u'\n').toStdString().c_str());
 }
 
 void FirstBuyerAddedAfterLoading(benchmark::State& state)

@@ -15,7 +15,7 @@
 // The account is the generator's default: 100,000 buyers, 10 shops and 1,000,000 tasks.
 #include "bench/PageHost.h"
 #include "bench/RawRead.h"
-#include "bench/SilentPrompter.h"
+#include "platform/HeldBackTexts.h"
 #include "store/CShuJuKu.h"
 #include "tasks/CADDRenWu.h"
 #include "tasks/CRenWuZhuShou.h"
@@ -168,7 +168,7 @@ BENCHMARK(AddChecks)->Unit(benchmark::kMillisecond);
 void AddRefusedOncePerDay(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
-    SilentPrompter prompter;
+    HeldBackTexts prompter; // a benchmark must not stop at a message box
     {
         OpenDialog open(account);
         const CRenWu task = repeatedTask(account);
@@ -184,8 +184,8 @@ void AddRefusedOncePerDay(benchmark::State& state)
         auto* add = open.control<QPushButton>(CADDRenWu::kAddButton);
         for (auto _ : state)
             add->click();
-        if (prompter.shown.isEmpty() ||
-            !prompter.shown.last().startsWith(QStringLiteral("该会员这个一天已经做过一次了")))
+        if (prompter.texts.isEmpty() ||
+            !prompter.texts.last().startsWith(QStringLiteral("该会员这个一天已经做过一次了")))
             state.SkipWithError("the add was not refused by the once-per-day rule");
     }
 }
