@@ -4,7 +4,6 @@
 #include <QStringDecoder>
 #include <QVariant>
 #include <cstring>
-#include <utility>
 
 PGconn* postgresHandle(const QSqlDatabase& db)
 {
@@ -47,11 +46,6 @@ QByteArray copySql(const QString& sql)
     }
     return copy + ") TO STDOUT (FORMAT binary)";
 }
-
-// What a binary COPY stream starts with: its signature, flags and the length of an
-// extension that follows.
-constexpr char kSignature[] = "PGCOPY\n\377\r\n";
-constexpr qsizetype kSignatureSize = sizeof(kSignature); // with its zero byte
 
 } // namespace
 
@@ -97,55 +91,28 @@ void PostgresRows::fail(const QString& why)
 
 bool PostgresRows::nextRow()
 {
-    PQfreemem(m_message);
-    m_message = nullptr;
-    if (!m_copying)
-        return false;
-    const int size = PQgetCopyData(m_connection, &m_message, 0);
-    if (size < 0) {
-        finish();
-        return false;
+    for (;;) {
+        PQfreemem(m_message);
+        m_message = nullptr;
+        if (!m_copying)
+            return false;
+        const int size = PQgetCopyData(m_connection, &m_message, 0);
+        if (size < 0) {
+            finish();
+            return false;
+        }
+        if (!m_error.isEmpty())
+            continue; // the rest of a failed read is only drained
+        switch (m_row.read(m_message, size)) {
+        case BinaryCopyFields::Message::Row:
+            return true;
+        case BinaryCopyFields::Message::NoRow:
+            continue; // after the trailer comes the server's verdict
+        case BinaryCopyFields::Message::Unreadable:
+            fail(QStringLiteral("the server sent a row that cannot be read"));
+            return false;
+        }
     }
-    if (!m_error.isEmpty())
-        return false; // the rest of a failed read is only drained
-    const char* at = m_message;
-    const char* const end = m_message + size;
-    const auto take = [&](qsizetype bytes) -> const char* {
-        if (bytes < 0 || end - at < bytes)
-            return nullptr;
-        return std::exchange(at, at + bytes);
-    };
-    const auto unreadable = [&] {
-        fail(QStringLiteral("the server sent a row that cannot be read"));
-        return false;
-    };
-    if (!m_headerRead) {
-        const char* signature = take(kSignatureSize);
-        const char* flagsThenExtension = take(8);
-        if (!signature || std::memcmp(signature, kSignature, size_t(kSignatureSize)) != 0 || !flagsThenExtension ||
-            !take(qFromBigEndian<qint32>(flagsThenExtension + 4)))
-            return unreadable();
-        m_headerRead = true;
-        if (at == end)
-            return nextRow();
-    }
-    const char* count = take(2);
-    if (!count)
-        return unreadable();
-    const qint16 fields = qFromBigEndian<qint16>(count);
-    if (fields < 0)
-        return nextRow(); // the trailer: what follows is the server's verdict
-    m_fields.clear();
-    for (qint16 n = 0; n < fields; ++n) {
-        const char* length = take(4);
-        if (!length)
-            return unreadable();
-        Field field{nullptr, qFromBigEndian<qint32>(length)};
-        if (field.length >= 0 && !(field.data = take(field.length)))
-            return unreadable();
-        m_fields.push_back(field);
-    }
-    return true;
 }
 
 void PostgresRows::finish()

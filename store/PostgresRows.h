@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextCut.h"
+#include "store/BinaryCopyFields.h"
 #include "store/RecordTables.h"
 #include "store/TextArena.h"
 
@@ -40,11 +41,6 @@ public:
     bool readInto(List& into, TextArena& texts, RowRead rowRead);
 
 private:
-    struct Field {
-        const char* data;
-        qint32 length; // -1: NULL
-    };
-
     // Splits the stream's next row into m_fields; false at the end or on failure.
     bool nextRow();
     // Ends the stream, taking the server's verdict on the statement.
@@ -54,9 +50,8 @@ private:
 
     PGconn* m_connection;
     bool m_copying = false;
-    bool m_headerRead = false;
     char* m_message = nullptr; // the row's message, as libpq hands it over
-    std::vector<Field> m_fields;
+    BinaryCopyFields m_row;
     QString m_error;
     std::vector<char16_t> m_utf16; // a text on its way from UTF-8 into the arena
 };
@@ -68,9 +63,10 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     while (nextRow()) {
         Record& record = into.emplace_back();
-        const size_t columns = std::min(fields.size(), m_fields.size());
+        const std::vector<BinaryCopyFields::Field>& values = m_row.fields();
+        const size_t columns = std::min(fields.size(), values.size());
         for (size_t c = 0; c < columns; ++c) {
-            const Field& value = m_fields[c];
+            const BinaryCopyFields::Field& value = values[c];
             if (value.length < 0)
                 continue;
             const FieldMap<Record>& f = fields[c];
