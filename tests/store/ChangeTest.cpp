@@ -452,29 +452,59 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
 
 TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
 {
-    // Nine shops; another client's write stores the tenth and has not committed yet when
-    // this client adds one. Looking before that commit, the add would see nine and make
-    // an eleventh.
+    // Another client's write stores the row a rule depends on and has not committed yet
+    // when this client's change runs. Looking before that commit, the change would pass.
     for (int i = 1; i < kShopPositions; ++i) {
         CDianPu shop;
         shop.DianPu = QStringLiteral("店%1").arg(i);
         storeStraight(shop);
     }
-    CShuJuKu other;
-    PublishedChange writing(other.connection());
-    {
-        QSqlQuery tenth(other.connection().database());
-        tenth.prepare(QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"));
-        tenth.addBindValue(kOwner);
-        tenth.addBindValue(QStringLiteral("店10"));
-        ASSERT_TRUE(tenth.exec()) << tenth.lastError().text().toStdString();
+    CDianPu first;
+    first.DianPu = QStringLiteral("店1");
+    first.DianPuId = sql(QStringLiteral("SELECT DianPuId FROM DianPu WHERE DianPu = ?"), {first.DianPu.str()}).value(0).toInt();
+    CYuTang buyerWithoutTasks = buyer(QStringLiteral("tb_a"));
+    buyerWithoutTasks.YuTangId = storeStraight(buyerWithoutTasks);
+
+    const struct {
+        const char* name;
+        QString othersWrite; // binds the account, then othersValue
+        QVariant othersValue;
+        std::function<int()> change;
+        int answer;
+        QString table;
+        int rowsAfter; // of the account in the table
+    } cases[] = {
+        {"the tenth shop beside an added one", QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"),
+         QStringLiteral("店10"), [] { return CShuJuKu().AddDianPu(QStringLiteral("新店")); },
+         CShuJuKu::kRefusedTenShops, QStringLiteral("DianPu"), kShopPositions},
+        {"a task of a buyer being deleted",
+         QStringLiteral("INSERT INTO RenWu (SortId, YuMiaoId) VALUES (?, ?)"),
+         buyerWithoutTasks.YuTangId, [&] { return CShuJuKu().DeleteYuTang(buyerWithoutTasks); },
+         CShuJuKu::kRefusedInUse, QStringLiteral("YuTang"), 1},
+        {"the name a shop is being renamed to",
+         QStringLiteral("UPDATE DianPu SET DianPu = '店11' WHERE SortId = ? AND DianPu = ?"), QStringLiteral("店9"),
+         [&] { return CShuJuKu().UpdateDianPu(first, QStringLiteral("店11")); }, CShuJuKu::kRefusedTaken,
+         QStringLiteral("DianPu"), kShopPositions},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CShuJuKu other;
+        PublishedChange writing(other.connection());
+        {
+            QSqlQuery write(other.connection().database());
+            write.prepare(c.othersWrite);
+            write.addBindValue(kOwner);
+            write.addBindValue(c.othersValue);
+            ASSERT_TRUE(write.exec()) << write.lastError().text().toStdString();
+        }
+        std::future<int> changing = std::async(std::launch::async, c.change);
+        // Never done before the other write commits, however long it waits.
+        EXPECT_EQ(changing.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        ASSERT_TRUE(writing.commit({}));
+        EXPECT_EQ(changing.get(), c.answer);
+        EXPECT_EQ(count(c.table, kOwner), c.rowsAfter);
     }
-    std::future<int> adding = std::async(std::launch::async, [] { return CShuJuKu().AddDianPu(QStringLiteral("新店")); });
-    // Never done before the other write commits, however long it waits.
-    EXPECT_EQ(adding.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-    ASSERT_TRUE(writing.commit({}));
-    EXPECT_EQ(adding.get(), CShuJuKu::kRefusedTenShops);
-    EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), kShopPositions);
+    EXPECT_TRUE(mainWindow.entries().empty());
 }
 
 TEST_P(ChangeTest, TheRulesLetThroughWhatTheyDoNotName)
