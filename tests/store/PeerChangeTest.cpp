@@ -1,5 +1,6 @@
 #include "store/PeerChange.h"
 
+#include "store/BuyerBatch.h"
 #include "store/LoadMoment.h"
 #include "store/PeerRow.h"
 #include "tests/support/EventLoop.h"
@@ -337,6 +338,68 @@ TEST_P(PublishingTest, AChangeOfARowAnotherClientChangedIsNotPublished)
     sql(QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"));
     EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("Z店")), CShuJuKu::kChangedElsewhere);
     EXPECT_EQ(db.DeleteDianPu(shop), CShuJuKu::kChangedElsewhere);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
+    processEventsFor(100);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
+}
+
+TEST_P(PublishingTest, AChangeTheServerRefusesAtCommitIsNeitherAnnouncedNorPublished)
+{
+    // A rule the server checks only when the transaction commits.
+    sql(QStringLiteral("CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF to_jsonb(NEW)::text LIKE '%坏%' THEN RAISE EXCEPTION 'refused at commit'; END IF; "
+                       "RETURN NULL; END $$"));
+    for (const QString& table : {QStringLiteral("DianPu"), QStringLiteral("YuTang")})
+        sql(QStringLiteral("CREATE CONSTRAINT TRIGGER refused_at_commit AFTER INSERT OR UPDATE ON %1 DEFERRABLE "
+                           "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()")
+                .arg(table));
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("好店")), 1);
+    const CDianPu shop = mainWindow.first<CDianPu>(0);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 1; }));
+    mainWindow.clear();
+    prompter.clear();
+
+    YuTangList batch{Sample::buyer(QStringLiteral("坏买家"))};
+    const struct {
+        const char* name;
+        std::function<bool()> refused;
+    } cases[] = {
+        {"an insert", [&] { return db.AddDianPu(QStringLiteral("坏店")) == CShuJuKu::kFailed; }},
+        {"an update", [&] { return db.UpdateDianPu(shop, QStringLiteral("坏店")) == CShuJuKu::kFailed; }},
+        {"a batch", [&] {
+             const BuyerBatch::Outcome outcome = BuyerBatch::store(db.connection(), batch);
+             return !outcome.stored && outcome.buyers.isEmpty() && !outcome.failure.isEmpty();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.refused());
+        EXPECT_TRUE(mainWindow.entries().empty());
+    }
+    EXPECT_EQ(prompter.shown().size(), 2); // the insert's and the update's; the import tells its own
+    EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu")), QStringList{QStringLiteral("好店")});
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 0);
+    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
+    processEventsFor(100);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
+}
+
+TEST_P(PublishingTest, ABatchWhoseEveryBuyerWasRefusedPublishesNothing)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("tb_a"))), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 1; }));
+    mainWindow.clear();
+    const BuyerBatch::Outcome outcome =
+        BuyerBatch::store(db.connection(), YuTangList{Sample::buyer(QStringLiteral("tb_a"))});
+    EXPECT_TRUE(outcome.stored);
+    EXPECT_EQ(outcome.taken, QList<qsizetype>{0});
+    EXPECT_TRUE(mainWindow.entries().empty());
     ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
     ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
     processEventsFor(100);
