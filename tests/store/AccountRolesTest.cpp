@@ -26,20 +26,32 @@ protected:
     void TearDown() override
     {
         database.makeCurrent();
-        if (!m_lobby.isEmpty()) {
-            sql(QStringLiteral("DROP OWNED BY %1").arg(m_lobby));
-            sql(QStringLiteral("DROP ROLE %1").arg(m_lobby));
+        for (const QString& role : {m_lobby, m_plain}) {
+            if (role.isEmpty())
+                continue;
+            sql(QStringLiteral("DROP OWNED BY %1").arg(role));
+            sql(QStringLiteral("DROP ROLE %1").arg(role));
         }
         OperationsTest::TearDown();
+    }
+
+    // A login role of the server's that nobody granted anything, named after what.
+    QString createRole(const char* what)
+    {
+        static std::atomic<int> counter{0};
+        // The name is made here from a counter, never from input.
+        const QString role = QStringLiteral("quorvane_%1_%2_%3")
+                                 .arg(QLatin1String(what))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++counter);
+        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2-secret'").arg(role, QLatin1String(what)));
+        return role;
     }
 
     // The lobby login an administrator creates and grants with create-lobby.
     ConnectionSettings createLobby()
     {
-        static std::atomic<int> counter{0};
-        // The name is made here from a counter, never from input.
-        m_lobby = QStringLiteral("quorvane_lobby_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'lobby-secret'").arg(m_lobby));
+        m_lobby = createRole("lobby");
         CShuJuKu owner;
         EXPECT_EQ(AccessControl::grantLobby(owner.connection(), m_lobby), std::nullopt);
         ConnectionSettings s = database.settings();
@@ -90,6 +102,8 @@ protected:
             rows << QString::number(query.numRowsAffected());
         return {rows, {}};
     }
+
+    QString m_plain; // a role of the server's with no grants, dropped after the test
 
 private:
     QString m_lobby;
@@ -269,6 +283,56 @@ TEST_P(AccountRolesTest, ANewPasswordFromTheAdministratorReplacesTheOldOne)
     }
     EXPECT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 0);
     EXPECT_EQ(logIn(lobby, QStringLiteral("zhang01"), QStringLiteral("Newpass9")), 1);
+}
+
+TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyElse)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 id = registerThrough(lobby, QStringLiteral("zhang01"));
+    m_plain = createRole("plain");
+    QString accountRole;
+    {
+        CShuJuKu owner;
+        accountRole = AccessControl::roleOf(owner.connection(), id).value_or(QString());
+    }
+    ASSERT_FALSE(accountRole.isEmpty());
+    const QStringList roles{lobby.loginName, accountRole, m_plain};
+    // Per function: may the lobby, an account's role, a role with no grants call it.
+    const QMap<QString, QList<bool>> mayCall{
+        {QStringLiteral("quorvane_role_prefix()"), {false, false, false}},
+        {QStringLiteral("quorvane_make_role(integer,text)"), {false, false, false}},
+        {QStringLiteral("quorvane_account()"), {false, true, false}},
+        {QStringLiteral("quorvane_version()"), {true, true, false}},
+        {QStringLiteral("quorvane_notice()"), {true, true, false}},
+        {QStringLiteral("quorvane_login_role(text)"), {true, false, false}},
+        {QStringLiteral("quorvane_register(text,text,text,text,text,text,text)"), {true, false, false}},
+        {QStringLiteral("quorvane_claim(text,text,text)"), {true, false, false}},
+    };
+    // Every function the schema installs is in the table, so a new one cannot slip by.
+    const QString installed = QStringLiteral(
+        "SELECT p.oid::regprocedure::text FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
+        "ON n.oid = p.pronamespace WHERE n.nspname = current_schema()");
+    QStringList functions = sql(installed);
+    functions.sort();
+    EXPECT_EQ(functions, mayCall.keys());
+    for (auto f = mayCall.begin(); f != mayCall.end(); ++f) {
+        for (qsizetype r = 0; r < roles.size(); ++r) {
+            SCOPED_TRACE((f.key() + u' ' + roles[r]).toStdString());
+            EXPECT_EQ(sql(QStringLiteral("SELECT has_function_privilege(?, CAST(? AS regprocedure), 'EXECUTE')"),
+                          {roles[r], f.key()}),
+                      QStringList{f.value()[r] ? QStringLiteral("true") : QStringLiteral("false")});
+        }
+    }
+    // And the server says so to a login that tries.
+    ConnectionSettings plain = database.settings();
+    plain.loginName = m_plain;
+    plain.password = QStringLiteral("plain-secret");
+    ConnectionSettings::setCurrent(plain);
+    EXPECT_TRUE(asCurrent(QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"))
+                    .second.contains(QLatin1String("permission denied")));
+    ConnectionSettings::setCurrent(lobby);
+    EXPECT_TRUE(asCurrent(QStringLiteral("SELECT quorvane_make_role(1, NULL)"))
+                    .second.contains(QLatin1String("permission denied")));
 }
 
 QUORVANE_ON_EVERY_BACKEND(AccountRolesTest);
