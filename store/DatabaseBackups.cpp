@@ -1,5 +1,6 @@
 #include "store/DatabaseBackups.h"
 
+#include "platform/PrivateFiles.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -63,11 +64,13 @@ bool copyWhole(const QString& from, const QString& target, QString* error)
 {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    if (!copy(from, part, error)) {
+    // Private from its first byte: SQLite would make it by the umask.
+    if (!PrivateFiles::makeFile(part) || !copy(from, part, error)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("无法写入 %1").arg(part);
         QFile::remove(part);
         return false;
     }
-    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         *error = QStringLiteral("无法写入 %1").arg(target);

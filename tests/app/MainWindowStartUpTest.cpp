@@ -6,8 +6,10 @@
 #include "app/Commands.h"
 #include "app/LoadStatus.h"
 #include "platform/SingleInstance.h"
+#include "store/DatabaseBackups.h"
 #include "tests/support/AccountFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SampleRecords.h"
 #include "tests/support/WindowDriver.h"
 
@@ -155,6 +157,7 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
         }
     });
     quitter.start(10);
+    const ScopedUmask everyRight(0); // the backup at "退出" is private only because it makes itself so
     // The remembered login lives in Config.ini of the working directory.
     const QString workingDirectory = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -167,6 +170,12 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
     QDir::setCurrent(workingDirectory);
     SingleInstance next(CTarnwickApp::guardName(), dir.path());
     EXPECT_TRUE(next.acquired());
+    if (GetParam() == Backend::Sqlite) {
+        // "退出" took the day's backup.
+        const QStringList backups = DatabaseBackups::list(database.settings().catalog);
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_EQ(fileMode(backups[0]), 0600u);
+    }
 }
 
 TEST_P(MainWindowStartUpTest, TheStatusBarShowsTheLoadAndIsGoneAtTheEnd)

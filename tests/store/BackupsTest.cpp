@@ -1,4 +1,5 @@
 #include "store/DatabaseBackups.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <QDir>
@@ -17,11 +18,14 @@ TEST_P(BackupsTest, ABackupIsTakenIntoTheFolderBesideTheDatabaseAndTheLastSevenA
 {
     EXPECT_TRUE(DatabaseBackups::isDue(databaseFile(), t0));
     storeStraight(Sample::buyer(QStringLiteral("tb_a")));
+    const ScopedUmask everyRight(0); // private only because the backup makes itself so
     for (int day = 0; day < 9; ++day) {
         const DatabaseBackups::Made made = DatabaseBackups::backUp(databaseFile(), t0.addDays(day));
         ASSERT_TRUE(made.error.isEmpty()) << made.error.toStdString();
         EXPECT_EQ(DatabaseBackups::problemWith(made.file), std::nullopt);
+        EXPECT_EQ(fileMode(made.file), 0600u);
     }
+    EXPECT_EQ(fileMode(DatabaseBackups::folderOf(databaseFile())), 0700u);
     const QStringList kept = DatabaseBackups::list(databaseFile());
     ASSERT_EQ(kept.size(), 7);
     EXPECT_EQ(QFileInfo(kept.first()).fileName(), QStringLiteral("quorvane-20181111-031500.db"));
@@ -39,12 +43,14 @@ TEST_P(BackupsTest, ARestoreBringsBackTheBackupAndKeepsTheCurrentDatabase)
     ASSERT_TRUE(made.error.isEmpty());
     storeStraight(Sample::buyer(QStringLiteral("tb_b")));
     ASSERT_EQ(count(QStringLiteral("YuTang"), kOwner), 2);
+    const ScopedUmask everyRight(0);
     EXPECT_EQ(DatabaseBackups::restore(made.file, databaseFile(), t0.addSecs(60)), std::nullopt);
     EXPECT_EQ(sql(QStringLiteral("SELECT WangWang FROM YuTang")), QStringList{QStringLiteral("tb_a")});
     const QString before =
         QDir(DatabaseBackups::folderOf(databaseFile())).filePath(QStringLiteral("before-restore-20181109-031600.db"));
     EXPECT_TRUE(QFileInfo::exists(before));
     EXPECT_EQ(DatabaseBackups::problemWith(before), std::nullopt);
+    EXPECT_EQ(fileMode(before), 0600u);
 }
 
 TEST_P(BackupsTest, ADamagedFileIsRefusedAndTheDatabaseIsUntouched)
