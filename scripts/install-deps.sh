@@ -5,7 +5,8 @@ set -euo pipefail
 
 # qt6-charts-dev needs the OpenGL module's CMake files, which Debian 12 does not pull in
 # with it: libqt6opengl6-dev brings them. qt6-translations-l10n puts Qt's own buttons and
-# dialogs into Chinese; fonts-noto-color-emoji draws emoji in colour.
+# dialogs into Chinese; fonts-noto-color-emoji draws emoji in colour. A desktop test reads
+# the running program's windows as a screen reader does, over the accessibility bus.
 packages=(
   build-essential cmake pkg-config file
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
@@ -14,6 +15,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   fonts-noto-cjk fonts-noto-color-emoji xvfb jwm xdotool wmctrl x11-apps imagemagick
+  dbus-daemon dbus-bin at-spi2-core libatspi2.0-dev
 )
 
 missing=()
