@@ -6,6 +6,7 @@
 #include "store/DatabaseConnection.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
+#include "store/SchemaVersion.h"
 #include "store/Statement.h"
 
 #include <QSet>
@@ -28,7 +29,7 @@ int createTables(DatabaseConnection& connection, const QString& programVersion, 
     const QSet<QString> before = tableNames(connection);
     // The same check every start of the program runs: on SQLite it also switches the file
     // to the write-ahead log, so that clients read while another one writes.
-    if (!SchemaCheck::run(connection, programVersion))
+    if (!SchemaCheck::run(connection, programVersion, true))
         return kFailed;
 
     QStringList created;
@@ -40,6 +41,10 @@ int createTables(DatabaseConnection& connection, const QString& programVersion, 
         out << "All tables were in place; missing indexes, if any, were created.\n";
     else
         out << "Created tables: " << created.join(QStringLiteral(", ")) << '\n';
+    // The check brought an older database up to the program's version, or refused.
+    if (const QString upgraded = SchemaCheck::takeUpgradeNotice(); !upgraded.isEmpty())
+        out << printable(upgraded) << '\n';
+    out << "The tables are at schema version " << SchemaVersion::latest(SchemaVersion::steps()) << ".\n";
 
     Statement version(connection, QStringLiteral("SELECT BanBen FROM GengXin"), {});
     if (!version.exec()) {

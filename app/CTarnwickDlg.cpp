@@ -16,6 +16,7 @@
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/PeerChange.h"
+#include "store/SchemaCheck.h"
 #include "version/ProgramVersion.h"
 #include "widgets/HostedPage.h"
 
@@ -77,6 +78,8 @@ namespace {
 constexpr std::chrono::seconds kGrace{3};
 // How long a load waits for the listener to hear every change before it reads anyway.
 constexpr std::chrono::seconds kListeningWait{10};
+// How long the status bar says that the database was upgraded at start.
+constexpr int kUpgradeNoticeTime = 30000;
 
 template <typename Thread>
 void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
@@ -172,7 +175,7 @@ void CTarnwickDlg::startLoading()
     connect(
         m_loader.get(), &BackgroundLoader::loaded, this,
         [this] {
-            statusBar()->hide();
+            showUpgradeNoticeOrHideStatus();
             if (m_quitting)
                 return;
             m_peerChanges->loaded(m_loader->loadedAsOf());
@@ -182,6 +185,24 @@ void CTarnwickDlg::startLoading()
         Qt::QueuedConnection);
     connect(m_loader.get(), &BackgroundLoader::failed, this, &CTarnwickDlg::loadFailed, Qt::QueuedConnection);
     m_loader->start();
+}
+
+void CTarnwickDlg::showUpgradeNoticeOrHideStatus()
+{
+    const QString notice = SchemaCheck::takeUpgradeNotice();
+    if (notice.isEmpty()) {
+        statusBar()->hide();
+        return;
+    }
+    // Said once, after the load, where it stays for a while without a box to close.
+    statusBar()->showMessage(notice, kUpgradeNoticeTime);
+    connect(
+        statusBar(), &QStatusBar::messageChanged, this,
+        [this](const QString& message) {
+            if (message.isEmpty())
+                statusBar()->hide();
+        },
+        Qt::SingleShotConnection);
 }
 
 void CTarnwickDlg::loadFailed(const QString& table)

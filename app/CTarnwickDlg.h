@@ -120,6 +120,8 @@ private:
     void offerReload();
     void reloadNow();
     void readAgain();
+    // After the load, the status bar says that start-up upgraded the database, or goes.
+    void showUpgradeNoticeOrHideStatus();
     // A table could not be read: the operator is told which and asked whether to read again.
     void loadFailed(const QString& table);
     void offerReadAgain();

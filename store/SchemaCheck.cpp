@@ -2,33 +2,68 @@
 
 #include "platform/Prompter.h"
 #include "store/AccessControl.h"
+#include "store/DatabaseBackups.h"
 #include "store/DatabaseConnection.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "store/SqliteJournal.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <optional>
 #include <utility>
 
 namespace {
 
-QMutex deferredMutex;
+QMutex stateMutex;
 std::optional<QString> deferredVersion;
+QString upgradeNotice;
 
 } // namespace
 
 namespace SchemaCheck {
 
-bool run(DatabaseConnection& connection, const QString& programVersion)
+bool run(DatabaseConnection& connection, const QString& programVersion, bool byAdministrator)
 {
     QSqlDatabase& db = connection.database();
+    const bool embedded = connection.backend() == Backend::Sqlite;
     // The journal mode stays with the file, so once a start is enough to set it or to
     // say that it cannot be set.
-    if (connection.backend() == Backend::Sqlite) {
+    if (embedded) {
         if (const std::optional<QString> warning = SqliteJournal::useWriteAheadLog(db))
             prompt(*warning);
     }
+    QString failure;
+    const std::optional<SchemaVersion::Found> found = SchemaVersion::find(connection, &failure);
+    if (!found) {
+        prompt(QStringLiteral("读取数据库版本失败!\r\n错误信息:%1").arg(failure));
+        return false;
+    }
+    // An embedded database is upgraded by its own program, a shared one by its owner.
+    const SchemaVersion::Upgrader upgrader = byAdministrator ? SchemaVersion::Upgrader::Administrator
+                                             : embedded      ? SchemaVersion::Upgrader::Program
+                                                             : SchemaVersion::Upgrader::Nobody;
+    QString backup;
+    const auto backUp = [&]() -> std::optional<QString> {
+        const DatabaseBackups::Made made = DatabaseBackups::backUp(db.databaseName(), QDateTime::currentDateTime());
+        backup = made.file;
+        return made.error.isEmpty() ? std::nullopt : std::optional<QString>(made.error);
+    };
+    const SchemaVersion::Outcome upgraded = SchemaVersion::upgrade(
+        connection, *found, SchemaVersion::steps(), upgrader, embedded ? std::function(backUp) : nullptr);
+    if (upgraded.refusal) {
+        prompt(*upgraded.refusal);
+        return false;
+    }
+    if (upgraded.to > upgraded.from) {
+        QMutexLocker lock(&stateMutex);
+        upgradeNotice = QStringLiteral("数据库已从第%1版升级到第%2版").arg(upgraded.from).arg(upgraded.to) +
+                        (backup.isEmpty() ? QString() : QStringLiteral(",升级前的备份:%1").arg(backup));
+    }
     std::optional<QString> error = Schema::ensure(db, connection.backend(), programVersion);
+    // A new database is made at the latest version.
+    if (!error && !found->version)
+        error = SchemaVersion::record(connection, SchemaVersion::latest(SchemaVersion::steps()));
     // A shared server's tables come with what keeps its accounts apart.
     if (!error && connection.backend() == Backend::Postgres && !AccessControl::installed(connection))
         error = AccessControl::install(connection);
@@ -39,9 +74,15 @@ bool run(DatabaseConnection& connection, const QString& programVersion)
     return true;
 }
 
+QString takeUpgradeNotice()
+{
+    QMutexLocker lock(&stateMutex);
+    return std::exchange(upgradeNotice, QString());
+}
+
 void deferToNextConnection(const QString& programVersion)
 {
-    QMutexLocker lock(&deferredMutex);
+    QMutexLocker lock(&stateMutex);
     deferredVersion = programVersion;
 }
 
@@ -49,7 +90,7 @@ void runIfDeferred(DatabaseConnection& connection)
 {
     std::optional<QString> version;
     {
-        QMutexLocker lock(&deferredMutex);
+        QMutexLocker lock(&stateMutex);
         version = std::exchange(deferredVersion, std::nullopt);
     }
     if (version)

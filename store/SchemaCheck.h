@@ -10,8 +10,13 @@ class DatabaseConnection;
 namespace SchemaCheck {
 
 // Readies the database on an open connection and reports to the user what went wrong;
-// answers whether the tables are there.
-bool run(DatabaseConnection& connection, const QString& programVersion);
+// answers whether the tables are there, at the program's version. A database of an older
+// version is upgraded when it is the embedded one (after a backup) or when the
+// administrator's tool runs the check; a client of a shared server refuses it.
+bool run(DatabaseConnection& connection, const QString& programVersion, bool byAdministrator = false);
+
+// What the last upgrade did, for the main window's status bar, once; empty when no upgrade ran.
+QString takeUpgradeNotice();
 
 // Leaves the check to the next connection that opens, on whichever thread.
 void deferToNextConnection(const QString& programVersion);
