@@ -257,6 +257,17 @@ protected:
         return std::get<RowNow<Record>>(row->state).row;
     }
 
+    // Publishes one more change and checks that its notice is the next after the count
+    // published before: nothing else was published in between.
+    void expectNothingPublishedSince(CShuJuKu& db, size_t published)
+    {
+        ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
+        ASSERT_TRUE(processEventsUntil([&] { return received.size() > published; }));
+        processEventsFor(100);
+        ASSERT_EQ(received.size(), published + 1);
+        EXPECT_EQ(notice(published + 1).message, WM_WEIXIN_ADD);
+    }
+
     QObject context;
     std::unique_ptr<CShuJuKu> listener;
     std::vector<std::pair<QString, QByteArray>> received;
@@ -338,11 +349,7 @@ TEST_P(PublishingTest, AChangeOfARowAnotherClientChangedIsNotPublished)
     sql(QStringLiteral("UPDATE DianPu SET DianPu = 'Y店'"));
     EXPECT_EQ(db.UpdateDianPu(shop, QStringLiteral("Z店")), CShuJuKu::kChangedElsewhere);
     EXPECT_EQ(db.DeleteDianPu(shop), CShuJuKu::kChangedElsewhere);
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
-    processEventsFor(100);
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
+    expectNothingPublishedSince(db, 1);
 }
 
 TEST_P(PublishingTest, AChangeTheServerRefusesAtCommitIsNeitherAnnouncedNorPublished)
@@ -382,11 +389,7 @@ TEST_P(PublishingTest, AChangeTheServerRefusesAtCommitIsNeitherAnnouncedNorPubli
     EXPECT_EQ(prompter.shown().size(), 2); // the insert's and the update's; the import tells its own
     EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu")), QStringList{QStringLiteral("好店")});
     EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 0);
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
-    processEventsFor(100);
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
+    expectNothingPublishedSince(db, 1);
 }
 
 TEST_P(PublishingTest, ABatchWhoseEveryBuyerWasRefusedPublishesNothing)
@@ -400,11 +403,7 @@ TEST_P(PublishingTest, ABatchWhoseEveryBuyerWasRefusedPublishesNothing)
     EXPECT_TRUE(outcome.stored);
     EXPECT_EQ(outcome.taken, QList<qsizetype>{0});
     EXPECT_TRUE(mainWindow.entries().empty());
-    ASSERT_EQ(db.AddWeiXin(QStringLiteral("小号")), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return received.size() >= 2; }));
-    processEventsFor(100);
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(notice(2).message, WM_WEIXIN_ADD);
+    expectNothingPublishedSince(db, 1);
 }
 
 QUORVANE_ON_EVERY_BACKEND(PublishingTest);
