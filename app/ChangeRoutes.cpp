@@ -2,6 +2,8 @@
 
 #include "store/ChangeMessages.h"
 
+#include <array>
+
 namespace {
 
 using R = Receiver;
@@ -31,45 +33,67 @@ const QList<Receiver> kShopsLoaded = {R::RenWuZhuShou,  R::YuLanRenWu,   R::ADDR
 
 namespace ChangeRoutes {
 
+template <typename Record>
+const QList<Receiver>& routesOf()
+{
+    static_assert(sizeof(Record) == 0, "every record kind of ChangeMessage is routed to the windows that keep it");
+    return kNone;
+}
+template <>
+const QList<Receiver>& routesOf<CYuTang>()
+{
+    return kBuyers;
+}
+template <>
+const QList<Receiver>& routesOf<CGuiShuWeiXin>()
+{
+    return kWeiXin;
+}
+template <>
+const QList<Receiver>& routesOf<CDianPu>()
+{
+    return kShops;
+}
+template <>
+const QList<Receiver>& routesOf<CHuoHao>()
+{
+    return kItems;
+}
+template <>
+const QList<Receiver>& routesOf<CGuanJianZi>()
+{
+    return kKeywords;
+}
+template <>
+const QList<Receiver>& routesOf<CRenWu>()
+{
+    return kTasks;
+}
+template <>
+const QList<Receiver>& routesOf<CFenZu>()
+{
+    return kPhrases;
+}
+template <>
+const QList<Receiver>& routesOf<CDuanYu>()
+{
+    return kPhrases;
+}
+
 const QList<Receiver>& receiversOf(int message)
 {
-    switch (message) {
-    case WM_YUTANG_ADD:
-    case WM_YUTANG_UPDATE:
-    case WM_YUTANG_DELETE:
-    case WM_YUTANG_ADD_BATCH:
-        return kBuyers;
-    case WM_WEIXIN_ADD:
-    case WM_WEIXIN_UPDATE:
-    case WM_WEIXIN_DELETE:
-        return kWeiXin;
-    case WM_DIANPU_ADD:
-    case WM_DIANPU_UPDATE:
-    case WM_DIANPU_DELETE:
-        return kShops;
-    case WM_HUOHAO_ADD:
-    case WM_HUOHAO_UPDATE:
-    case WM_HUOHAO_DELETE:
-        return kItems;
-    case WM_GUANJIANZI_ADD:
-    case WM_GUANJIANZI_UPDATE:
-    case WM_GUANJIANZI_DELETE:
-        return kKeywords;
-    case WM_RENWU_ADD:
-    case WM_RENWU_UPDATE:
-    case WM_RENWU_DELETE:
-        return kTasks;
-    case WM_FENZU_ADD:
-    case WM_FENZU_DELETE:
-    case WM_DUANYU_ADD:
-    case WM_DUANYU_DELETE:
-        return kPhrases;
-    case WM_FENZU_UPDATE:
-    case WM_DUANYU_UPDATE:
-        return kReserved;
-    default:
-        return kNone;
+    static const std::array<const QList<Receiver>*, kRecordKinds> byKind = []<size_t... I>(std::index_sequence<I...>)
+    {
+        return std::array<const QList<Receiver>*, kRecordKinds>{&routesOf<RecordOfKind<I>>()...};
     }
+    (std::make_index_sequence<kRecordKinds>{});
+    if (message == WM_YUTANG_ADD_BATCH)
+        return kBuyers;
+    // Nobody keeps a renamed group or phrase yet: the assistant alone hears of it.
+    if (message == WM_FENZU_UPDATE || message == WM_DUANYU_UPDATE)
+        return kReserved;
+    const std::optional<size_t> kind = kindOfMessage(message);
+    return kind ? *byKind[*kind] : kNone;
 }
 
 const QList<Receiver>& handOverOrder(LoadHandOver::Kind kind)

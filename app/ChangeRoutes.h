@@ -27,6 +27,11 @@ namespace ChangeRoutes {
 // empty for a message that is not forwarded.
 const QList<Receiver>& receiversOf(int message);
 
+// The windows that learn of every change of a record kind; a kind without its windows
+// does not compile.
+template <typename Record>
+const QList<Receiver>& routesOf();
+
 // The windows that receive a kind from the loader, in the order they receive it: the
 // order in which they learn of its changes, except for items and shops.
 const QList<Receiver>& handOverOrder(LoadHandOver::Kind kind);

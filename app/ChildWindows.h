@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChangeRoutes.h"
 #include "buyers/CADDYuMiao.h"
 #include "buyers/CYuLanYuMiao.h"
 #include "catalogue/CADDDianPu.h"
@@ -10,27 +11,38 @@
 #include "tasks/CRenWuZhuShou.h"
 #include "tasks/TaskStatistics.h"
 
+#include <map>
+
 class CTarnwickDlg;
 
-// Every page and maintenance dialog the main window hosts. Their data objects live here
-// from the main window's construction, kept with the loader, so they are filled before the
-// windows are created on the first command after loading.
+// The data objects of every page and maintenance dialog the main window hosts, which hold
+// the windows' copies from the main window's construction on.
+struct ChildWindowData {
+    // Each window's copies, under the name the change routes give the window.
+    std::map<Receiver, KeptCopies> copies();
+
+    DianPuDialogData dianPu;
+    GuanJianZiDialogData guanJianZi;
+    HuoHaoDialogData huoHao;
+    WeiXinDialogData weiXin;
+    YuLanYuMiaoPageData yuLanYuMiao;
+    YuMiaoDialogData yuMiao;
+    RenWuZhuShouPageData zhuShou;
+    RenWuDialogData renWu;
+    YuLanRenWuPageData statistics;
+};
+
+// Every page and maintenance dialog the main window hosts. Their data objects are kept
+// with the loader, so they are filled before the windows are created on the first command
+// after loading.
 class ChildWindows {
 public:
     explicit ChildWindows(CTarnwickDlg& mainWindow);
 
     // The task assistant's copies keep every kind and follow every change: the copies that
     // other clients' changes are compared with.
-    KeptCopies referenceCopies() { return m_zhuShou.copies(); }
+    KeptCopies referenceCopies() { return m_data.zhuShou.copies(); }
 
 private:
-    DianPuDialogData m_dianPu;
-    GuanJianZiDialogData m_guanJianZi;
-    HuoHaoDialogData m_huoHao;
-    WeiXinDialogData m_weiXin;
-    YuLanYuMiaoPageData m_yuLanYuMiao;
-    YuMiaoDialogData m_yuMiao;
-    RenWuZhuShouPageData m_zhuShou;
-    RenWuDialogData m_renWu;
-    YuLanRenWuPageData m_statistics;
+    ChildWindowData m_data;
 };

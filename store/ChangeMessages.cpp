@@ -2,10 +2,14 @@
 
 int messageOf(const ChangeMessage& change)
 {
-    if (std::holds_alternative<BuyersAdded>(change))
-        return WM_YUTANG_ADD_BATCH;
-    const int kind = std::visit([](const auto& c) { return int(c.kind); }, change);
-    return WM_YUTANG_ADD + 3 * int(change.index()) + kind;
+    return std::visit(
+        []<typename C>(const C& c) {
+            if constexpr (std::is_same_v<C, BuyersAdded>)
+                return int(WM_YUTANG_ADD_BATCH);
+            else
+                return kChangeNumbers<typename C::RecordType>.of(c.kind);
+        },
+        change);
 }
 
 void deliver(const ChangeMessage& change, ChangeReceiver& receiver)

@@ -35,8 +35,7 @@ std::optional<PeerRowState> readOfKind(DatabaseConnection& connection, qint32 ac
         return std::nullopt;
     } else {
         using Record = typename std::variant_alternative_t<I, PeerRowState>::RecordType;
-        const int kind = message - (WM_YUTANG_ADD + 3 * int(I));
-        if (kind < 0 || kind > 2)
+        if (!kChangeNumbers<Record>.holds(message))
             return readOfKind<I + 1>(connection, account, message, id);
         if (std::optional<RowNow<Record>> now = readRow<Record>(connection, account, id))
             return PeerRowState(*now);

@@ -49,8 +49,8 @@ bool run(DatabaseConnection& connection, const QString& programVersion, bool byA
         backup = made.file;
         return made.error.isEmpty() ? std::nullopt : std::optional<QString>(made.error);
     };
-    const SchemaVersion::Outcome upgraded = SchemaVersion::upgrade(
-        connection, *found, SchemaVersion::steps(), upgrader, embedded ? std::function(backUp) : nullptr);
+    const SchemaVersion::Outcome upgraded = SchemaVersion::upgrade(connection, *found, SchemaVersion::steps(), upgrader,
+                                                                   embedded ? std::function(backUp) : nullptr);
     if (upgraded.refusal) {
         prompt(*upgraded.refusal);
         return false;

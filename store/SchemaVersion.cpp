@@ -48,7 +48,8 @@ QStringList recording(Backend backend, int version)
     if (backend == Backend::Sqlite)
         return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
     return {QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Version integer NOT NULL)"),
-            QStringLiteral("GRANT SELECT ON TABLE SchemaVersion TO PUBLIC"), QStringLiteral("DELETE FROM SchemaVersion"),
+            QStringLiteral("GRANT SELECT ON TABLE SchemaVersion TO PUBLIC"),
+            QStringLiteral("DELETE FROM SchemaVersion"),
             QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (%1)").arg(version)};
 }
 

@@ -55,7 +55,7 @@ struct Outcome {
 // upgrade by answering why. A database newer than the steps, one that is not the program's,
 // an older one that the upgrader may not change, and a failed step are refused, the
 // database as it was before that step.
-Outcome upgrade(DatabaseConnection& connection, const Found& found, const std::vector<Step>& steps,
-                Upgrader upgrader, const std::function<std::optional<QString>()>& backUp);
+Outcome upgrade(DatabaseConnection& connection, const Found& found, const std::vector<Step>& steps, Upgrader upgrader,
+                const std::function<std::optional<QString>()>& backUp);
 
 } // namespace SchemaVersion

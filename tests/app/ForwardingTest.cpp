@@ -1,4 +1,5 @@
 #include "app/ChangeRoutes.h"
+#include "app/ChildWindows.h"
 #include "platform/BlockingCall.h"
 #include "store/ChangeForwarder.h"
 #include "store/LoadHandOver.h"
@@ -182,6 +183,28 @@ TEST(HandOverOrderTest, EachKindGoesToItsWindowsInItsOrder)
         const QList<Receiver>& routed = ChangeRoutes::handOverOrder(kind);
         EXPECT_EQ(std::vector<Receiver>(routed.begin(), routed.end()), order);
     }
+}
+
+// Each window hears of the changes of the kinds it keeps, and of no other kind.
+template <typename Record>
+void expectRoutedAsKept(const std::map<Receiver, KeptCopies>& copies)
+{
+    const QList<Receiver>& routed = ChangeRoutes::routesOf<Record>();
+    for (const auto& [window, kept] : copies) {
+        SCOPED_TRACE(recordTable<Record>().table.toStdString() + " to window " + std::to_string(int(window)));
+        EXPECT_EQ(routed.contains(window), kept.template keeps<Record>());
+    }
+}
+
+TEST(ChangeRoutesTest, EveryWindowIsToldOfExactlyTheKindsItKeeps)
+{
+    ChildWindowData windows;
+    const std::map<Receiver, KeptCopies> copies = windows.copies();
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        (expectRoutedAsKept<RecordOfKind<I>>(copies), ...);
+    }
+    (std::make_index_sequence<kRecordKinds>{});
 }
 
 TEST(NewNoticeTest, BackgroundThreadWaitsUntilTheWindowHasCopiedTheText)

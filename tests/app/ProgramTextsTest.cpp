@@ -6,9 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <atspi/atspi.h>
+#include <gtest/gtest.h>
 
 namespace {
 

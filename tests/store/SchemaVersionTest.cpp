@@ -24,12 +24,12 @@ QStringList everyRow(DatabaseConnection& connection)
 {
     QStringList rows;
     for (const Schema::Table& table : Schema::tables()) {
-        const QStringList columns = (table.idColumn.isEmpty() ? QStringList() : QStringList{table.idColumn}) +
-                                    table.columnNames();
+        const QStringList columns =
+            (table.idColumn.isEmpty() ? QStringList() : QStringList{table.idColumn}) + table.columnNames();
         QSqlQuery query(connection.database());
         // Names from the program's own schema.
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                                   .arg(columns.join(QStringLiteral(", ")), table.name)))
+        EXPECT_TRUE(query.exec(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns.join(QStringLiteral(", ")), table.name)))
             << query.lastError().text().toStdString();
         while (query.next()) {
             QStringList values{table.name};
@@ -153,12 +153,24 @@ TEST_F(VersionOneFileTest, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas)
         QString saying;
         int versionAfter;
     } cases[] = {
-        {"a step that fails midway", {addedColumn(2, QStringLiteral("QQ")), {3, {QStringLiteral("ALTER TABLE Nope ADD x")}, {}}},
-         Upgrader::Program, false, QStringLiteral("数据库升级到第3版失败,数据库保持在第2版"), 2},
-        {"a failed backup", {addedColumn(2, QStringLiteral("QQ"))}, Upgrader::Program, true,
-         QStringLiteral("升级数据库前的备份失败,数据库保持原样"), 1},
-        {"a shared server's client", {addedColumn(2, QStringLiteral("QQ"))}, Upgrader::Nobody, false,
-         QStringLiteral("quorvane-admin create-tables"), 1},
+        {"a step that fails midway",
+         {addedColumn(2, QStringLiteral("QQ")), {3, {QStringLiteral("ALTER TABLE Nope ADD x")}, {}}},
+         Upgrader::Program,
+         false,
+         QStringLiteral("数据库升级到第3版失败,数据库保持在第2版"),
+         2},
+        {"a failed backup",
+         {addedColumn(2, QStringLiteral("QQ"))},
+         Upgrader::Program,
+         true,
+         QStringLiteral("升级数据库前的备份失败,数据库保持原样"),
+         1},
+        {"a shared server's client",
+         {addedColumn(2, QStringLiteral("QQ"))},
+         Upgrader::Nobody,
+         false,
+         QStringLiteral("quorvane-admin create-tables"),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
