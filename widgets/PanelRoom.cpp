@@ -1,6 +1,7 @@
 #include "widgets/PanelRoom.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -28,8 +29,19 @@ void PanelRoom::open()
     QWidget* window = m_panel.window();
     if (!canWiden(*window))
         return;
-    window->resize(window->width() + m_width, window->height());
-    m_added = m_width;
+    m_widthBefore = window->width();
+    m_widened = true;
+    window->resize(m_widthBefore + m_width, window->height());
+}
+
+int PanelRoom::widthAdded() const
+{
+    if (!m_widened)
+        return 0;
+    // The window manager may have held the window to the screen, so that it gained less;
+    // the operator may have resized it since. The window keeps what the operator changed.
+    const int width = m_panel.window()->width();
+    return width - std::max(std::min(m_widthBefore, width), width - m_width);
 }
 
 void PanelRoom::close()
@@ -40,7 +52,7 @@ void PanelRoom::close()
     m_panel.hide();
     QWidget* window = m_panel.window();
     // A window maximised while the panel was open keeps its size; the list takes the room.
-    if (m_added > 0 && canWiden(*window))
-        window->resize(window->width() - m_added, window->height());
-    m_added = 0;
+    if (m_widened && canWiden(*window))
+        window->resize(window->width() - widthAdded(), window->height());
+    m_widened = false;
 }

@@ -525,6 +525,14 @@ TEST_P(BuyerPoolPageTest, XAndAPageSwitchCloseThePanelAndNarrowTheMainWindowByWh
     page->pageSwitched();
     EXPECT_EQ(forwarding.size(), QSize(1200, 800));
 
+    // Held to a narrow screen by the window manager, the window gained less: closing goes
+    // back to the width before, not narrower.
+    click(page.get(), Page::kAddButton);
+    forwarding.resize(1358, 800);
+    EXPECT_EQ(page->widthAdded(), 158);
+    page->pageSwitched();
+    EXPECT_EQ(forwarding.size(), QSize(1200, 800));
+
     // A maximised window cannot widen: the panel takes its width from the list.
     forwarding.setWindowState(Qt::WindowMaximized);
     const QSize maximised = forwarding.size();
