@@ -108,10 +108,16 @@ void CDengLu::recoverPassword()
     prompt(QStringLiteral("待完善,需要找回密码暂时先联系管理员"));
 }
 
+// The new account is the one to log in with next: its name is filled in, and a password
+// left from another account goes.
 void CDengLu::registerAccount()
 {
     CZhuCe registration(this);
-    registration.exec();
+    if (registration.exec() != QDialog::Accepted)
+        return;
+    m_account->setText(registration.account());
+    m_password->clear();
+    m_password->setFocus();
 }
 
 void CDengLu::autoLoginClicked(bool on)

@@ -1,5 +1,6 @@
 #include "account/CGeRenZhongXin.h"
 
+#include "account/RestoreDialog.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/ConnectionSettings.h"
@@ -8,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +38,12 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
     layout->addWidget(m_noticeBox, 2, 0, 1, 3);
     // Backups are the embedded database's; a shared server is backed up by its administrator.
     if (ConnectionSettings::current().backend() == Backend::Sqlite) {
+        const QString folder =
+            QDir::toNativeSeparators(DatabaseBackups::folderOf(ConnectionSettings::current().resolved().catalog));
         auto* backUpButton = withId(new QPushButton(QStringLiteral("备份数据"), this), kBackupButton);
+        backUpButton->setToolTip(kBackUpTip.arg(folder));
         auto* restoreButton = withId(new QPushButton(QStringLiteral("恢复数据"), this), kRestoreButton);
+        restoreButton->setToolTip(kRestoreTip);
         auto* row = new QHBoxLayout;
         row->addStretch(1);
         row->addWidget(backUpButton);
@@ -48,9 +52,9 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
         connect(backUpButton, &QPushButton::clicked, this, &CGeRenZhongXin::backUp);
         connect(restoreButton, &QPushButton::clicked, this, &CGeRenZhongXin::restore);
     }
-    m_chooseRestore = [](QWidget* parent, const QString& folder) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("恢复数据"), folder,
-                                            QStringLiteral("数据库备份 (*.db)"));
+    m_chooseRestore = [](QWidget* parent, const QString& database) {
+        RestoreDialog choice(database, parent);
+        return choice.exec() == QDialog::Accepted ? choice.chosenFile() : QString();
     };
     layout->setColumnStretch(1, 1);
 
@@ -80,7 +84,7 @@ void CGeRenZhongXin::backUp()
 void CGeRenZhongXin::restore()
 {
     const QString database = ConnectionSettings::current().resolved().catalog;
-    const QString file = m_chooseRestore(this, DatabaseBackups::folderOf(database));
+    const QString file = m_chooseRestore(this, database);
     if (file.isEmpty())
         return;
     if (const std::optional<QString> problem = DatabaseBackups::problemWith(file)) {

@@ -38,13 +38,19 @@ public:
 
     // "备份数据": a backup of the embedded database now, into backups/ beside it.
     void backUp();
-    // "恢复数据": asks for a backup, checks it, asks again, keeps the current database and
-    // restores the backup; then the account is loaded again (restored()).
+    // "恢复数据": asks for a backup (RestoreDialog), checks it, asks again, keeps the current
+    // database and restores the backup; then the account is loaded again (restored()).
     void restore();
-    // Chooses the file to restore (an empty answer restores nothing); tests answer in place
-    // of the file chooser.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    // Chooses the file to restore for the database (an empty answer restores nothing); tests
+    // answer in place of the dialog.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& database)>;
     void setRestoreChooser(FileChooser choose) { m_chooseRestore = std::move(choose); }
+
+    // What the two buttons say of themselves before they are pressed; %1 is the folder.
+    static inline const QString kBackUpTip =
+        QStringLiteral("把当前的数据复制一份到备份文件夹:\n%1\n程序每天也会自动备份一次,保留最近的七份。");
+    static inline const QString kRestoreTip =
+        QStringLiteral("从备份中选一份,用它替换当前的数据。\n替换前,当前的数据会另存到备份文件夹(恢复前的数据)。");
 
 signals:
     void restored();

@@ -39,6 +39,11 @@ CZhuCe::CZhuCe(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CZhuCe::registerAccount);
 }
 
+QString CZhuCe::account() const
+{
+    return m_account->text();
+}
+
 QLineEdit* CZhuCe::addField(int id, const QString& label, bool secret)
 {
     auto* field = new QLineEdit(this);

@@ -26,6 +26,9 @@ public:
 
     explicit CZhuCe(QWidget* parent = nullptr);
 
+    // The account typed, once registered the new account's name.
+    QString account() const;
+
 private:
     QLineEdit* addField(int id, const QString& label, bool secret);
     void limit(QLineEdit* field, const FieldLimit& limit);

@@ -30,6 +30,7 @@
 
 CTarnwickDlg::CTarnwickDlg(Options options)
     : m_options(std::move(options))
+    , m_place(m_options.settingsPath)
     , m_pages(new QStackedWidget(this))
 {
     setWindowTitle(QStringLiteral("Quorvane"));
@@ -38,7 +39,9 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     // window is hidden must not end it as the last window closing.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     setCentralWidget(m_pages);
-    setFixedSize(kPageHostSize);
+    // The operator may make the window larger or maximise it; the lists grow with it.
+    setMinimumSize(kPageHostSize);
+    m_place.restore(*this, kPageHostSize);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_loadStatus = new LoadStatus(statusBar()));
     statusBar()->hide(); // shown only while the account loads
@@ -377,12 +380,12 @@ void CTarnwickDlg::switchPage(int page)
     m_nPage = page;
     if (!childWindowsReady())
         return;
+    // The side panels close and take back the width they added; the window keeps the size
+    // the operator gave it.
     for (const ChildWindow& child : m_children) {
         if (auto* hosted = dynamic_cast<HostedPage*>(child.window))
             hosted->pageSwitched();
     }
-    if (size() != kPageHostSize)
-        setFixedSize(kPageHostSize);
     if (page == Page::GeRenZhongXin) {
         if (m_personalCentre)
             m_pages->setCurrentWidget(m_personalCentre);
@@ -420,7 +423,9 @@ void CTarnwickDlg::take(const ChangeMessage& change)
 
 void CTarnwickDlg::showInterface()
 {
-    showNormal();
+    // Back from the tray or the task bar as it was, maximised or not.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
@@ -438,10 +443,23 @@ void CTarnwickDlg::bringToFront()
 
 void CTarnwickDlg::hideInterface()
 {
-    if (m_tray->holdsHiddenWindow())
+    m_place.save(*this, widthAddedByPages());
+    if (m_tray->holdsHiddenWindow()) {
         hide();
-    else
+        m_tray->windowHidden();
+    } else {
         showMinimized();
+    }
+}
+
+int CTarnwickDlg::widthAddedByPages() const
+{
+    int added = 0;
+    for (const ChildWindow& child : m_children) {
+        if (const auto* hosted = dynamic_cast<const HostedPage*>(child.window))
+            added += hosted->widthAdded();
+    }
+    return added;
 }
 
 void CTarnwickDlg::closeEvent(QCloseEvent* event)
@@ -469,6 +487,9 @@ void CTarnwickDlg::quit()
     // "退出" takes the day's backup when the last one is older than a day.
     if (m_personalCentre)
         backUpIfDue();
+    // A hidden window's place was noted when it was hidden.
+    if (isVisible())
+        m_place.save(*this, widthAddedByPages());
     m_quitting = true;
     if (m_loader)
         m_loader->cancel();

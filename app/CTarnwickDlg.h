@@ -3,9 +3,11 @@
 #include "app/BackgroundLoader.h"
 #include "app/ChangeListener.h"
 #include "app/ChangeRoutes.h"
+#include "app/DatabaseSetup.h"
 #include "app/NoticeWatcher.h"
 #include "app/PeerChangeIntake.h"
 #include "app/WhenNoBoxIsOpen.h"
+#include "app/WindowPlace.h"
 #include "platform/ProfileFile.h"
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
@@ -40,6 +42,8 @@ public:
         std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
         // How often the listener for other clients' changes checks its connection.
         std::chrono::milliseconds changeCheckInterval{5000};
+        // The program's settings file, where the window's place and size are kept.
+        QString settingsPath = DatabaseSetup::settingsPath();
     };
 
     // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
@@ -92,6 +96,7 @@ public:
     // server; the program then ends without its own teardown.
     static int threadsLeftBehind();
 
+    // The size of a first start, and the smallest the window can be made.
     static constexpr QSize kPageHostSize{973, 618};
 
 signals:
@@ -127,6 +132,8 @@ private:
     void offerReadAgain();
     void showInterface();
     void hideInterface();
+    // What the open side panels added to the window's width.
+    int widthAddedByPages() const;
     void quit();
     // Takes a backup of the embedded database when the last one is older than a day.
     void backUpIfDue();
@@ -134,6 +141,7 @@ private:
     void stopLoader();
 
     Options m_options;
+    WindowPlace m_place;
     std::atomic<LoadState> m_nLoadState{LoadState::Loading};
     bool m_quitting = false;
     int m_nPage = 0;

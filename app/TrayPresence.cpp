@@ -63,3 +63,11 @@ bool TrayPresence::holdsHiddenWindow()
     m_window.addActions(m_menu->actions());
     return false;
 }
+
+void TrayPresence::windowHidden()
+{
+    if (m_toldStillRunning || !m_icon)
+        return;
+    m_toldStillRunning = true;
+    m_icon->showMessage(QStringLiteral("Quorvane"), kStillRunning, appIcon());
+}

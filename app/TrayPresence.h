@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QMenu;
@@ -24,6 +25,12 @@ public:
     // Whether the window may hide: true, with the icon shown, when there is a notification
     // area to show it from again; otherwise the menu joins the window's right-click menu.
     bool holdsHiddenWindow();
+    // The first time in a run the window has gone to the notification area, a message from
+    // the icon says that the program still runs there (kStillRunning).
+    void windowHidden();
+
+    static inline const QString kStillRunning =
+        QStringLiteral("Quorvane 仍在运行。单击通知区域的图标打开窗口,右键菜单中的“退出”结束程序。");
 
 signals:
     void showRequested();
@@ -35,4 +42,5 @@ private:
     std::function<bool()> m_available;
     QMenu* m_menu;
     QSystemTrayIcon* m_icon = nullptr;
+    bool m_toldStillRunning = false;
 };

@@ -2,6 +2,7 @@
 #include "app/CTarnwickApp.h"
 #include "app/CommandLine.h"
 #include "app/DatabaseSetup.h"
+#include "platform/ColourEmoji.h"
 #include "version/ProgramVersion.h"
 #include "widgets/DesktopServices.h"
 #include "widgets/QtTranslations.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         if (const std::optional<int> exitCode =
                 CommandLine::answer(QCoreApplication::arguments(), in, out, DatabaseSetup::settingsPath()))
             return *exitCode;
+        ColourEmoji::prefer(QCoreApplication::applicationDirPath());
     }
 
     CTarnwickApp program;

@@ -15,6 +15,7 @@
 #include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/Clipboard.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/ControlId.h"
 #include "widgets/IdChoice.h"
 #include "widgets/LazyListBox.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -102,17 +102,18 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     // found all the same by typing them.
     , m_searchBox(withId(new LazyListBox([buyers = data.arrYuTang] { return searchTexts(buyers); }, this), kSearchBox))
     , m_panelArea(new QWidget(this))
+    , m_room(*m_panelArea, kPanelWidth)
     , m_form(new BuyerForm(kImportButton, AddressImport::kPageSplitMessage, m_panelArea))
     , m_chooseImport([](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("导入表格"),
-                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                            QStringLiteral("表格 (*.xlsx *.csv *.txt)"));
+        return FileDialogs::openFile(parent, QStringLiteral("导入表格"),
+                                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                     QStringLiteral("表格 (*.xlsx *.csv *.txt)"));
     })
     , m_chooseExport([](QWidget* parent) {
         const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                      .filePath(QStringLiteral("鱼苗.xlsx"));
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出表格"), proposed,
-                                            QStringLiteral("Excel 表格 (*.xlsx);;CSV 文件 (*.csv)"));
+        return FileDialogs::saveFile(parent, QStringLiteral("导出表格"), proposed,
+                                     QStringLiteral("Excel 表格 (*.xlsx);;CSV 文件 (*.csv)"));
     })
 {
     auto* searchButton = withId(new QPushButton(QStringLiteral("搜索"), this), kSearchButton);
@@ -148,9 +149,6 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     panelLayout->addLayout(closeRow);
     panelLayout->addWidget(m_form);
     panelLayout->addStretch();
-    // The panel takes exactly the width the main window gains while it is open.
-    m_panelArea->setFixedWidth(kPanelWidth);
-    m_panelArea->hide();
 
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
@@ -305,21 +303,18 @@ void CYuLanYuMiao::closePanel()
     if (m_panel == Panel::Hidden)
         return;
     pageSwitched();
-    window()->setFixedSize(window()->width() - kPanelWidth, window()->height());
 }
 
-// The main window goes back to its own size itself.
 void CYuLanYuMiao::pageSwitched()
 {
     m_panel = Panel::Hidden;
-    m_panelArea->hide();
+    m_room.close();
 }
 
 void CYuLanYuMiao::openPanel(Panel mode)
 {
     m_panel = mode;
-    m_panelArea->show();
-    window()->setFixedSize(window()->width() + kPanelWidth, window()->height());
+    m_room.open();
 }
 
 void CYuLanYuMiao::clearPanel()

@@ -6,6 +6,7 @@
 #include "store/Records.h"
 #include "widgets/HostedPage.h"
 #include "widgets/LazyListBox.h"
+#include "widgets/PanelRoom.h"
 
 #include <QWidget>
 #include <functional>
@@ -83,6 +84,7 @@ public:
 
     Panel panel() const { return m_panel; }
     void pageSwitched() override;
+    int widthAdded() const override { return m_room.widthAdded(); }
 
 protected:
     // The list's model must hear of a buyer's row while the copy changes.
@@ -130,6 +132,7 @@ private:
     QLabel* m_safetyCount;
     LazyListBox* m_searchBox;
     QWidget* m_panelArea;
+    PanelRoom m_room;
     BuyerForm* m_form;
     FileChooser m_chooseImport;
     FileChooser m_chooseExport;

@@ -43,7 +43,8 @@ remove() { [ "$installed_before" = yes ] || apt-get remove -y -qq -o DPkg::Lock:
 trap 'remove; rm -rf "$out"' EXIT
 
 for f in /usr/bin/quorvane /usr/share/applications/quorvane.desktop \
-         /usr/share/icons/hicolor/48x48/apps/quorvane.png /usr/share/icons/hicolor/256x256/apps/quorvane.png; do
+         /usr/share/icons/hicolor/48x48/apps/quorvane.png /usr/share/icons/hicolor/256x256/apps/quorvane.png \
+         /usr/share/quorvane/fonts.conf; do
   [ -f "$f" ] || { echo "package-check: $f is missing" >&2; exit 1; }
 done
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/quorvane --version)

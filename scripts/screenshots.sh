@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shots="$root/docs/screenshots"
-for tool in Xvfb jwm xdotool import; do
+for tool in Xvfb jwm xdotool wmctrl import; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
 done
 for program in app/quorvane bench/generate_account; do
@@ -112,6 +112,21 @@ shot about "$about"
 activate "$about"
 xdotool key Return
 
+# "备份数据", then "恢复数据" with the backups to choose from (the two buttons at the
+# bottom right of the personal centre).
+activate "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" $((WIDTH - 130)) $((HEIGHT - 22)) click 1
+backed_up=$(window "Quorvane 提示")
+activate "$backed_up"
+xdotool key Return
+sleep 0.5
+activate "$main"
+xdotool mousemove --window "$main" $((WIDTH - 45)) $((HEIGHT - 22)) click 1
+restore=$(window "恢复数据")
+shot restore "$restore"
+close_window "$restore"
+
 # Runs the main window's menu command: the menu at position $1 of the menu bar (from 0),
 # its item $2 among the enabled ones (from 0), by the keyboard as an operator could.
 command() {
@@ -152,6 +167,14 @@ dialog() {
 }
 
 page page-buyer-pool 1 0
+# Maximised, the list grows with the window.
+if [ -e "$shots/page-buyer-pool.png" ]; then
+  wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+  sleep 1
+  shot page-buyer-pool-maximised "$main"
+  wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+  sleep 1
+fi
 page page-task-assistant 1 1
 page page-task-statistics 1 2
 # The file chooser of "导出CSV", the button at the right end of the page's top row; Qt's own

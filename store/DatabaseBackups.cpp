@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 namespace DatabaseBackups {
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 const QString kPrefix = QStringLiteral("quorvane-");
+const QString kBeforeRestorePrefix = QStringLiteral("before-restore-");
 const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
 struct Close {
@@ -59,6 +62,20 @@ bool copy(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+// A backup is one file: copied from a database in write-ahead-log mode it would be in that
+// mode too, and every read of it would leave a -wal and a -shm file beside it.
+bool useRollbackJournal(const QString& file, QString* error)
+{
+    const Handle db = open(file, SQLITE_OPEN_READWRITE, error);
+    if (!db)
+        return false;
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db.get()));
+        return false;
+    }
+    return true;
+}
+
 // A copy written beside target under a temporary name, then renamed over it.
 bool copyWhole(const QString& from, const QString& target, QString* error)
 {
@@ -68,6 +85,10 @@ bool copyWhole(const QString& from, const QString& target, QString* error)
     if (!PrivateFiles::makeFile(part) || !copy(from, part, error)) {
         if (error->isEmpty())
             *error = QStringLiteral("无法写入 %1").arg(part);
+        QFile::remove(part);
+        return false;
+    }
+    if (!useRollbackJournal(part, error)) {
         QFile::remove(part);
         return false;
     }
@@ -93,6 +114,22 @@ QStringList list(const QString& database)
     for (QString& f : files)
         f = QDir(folderOf(database)).filePath(f);
     return files;
+}
+
+QList<Backup> restorable(const QString& database)
+{
+    const QDir folder(folderOf(database));
+    QList<Backup> backups;
+    for (const auto& [prefix, kind] :
+         {std::pair{kPrefix, Backup::Kind::Regular}, std::pair{kBeforeRestorePrefix, Backup::Kind::BeforeRestore}}) {
+        for (const QFileInfo& file : folder.entryInfoList({prefix + QStringLiteral("*.db")}, QDir::Files)) {
+            const QDateTime taken = QDateTime::fromString(file.completeBaseName().mid(prefix.size()), kStamp);
+            if (taken.isValid())
+                backups.append({file.absoluteFilePath(), taken, kind, file.size()});
+        }
+    }
+    std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) { return a.taken > b.taken; });
+    return backups;
 }
 
 std::optional<QDateTime> newest(const QString& database)
@@ -168,8 +205,7 @@ std::optional<QString> restore(const QString& file, const QString& database, con
         return problem;
     const QString folder = folderOf(database);
     QDir().mkpath(folder);
-    const QString kept =
-        QDir(folder).filePath(QStringLiteral("before-restore-") + now.toString(kStamp) + QStringLiteral(".db"));
+    const QString kept = QDir(folder).filePath(kBeforeRestorePrefix + now.toString(kStamp) + QStringLiteral(".db"));
     QString error;
     if (!copyWhole(database, kept, &error))
         return QStringLiteral("无法保存当前数据库：%1").arg(error);

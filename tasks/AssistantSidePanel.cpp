@@ -22,6 +22,7 @@ AssistantSidePanel::AssistantSidePanel(const FenZuList& groups, const DuanYuList
           {QStringLiteral("店铺名"), QStringLiteral("货号"), QStringLiteral("旺旺名"), QStringLiteral("任务时间")},
           this))
     , m_tasks(withId(new ReportView(m_taskRows, {{50}, {100}, {100}, {100}}, this), kDetailsList))
+    , m_room(*this, kWidth)
 {
     m_phraseTree->setHeaderHidden(true);
     showCutTextsAsTips(*m_phraseTree);
@@ -36,10 +37,7 @@ AssistantSidePanel::AssistantSidePanel(const FenZuList& groups, const DuanYuList
     layout->addWidget(m_phraseTree, 1);
     layout->addLayout(phraseButtons);
     layout->addWidget(m_tasks, 1);
-    // The panel takes exactly the width the main window gains while it is open.
-    setFixedWidth(kWidth);
     m_tasks->setMinimumWidth(0);
-    hide();
     rebuildPhrases();
 
     connect(m_phraseTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
@@ -54,7 +52,6 @@ void AssistantSidePanel::toggle(Part part)
 {
     if (m_part == part) {
         close();
-        setWindowWidthBy(-kWidth);
         return;
     }
     const bool opening = m_part == Part::Closed;
@@ -63,14 +60,13 @@ void AssistantSidePanel::toggle(Part part)
         return;
     if (part == Part::Phrases)
         rebuildPhrases();
-    show();
-    setWindowWidthBy(kWidth);
+    m_room.open();
 }
 
 void AssistantSidePanel::close()
 {
     m_part = Part::Closed;
-    hide();
+    m_room.close();
 }
 
 void AssistantSidePanel::showPart(Part part)
@@ -81,12 +77,6 @@ void AssistantSidePanel::showPart(Part part)
     m_addPhrase->setVisible(phrases);
     m_deletePhrase->setVisible(phrases);
     m_tasks->setVisible(!phrases);
-}
-
-void AssistantSidePanel::setWindowWidthBy(int change)
-{
-    QWidget* mainWindow = window();
-    mainWindow->setFixedSize(mainWindow->width() + change, mainWindow->height());
 }
 
 void AssistantSidePanel::rebuildPhrases()

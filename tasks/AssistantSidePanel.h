@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Records.h"
+#include "widgets/PanelRoom.h"
 #include "widgets/RowTableModel.h"
 
 #include <QWidget>
@@ -10,9 +11,8 @@ class QTreeWidget;
 class ReportView;
 
 // The task assistant's side panel: the shortcut phrases in their groups, or the tasks of
-// one buyer. Open, it widens the main window by its own width, and the window narrows
-// again when it closes; a page switch hides it while the main window goes back to its
-// size by itself.
+// one buyer. Open, it widens the main window by its own width (PanelRoom), and the window
+// narrows again when it closes, by its button or a page switch.
 class AssistantSidePanel final : public QWidget {
     Q_OBJECT
 public:
@@ -34,8 +34,9 @@ public:
     // The button of a part: opens the panel on it, shows it instead of the other part, or
     // closes the panel when it shows already.
     void toggle(Part part);
-    // Hidden, without touching the main window's size.
+    // Hidden, the main window narrowed again.
     void close();
+    int widthAdded() const { return m_room.widthAdded(); }
 
     // Draws the phrase tree afresh from the copies.
     void rebuildPhrases();
@@ -48,7 +49,6 @@ signals:
 
 private:
     void showPart(Part part);
-    void setWindowWidthBy(int change);
     // Deleting asks nothing and says nothing: the phrase leaves the tree when its change comes.
     void deletePhrase();
 
@@ -60,4 +60,5 @@ private:
     QPushButton* m_deletePhrase;
     RowTableModel* m_taskRows;
     ReportView* m_tasks;
+    PanelRoom m_room;
 };

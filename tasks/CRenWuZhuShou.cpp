@@ -266,7 +266,6 @@ void CRenWuZhuShou::fillDetails(const QString& wangWang)
     m_panel->showTasks(rows);
 }
 
-// The main window goes back to its own size itself.
 void CRenWuZhuShou::pageSwitched()
 {
     m_panel->close();

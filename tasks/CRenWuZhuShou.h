@@ -88,6 +88,7 @@ public:
     CADDRenWu* taskDialog() const { return m_taskDialog; }
 
     void pageSwitched() override;
+    int widthAdded() const override { return m_panel->widthAdded(); }
 
 protected:
     // The proposed buyers are worked out again around every change of the buyer copy.

@@ -10,11 +10,11 @@
 #include "widgets/ControlId.h"
 #include "widgets/CutTextTips.h"
 #include "widgets/DatePicker.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/ReportView.h"
 
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,14 +29,16 @@ namespace {
 constexpr int kTreeWidth = 200;
 // Less leaves the axes no room for their labels.
 constexpr int kChartHeight = 220;
-// What an empty list says: the account has no shop yet, or no task falls in the range.
+// What a list without a task says: the account has no shop yet, the range holds no day, or
+// no task falls in it.
 const QString kNoShops = QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺");
+const QString kStartAfterEnd = QStringLiteral("开始时间晚于结束时间,请重新选择");
 const QString kNothingInRange = QStringLiteral("所选时间内没有任务");
 
 QString chooseCsvFile(QWidget* parent, const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"), proposed,
-                                        QStringLiteral("CSV 文件 (*.csv);;Excel 表格 (*.xlsx)"));
+    return FileDialogs::saveFile(parent, QStringLiteral("导出CSV"), proposed,
+                                 QStringLiteral("CSV 文件 (*.csv);;Excel 表格 (*.xlsx)"));
 }
 
 ReportScope scopeOfNode(const QTreeWidgetItem& node)
@@ -136,8 +138,8 @@ void CYuLanRenWu::recompute()
     for (const TaskReport::Column& column : m_rows->report().columns())
         widths.append({column.width, column.sample});
     m_list->fitColumns(widths);
-    sayWhyEmpty();
     m_chart->showReport(m_rows->report());
+    sayWhyEmpty();
 }
 
 std::optional<ReportScope> CYuLanRenWu::scope() const
@@ -195,7 +197,15 @@ void CYuLanRenWu::rebuildTree()
 
 void CYuLanRenWu::sayWhyEmpty()
 {
-    m_list->setEmptyText(m_data.arrDianPu.isEmpty() ? kNoShops : kNothingInRange);
+    QString why;
+    if (m_data.arrDianPu.isEmpty())
+        why = kNoShops;
+    else if (m_start->date() > m_end->date())
+        why = kStartAfterEnd;
+    else if (!m_rows->report().holdsTasks())
+        why = kNothingInRange;
+    m_list->setNote(why);
+    m_chart->setNote(why);
 }
 
 void CYuLanRenWu::exportList()
@@ -206,9 +216,9 @@ void CYuLanRenWu::exportList()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // A name ending in .xlsx is saved as a workbook, any other as CSV.
     const std::optional<QString> failure =
-        SheetWriter::isXlsx(path) ? SheetWriter::save(path, CsvFile::headerOf(*m_rows), CsvFile::rowsOf(*m_rows),
-                                                      QStringLiteral("任务统计"))
-                                  : CsvFile::save(path, *m_rows);
+        SheetWriter::isXlsx(path)
+            ? SheetWriter::save(path, CsvFile::headerOf(*m_rows), CsvFile::rowsOf(*m_rows), QStringLiteral("任务统计"))
+            : CsvFile::save(path, *m_rows);
     QGuiApplication::restoreOverrideCursor();
     if (failure) {
         prompt(QStringLiteral("导出失败!\r\n错误信息:") + *failure);

@@ -58,7 +58,7 @@ private:
     void showView(TaskView view);
     void treeSelectionChanged();
     void rebuildTree();
-    // The line an empty list shows.
+    // The line a list without a task, and its chart, show.
     void sayWhyEmpty();
     void exportList();
 

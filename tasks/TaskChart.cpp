@@ -57,12 +57,22 @@ TaskChart::TaskChart(QWidget* parent)
 void TaskChart::showReport(const TaskReport& report)
 {
     clearChart();
-    if (report.columns().isEmpty())
+    if (!report.holdsTasks())
         return;
     if (report.view() == TaskView::Statistics)
         showSpend(report.statisticsRows());
     else
         showTasksPerDay(report.tasksPerDay());
+}
+
+void TaskChart::setNote(const QString& text)
+{
+    chart()->setTitle(text);
+}
+
+QString TaskChart::note() const
+{
+    return chart()->title();
 }
 
 void TaskChart::clearChart()

@@ -219,6 +219,14 @@ qsizetype TaskReport::rowCount() const
     return m_view == TaskView::Statistics ? m_statistics.size() : m_tasks.size();
 }
 
+bool TaskReport::holdsTasks() const
+{
+    if (m_view == TaskView::Details)
+        return !m_tasks.isEmpty();
+    return std::any_of(m_statistics.cbegin(), m_statistics.cend(),
+                       [](const StatisticsRow& row) { return row.sums.count > 0; });
+}
+
 const CRenWu& TaskReport::taskAt(qsizetype row) const
 {
     const TaskRef ref = m_tasks[row];

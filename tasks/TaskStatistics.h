@@ -139,6 +139,8 @@ public:
     const QList<Column>& columns() const { return m_columns; }
     qsizetype rowCount() const;
     QString cell(qsizetype row, int column) const;
+    // Whether any task is counted or listed: statistics rows may all be zeros.
+    bool holdsTasks() const;
 
     const QList<StatisticsRow>& statisticsRows() const { return m_statistics; }
     // The tasks of the details list per day, from its first day to its last.

@@ -11,9 +11,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvane 提示");
 
-// Shows real message boxes, each over the window that asked (the open dialog, else the
-// active window). A box asked for from a background thread is shown on the GUI thread
-// while the asking thread waits, since widgets live only on the GUI thread.
+// Shows real message boxes, each over the window that asked (messageBoxOwner()). A box
+// asked for from a background thread is shown on the GUI thread while the asking thread
+// waits, since widgets live only on the GUI thread.
 class MessageBoxPrompter final : public Prompter {
 public:
     void inform(const QString& text) override { inform(kTitle, text); }
@@ -56,4 +56,5 @@ void installDesktopServices()
 {
     static MessageBoxPrompter prompter;
     Prompter::install(&prompter);
+    followActiveWindows();
 }

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QSpacerItem>
+#include <QWindow>
 
 std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
@@ -23,11 +24,84 @@ std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& t
     return box;
 }
 
+namespace {
+
+// The windows that were active, the latest last. Between a file chooser or a box closing and
+// the window manager handing the focus back, no window is active; a box asked for then
+// answers the window that was active before.
+class ActiveWindows final : public QObject {
+public:
+    explicit ActiveWindows(QObject* parent)
+        : QObject(parent)
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ActiveWindows::note);
+    }
+
+    QWidget* latestShown() const
+    {
+        for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it) {
+            if (*it && (*it)->isVisible() && !(*it)->isMinimized())
+                return *it;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr qsizetype kKept = 8;
+
+    void note(QWindow* focused)
+    {
+        if (!focused)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() != focused)
+                continue;
+            m_windows.removeIf([window](const QPointer<QWidget>& w) { return !w || w == window; });
+            m_windows.append(window);
+            if (m_windows.size() > kKept)
+                m_windows.removeFirst();
+            return;
+        }
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+};
+
+QPointer<ActiveWindows> activeWindows;
+
+// The one ordinary window shown, if there is only one: the main window just after the
+// login, before the window manager has made it active.
+QWidget* onlyWindowShown()
+{
+    QWidget* only = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (!window->isVisible() || window->isMinimized() || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        if (only)
+            return nullptr;
+        only = window;
+    }
+    return only;
+}
+
+} // namespace
+
+void followActiveWindows()
+{
+    if (!activeWindows)
+        activeWindows = new ActiveWindows(QCoreApplication::instance());
+}
+
 QWidget* messageBoxOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* latest = activeWindows ? activeWindows->latestShown() : nullptr)
+        return latest;
+    return onlyWindowShown();
 }
 
 int execMessageBox(std::unique_ptr<QMessageBox>& box)

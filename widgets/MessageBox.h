@@ -11,9 +11,13 @@ std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& t
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                         QWidget* owner = nullptr);
 
-// The window a box asked for now belongs to: the open modal dialog, else the active window;
-// nullptr when neither (the main window hidden in the notification area, say).
+// The window a box asked for now belongs to: the open modal dialog, else the active window,
+// else (no window active for a moment, as just after a file chooser or a box closed) the
+// latest active window still shown, else the only window shown; nullptr when there is none
+// (the main window hidden in the notification area, say).
 QWidget* messageBoxOwner();
+// Starts noting which window is active, for messageBoxOwner(); once the QApplication exists.
+void followActiveWindows();
 
 // Shows box until it is answered and answers the button pressed. Should its owner window be
 // destroyed meanwhile, which takes the box along, box lets go of it and the answer is

@@ -58,18 +58,24 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
     emit doubleClickedAnywhere();
 }
 
-void ReportView::setEmptyText(const QString& text)
+void ReportView::setNote(const QString& text)
 {
-    m_emptyText = text;
+    m_note = text;
     viewport()->update();
 }
 
 void ReportView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (m_emptyText.isEmpty() || model()->rowCount() > 0)
+    if (m_note.isEmpty())
+        return;
+    QRect room = viewport()->rect();
+    const int rows = model()->rowCount();
+    if (rows > 0)
+        room.setTop(rowViewportPosition(rows - 1) + rowHeight(rows - 1));
+    if (room.height() < fontMetrics().height())
         return;
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(viewport()->rect(), Qt::AlignCenter, m_emptyText);
+    painter.drawText(room, Qt::AlignCenter, m_note);
 }

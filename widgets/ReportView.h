@@ -24,9 +24,10 @@ public:
     // The first selected row from the top, or -1; several rows may be selected.
     int firstSelectedRow() const;
 
-    // A line shown in the middle of the list while it has no rows; none when empty.
-    void setEmptyText(const QString& text);
-    QString emptyText() const { return m_emptyText; }
+    // A line that says why the list shows nothing (no rows, or rows of zeros): in the middle
+    // of the room below the rows; none when empty.
+    void setNote(const QString& text);
+    QString note() const { return m_note; }
 
 signals:
     // A double click anywhere in the list, on a row or beside the rows.
@@ -37,5 +38,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_emptyText;
+    QString m_note;
 };

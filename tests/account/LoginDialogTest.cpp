@@ -154,10 +154,12 @@ TEST_P(LoginDialogTest, PasswordRecoveryOnlyTellsWhomToAsk)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogLogsInAtOnce)
+TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogIsFilledInAndLogsInAtOnce)
 {
     CDengLu dialog(configPath);
     dialog.show();
+    type(&dialog, CDengLu::kAccountEdit, kAccount);
+    type(&dialog, CDengLu::kPasswordEdit, QStringLiteral("another-password"));
     driveNextModal<CZhuCe>([](CZhuCe& registration) {
         fillRegistration(registration, QStringLiteral("lisi002"));
         control<QPushButton>(registration, CDengLu::kLoginButton)->click();
@@ -165,12 +167,28 @@ TEST_P(LoginDialogTest, ANewAccountRegisteredFromTheDialogLogsInAtOnce)
     control<QPushButton>(dialog, CDengLu::kRegisterButton)->click();
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("注册成功,两个月不登录会被注销")});
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text(), QStringLiteral("lisi002"));
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->text(), QString());
 
-    type(&dialog, CDengLu::kAccountEdit, QStringLiteral("lisi002"));
     type(&dialog, CDengLu::kPasswordEdit, kFormPassword);
     control<QPushButton>(dialog, CDengLu::kLoginButton)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(g_nSortId, idOf(QStringLiteral("lisi002")));
+}
+
+TEST_P(LoginDialogTest, ARegistrationLeftWithoutAnAccountLeavesTheFieldsAsTheyWere)
+{
+    CDengLu dialog(configPath);
+    dialog.show();
+    type(&dialog, CDengLu::kAccountEdit, kAccount);
+    type(&dialog, CDengLu::kPasswordEdit, kFormPassword);
+    driveNextModal<CZhuCe>([](CZhuCe& registration) {
+        fillRegistration(registration, QStringLiteral("lisi003"));
+        registration.reject();
+    });
+    control<QPushButton>(dialog, CDengLu::kRegisterButton)->click();
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kAccountEdit)->text(), kAccount);
+    EXPECT_EQ(control<QLineEdit>(dialog, CDengLu::kPasswordEdit)->text(), kFormPassword);
 }
 
 TEST_P(LoginDialogTest, EscapeAndTheCloseBoxReject)

@@ -1,4 +1,5 @@
 #include "account/CGeRenZhongXin.h"
+#include "account/RestoreDialog.h"
 #include "platform/BlockingCall.h"
 #include "store/DatabaseBackups.h"
 #include "tests/support/AccountFixture.h"
@@ -6,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -133,21 +134,51 @@ TEST_P(PersonalCentreTest, BackUpAndRestoreWorkOnTheEmbeddedDatabaseAndADamagedF
     page.setRestoreChooser([&](QWidget*, const QString&) { return damaged; });
     click(&page, CGeRenZhongXin::kRestoreButton);
     ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("不能恢复这个文件："))) << prompter.shown()[0].toStdString();
+    EXPECT_TRUE(prompter.shown()[0].startsWith(QStringLiteral("不能恢复这个文件：")))
+        << prompter.shown()[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("WeiXin"), g_nSortId), 2);
     EXPECT_EQ(restored.count(), 0);
 
     // The backup: asked, restored, and the account loaded again.
     prompter.clear();
     prompter.scriptAnswer(true);
-    page.setRestoreChooser([&](QWidget*, const QString& folder) {
-        EXPECT_EQ(folder, DatabaseBackups::folderOf(file));
+    page.setRestoreChooser([&](QWidget*, const QString& database) {
+        EXPECT_EQ(database, file);
         return backups[0];
     });
     click(&page, CGeRenZhongXin::kRestoreButton);
     EXPECT_EQ(prompter.shown().value(prompter.shown().size() - 1), QStringLiteral("恢复成功,将重新读取数据"));
     EXPECT_EQ(count(QStringLiteral("WeiXin"), g_nSortId), 1);
     EXPECT_EQ(restored.count(), 1);
+}
+
+TEST_P(PersonalCentreTest, TheBackupButtonsSayWhatTheyDoBeforeTheyArePressed)
+{
+    CGeRenZhongXin page{QString()};
+    const QString folder = QDir::toNativeSeparators(DatabaseBackups::folderOf(database.settings().catalog));
+    EXPECT_EQ(
+        control<QPushButton>(page, CGeRenZhongXin::kBackupButton)->toolTip(),
+        QStringLiteral("把当前的数据复制一份到备份文件夹:\n%1\n程序每天也会自动备份一次,保留最近的七份。").arg(folder));
+    EXPECT_EQ(
+        control<QPushButton>(page, CGeRenZhongXin::kRestoreButton)->toolTip(),
+        QStringLiteral("从备份中选一份,用它替换当前的数据。\n替换前,当前的数据会另存到备份文件夹(恢复前的数据)。"));
+}
+
+TEST_P(PersonalCentreTest, RestoreOffersTheBackupsInItsOwnList)
+{
+    CGeRenZhongXin page{QString()};
+    ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("微信一")), 1);
+    click(&page, CGeRenZhongXin::kBackupButton);
+    ASSERT_EQ(CShuJuKu().AddWeiXin(QStringLiteral("微信二")), 1);
+    prompter.clear();
+    prompter.scriptAnswer(true);
+    driveNextModal<RestoreDialog>([](RestoreDialog& choice) {
+        EXPECT_EQ(column(&choice, RestoreDialog::kList, 1), QStringList{QStringLiteral("备份")});
+        doubleClickRow(&choice, RestoreDialog::kList, 0);
+    });
+    click(&page, CGeRenZhongXin::kRestoreButton);
+    EXPECT_EQ(prompter.shown().value(prompter.shown().size() - 1), QStringLiteral("恢复成功,将重新读取数据"));
+    EXPECT_EQ(count(QStringLiteral("WeiXin"), g_nSortId), 1);
 }
 
 QUORVANE_ON_SQLITE(PersonalCentreTest);

@@ -5,6 +5,7 @@
 #include "tasks/CRenWuZhuShou.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
+#include "widgets/HostedPage.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -12,14 +13,16 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
-// A page or dialog that counts how often it is created and records change messages.
-class FakeWindow final : public QWidget, public ChangeReceiver {
+// A page or dialog that counts how often it is created and records change messages; as a
+// page it may have widened the main window by added.
+class FakeWindow final : public QWidget, public ChangeReceiver, public HostedPage {
 public:
     explicit FakeWindow(QWidget* parent, int& created)
         : QWidget(parent)
@@ -27,8 +30,11 @@ public:
         ++created;
     }
     QStringList shops;
+    int added = 0;
 
     void receive(const Change<CDianPu>& change) override { shops << change.record.DianPu; }
+    void pageSwitched() override { added = 0; }
+    int widthAdded() const override { return added; }
 };
 
 class MainWindowTest : public OperationsTest {
@@ -36,8 +42,9 @@ protected:
     void SetUp() override
     {
         OperationsTest::SetUp();
-        window = std::make_unique<CTarnwickDlg>(
-            CTarnwickDlg::Options{dir.filePath("Config.ini"), std::chrono::milliseconds(20)});
+        window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"),
+                                                                      .noticeInterval = std::chrono::milliseconds(20),
+                                                                      .settingsPath = settingsPath()});
         window->addPage(Command::YuLanRenWu, Page::YuLanRenWu, Receiver::YuLanRenWu,
                         [this](QWidget* parent) { return statistics = new FakeWindow(parent, statisticsCreated); });
         window->addDialog(Command::ADDRenWu, Receiver::ADDRenWu, [this](QWidget* parent) {
@@ -63,6 +70,8 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
         prompter.clear();
     }
+
+    QString settingsPath() const { return dir.filePath("Quorvane.ini"); }
 
     QTemporaryDir dir;
     std::unique_ptr<CTarnwickDlg> window;
@@ -101,16 +110,54 @@ TEST_P(MainWindowTest, FirstCommandAfterLoadingCreatesEveryWindowOnceAndLaterOne
     EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_TRUE(taskDialog->isVisible());
 
-    window->setFixedSize(1200, 618); // as a page's side panel widens it
     trigger(Command::ADDRenWu);
-    EXPECT_EQ(window->width(), 1200); // a dialog command leaves the size alone
     trigger(Command::YuLanRenWu);
     trigger(Command::ADDRenWu);
     EXPECT_EQ(statisticsCreated, 1);
     EXPECT_EQ(taskDialogCreated, 1);
     EXPECT_EQ(window->visiblePage(), statistics);
-    EXPECT_EQ(window->size(), CTarnwickDlg::kPageHostSize);
     EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(MainWindowTest, TheWindowOpensAtItsDefaultSizeAndKeepsTheSizeTheOperatorGivesIt)
+{
+    EXPECT_EQ(window->size(), CTarnwickDlg::kPageHostSize);
+    EXPECT_EQ(window->minimumSize(), CTarnwickDlg::kPageHostSize);
+    EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    finishLoading();
+    trigger(Command::YuLanRenWu);
+
+    window->resize(1200, 700); // as the operator made it
+    trigger(Command::ADDRenWu);
+    EXPECT_EQ(window->size(), QSize(1200, 700));
+    trigger(Command::GeRenZhongXin);
+    trigger(Command::YuLanRenWu);
+    EXPECT_EQ(window->size(), QSize(1200, 700));
+}
+
+TEST_P(MainWindowTest, GoingToTheTrayNotesThePlaceWithoutTheWidthAPanelAdded)
+{
+    finishLoading();
+    trigger(Command::YuLanRenWu);
+    window->show();
+    window->resize(1400, 700);
+    window->move(30, 40);
+    statistics->added = 400;
+    window->close(); // the caption's close button
+    {
+        const QSettings settings(settingsPath(), QSettings::IniFormat);
+        EXPECT_EQ(settings.value("MainWindow/Size").toSize(), QSize(1000, 700));
+        EXPECT_EQ(settings.value("MainWindow/Position").toPoint(), QPoint(30, 40));
+        EXPECT_FALSE(settings.value("MainWindow/Maximised").toBool());
+    }
+
+    // Maximised, only that is noted; the next start opens maximised.
+    window->showMaximized();
+    window->close();
+    CTarnwickDlg next(CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"), .settingsPath = settingsPath()});
+    EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("MainWindow/Size").toSize(), QSize(1000, 700));
 }
 
 TEST_P(MainWindowTest, ChangeMessagesReachTheCreatedWindows)

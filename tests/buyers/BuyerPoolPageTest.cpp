@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         BuyerTest::SetUp();
-        forwarding.setFixedSize(kWidth, kHeight);
+        // As the main window opens at its default size, which is also its smallest.
+        forwarding.setMinimumSize(kWidth, kHeight);
+        forwarding.resize(kWidth, kHeight);
         new QVBoxLayout(&forwarding);
         accountA = addWeiXin(QStringLiteral("客服A"));
         accountB = addWeiXin(QStringLiteral("客服B"));
@@ -498,7 +500,7 @@ TEST_P(BuyerPoolPageTest, ADoubleClickCopiesTheWangWangAndShowsTheBuyerInThePane
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_P(BuyerPoolPageTest, XNarrowsTheMainWindowAndAPageSwitchOnlyHidesThePanel)
+TEST_P(BuyerPoolPageTest, XAndAPageSwitchCloseThePanelAndNarrowTheMainWindowByWhatItAdded)
 {
     open();
     click(page.get(), Page::kAddButton);
@@ -509,15 +511,38 @@ TEST_P(BuyerPoolPageTest, XNarrowsTheMainWindowAndAPageSwitchOnlyHidesThePanel)
 
     doubleClickRow(page.get(), Page::kList, 0);
     ASSERT_EQ(forwarding.width(), kWideWidth);
+    EXPECT_EQ(page->widthAdded(), Page::kPanelWidth);
     page->pageSwitched();
     EXPECT_EQ(page->panel(), Page::Panel::Hidden);
     EXPECT_FALSE(panelShown());
-    EXPECT_EQ(forwarding.width(), kWideWidth);
+    EXPECT_EQ(forwarding.width(), kWidth);
+    EXPECT_EQ(page->widthAdded(), 0);
 
-    // The main window goes back to its size; the next visit widens it again.
-    forwarding.setFixedSize(kWidth, kHeight);
+    // A window the operator made larger keeps its size around the panel.
+    forwarding.resize(1200, 800);
     click(page.get(), Page::kAddButton);
-    EXPECT_EQ(forwarding.width(), kWideWidth);
+    EXPECT_EQ(forwarding.size(), QSize(1200 + Page::kPanelWidth, 800));
+    page->pageSwitched();
+    EXPECT_EQ(forwarding.size(), QSize(1200, 800));
+
+    // Held to a narrow screen by the window manager, the window gained less: closing goes
+    // back to the width before, not narrower.
+    click(page.get(), Page::kAddButton);
+    forwarding.resize(1358, 800);
+    EXPECT_EQ(page->widthAdded(), 158);
+    page->pageSwitched();
+    EXPECT_EQ(forwarding.size(), QSize(1200, 800));
+
+    // A maximised window cannot widen: the panel takes its width from the list.
+    forwarding.setWindowState(Qt::WindowMaximized);
+    const QSize maximised = forwarding.size();
+    click(page.get(), Page::kAddButton);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(forwarding.size(), maximised);
+    EXPECT_EQ(page->widthAdded(), 0);
+    click(page.get(), Page::kCloseButton);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(forwarding.size(), maximised);
 }
 
 TEST_P(BuyerPoolPageTest, ARenamedAccountRewritesItsOwnerCellsAndEveryCountStaysWithItsAccount)

@@ -96,6 +96,54 @@ TEST_P(BackupsTest, ADamagedFileIsRefusedAndTheDatabaseIsUntouched)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("before-restore-20181109-031600.db"))));
 }
 
+TEST_P(BackupsTest, BackupsAreFilesOfTheirOwnAndARestoreLeavesNothingBesideThem)
+{
+    storeStraight(Sample::buyer(QStringLiteral("tb_a")));
+    const DatabaseBackups::Made made = DatabaseBackups::backUp(databaseFile(), t0);
+    ASSERT_TRUE(made.error.isEmpty());
+    storeStraight(Sample::buyer(QStringLiteral("tb_b")));
+    EXPECT_EQ(DatabaseBackups::restore(made.file, databaseFile(), t0.addSecs(60)), std::nullopt);
+    // Read again, as a second restore would.
+    EXPECT_EQ(DatabaseBackups::problemWith(made.file), std::nullopt);
+    EXPECT_EQ(QDir(DatabaseBackups::folderOf(databaseFile())).entryList(QDir::Files),
+              (QStringList{QStringLiteral("before-restore-20181109-031600.db"),
+                           QStringLiteral("quorvane-20181109-031500.db")}));
+    // The database itself stays in write-ahead-log mode.
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+}
+
+TEST_P(BackupsTest, TheRestorableFilesAreTheBackupsAndTheCopiesKeptBeforeARestoreNewestFirst)
+{
+    storeStraight(Sample::buyer(QStringLiteral("tb_a")));
+    const QString first = DatabaseBackups::backUp(databaseFile(), t0).file;
+    const QString second = DatabaseBackups::backUp(databaseFile(), t0.addDays(1)).file;
+    ASSERT_EQ(DatabaseBackups::restore(first, databaseFile(), t0.addDays(1).addSecs(60)), std::nullopt);
+    // Neither a file of another name nor one whose name holds no moment.
+    const QString folder = DatabaseBackups::folderOf(databaseFile());
+    QFile::copy(first, QDir(folder).filePath(QStringLiteral("copy.db")));
+    QFile::copy(first, QDir(folder).filePath(QStringLiteral("quorvane-old.db")));
+
+    using Kind = DatabaseBackups::Backup::Kind;
+    const QList<DatabaseBackups::Backup> backups = DatabaseBackups::restorable(databaseFile());
+    ASSERT_EQ(backups.size(), 3);
+    const QString kept = QDir(folder).filePath(QStringLiteral("before-restore-20181110-031600.db"));
+    const struct {
+        QString file;
+        QDateTime taken;
+        Kind kind;
+    } expected[] = {{kept, t0.addDays(1).addSecs(60), Kind::BeforeRestore},
+                    {second, t0.addDays(1), Kind::Regular},
+                    {first, t0, Kind::Regular}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(backups[i].file, expected[i].file);
+        EXPECT_EQ(backups[i].taken, expected[i].taken);
+        EXPECT_EQ(backups[i].kind, expected[i].kind);
+        EXPECT_EQ(backups[i].bytes, QFileInfo(expected[i].file).size());
+        EXPECT_GT(backups[i].bytes, 0);
+    }
+}
+
 QUORVANE_ON_SQLITE(BackupsTest);
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "platform/ColourEmoji.h"
 #include "widgets/DesktopServices.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keeps tests away from the user's own settings, key and database.
     QStandardPaths::setTestModeEnabled(true);
+    // Fonts as the program reads them.
+    ColourEmoji::prefer(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvaneTests"));

@@ -37,7 +37,9 @@ protected:
     void SetUp() override
     {
         BuyerTest::SetUp();
-        forwarding.setFixedSize(kWidth, kHeight);
+        // As the main window opens at its default size, which is also its smallest.
+        forwarding.setMinimumSize(kWidth, kHeight);
+        forwarding.resize(kWidth, kHeight);
         new QVBoxLayout(&forwarding);
         accountA = addWeiXin(QStringLiteral("客服A"));
         accountB = addWeiXin(QStringLiteral("客服B"));
@@ -235,12 +237,24 @@ TEST_P(AssistantPageTest, EachSidePanelWidensTheMainWindowOnceAndAPageSwitchClos
         EXPECT_EQ(shown(Page::kDetailsList), s.panel == Page::SidePanel::Details);
     }
     click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(page->widthAdded(), 400);
     page->pageSwitched();
     EXPECT_EQ(page->sidePanel(), Page::SidePanel::Closed);
     EXPECT_FALSE(shown(Page::kDetailsList));
-    forwarding.setFixedSize(kWidth, kHeight); // as the main window does on a page switch
+    EXPECT_EQ(forwarding.width(), kWidth);
+    EXPECT_EQ(page->widthAdded(), 0);
     click(page.get(), Page::kPhrasesButton);
     EXPECT_EQ(forwarding.width(), kWidth + 400);
+    page->pageSwitched();
+
+    // Maximised, the panel takes its width from the lists.
+    forwarding.setWindowState(Qt::WindowMaximized);
+    const QSize maximised = forwarding.size();
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_TRUE(shown(Page::kDetailsList));
+    EXPECT_EQ(forwarding.size(), maximised);
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(forwarding.size(), maximised);
 }
 
 TEST_P(AssistantPageTest, DoubleClicksCopyNamesKeywordsAndPhrasesButNotOtherCells)

@@ -235,7 +235,9 @@ TEST_P(StatisticsPageTest, OpensOnTodayWithARowForEveryShopAndTheCatalogueTree)
               (Rows{{kFlagship, "0", "0", "0", "0"}, {kOutlet, "0", "0", "0", "0"}, {kEmpty, "0", "0", "0", "0"}}));
     EXPECT_EQ(childTexts({}), (QStringList{kFlagship, kOutlet, kEmpty}));
     EXPECT_EQ(childTexts({kFlagship, "A1"}), (QStringList{kDress, kOddKeyword}));
-    EXPECT_EQ(bars(), (QList<QList<qreal>>{{0, 0, 0}, {0, 0, 0}}));
+    // No task today: no bars of zeros, but the reason.
+    EXPECT_TRUE(bars().isEmpty());
+    EXPECT_EQ(chart()->title(), QStringLiteral("所选时间内没有任务"));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -371,16 +373,47 @@ TEST_P(StatisticsPageTest, ARebuiltTreeKeepsTheChosenNodeAndGoesBackToEveryShopW
         (Rows{{kFlagship, "3", "220", "32", "252"}, {kOutlet, "1", "200", "10", "210"}, {kEmpty, "0", "0", "0", "0"}}));
 }
 
-TEST_P(StatisticsPageTest, AnEmptyListSaysWhy)
+TEST_P(StatisticsPageTest, AListWithoutATaskSaysWhyInTheListAndTheChart)
 {
+    const QString nothingInRange = QStringLiteral("所选时间内没有任务");
+    const QString startAfterEnd = QStringLiteral("开始时间晚于结束时间,请重新选择");
+    const Rows zeros{{kFlagship, "0", "0", "0", "0"}, {kOutlet, "0", "0", "0", "0"}, {kEmpty, "0", "0", "0", "0"}};
     open();
-    setRange(QDate(2018, 12, 2), QDate(2018, 12, 2));
-    click(page.get(), Page::kDetailsButton);
-    EXPECT_TRUE(rows().isEmpty());
-    EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(), QStringLiteral("所选时间内没有任务"));
+    const struct {
+        const char* what;
+        QDate first;
+        QDate last;
+        int view;
+        Rows rows;
+        QString note;
+    } cases[] = {
+        {"tasks in the range", kFirst, kLast, Page::kStatisticsButton, kNovemberSums, QString()},
+        {"sums of a range without a task", QDate(2018, 12, 2), QDate(2018, 12, 2), Page::kStatisticsButton, zeros,
+         nothingInRange},
+        {"details of a range without a task",
+         QDate(2018, 12, 2),
+         QDate(2018, 12, 2),
+         Page::kDetailsButton,
+         {},
+         nothingInRange},
+        {"sums of an inverted range", kLast, kFirst, Page::kStatisticsButton, zeros, startAfterEnd},
+        {"details of an inverted range", kLast, kFirst, Page::kDetailsButton, {}, startAfterEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRange(c.first, c.last);
+        click(page.get(), c.view);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->note(), c.note);
+        EXPECT_EQ(chart()->title(), c.note);
+        // No bars of zeros under an axis of 0 to 1: the chart is empty but for the note.
+        EXPECT_EQ(chart()->series().isEmpty(), !c.note.isEmpty());
+        EXPECT_EQ(chart()->axes().isEmpty(), !c.note.isEmpty());
+    }
+
     for (const CDianPu& shop : DianPuList(data.arrDianPu))
         deleteBehindTheRules(shop);
-    EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->emptyText(),
+    EXPECT_EQ(control<ReportView>(page.get(), Page::kList)->note(),
               QStringLiteral("还没有店铺,请先在“店铺”菜单中添加店铺"));
 }
 

@@ -32,13 +32,19 @@ int colouredPixels(const QString& text)
 }
 
 // Phrases, remarks and announcements hold emoji; they are drawn in colour, not as empty
-// boxes (the package depends on fonts-noto-color-emoji).
+// boxes (the package depends on fonts-noto-color-emoji) and not as the black outlines
+// DejaVu Sans has for the commonest smileys (the program's font configuration puts Noto
+// Color Emoji ahead of it).
 TEST(EmojiTest, EmojiAreDrawnInColour)
 {
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
         << "fonts-noto-color-emoji is not installed";
-    EXPECT_GT(colouredPixels(QString::fromUtf8("🎉")), 100);
+    for (const char* emoji : {"😀", "😊", "😂", "❤", "🌸", "🎉", "👍", "✅"}) {
+        SCOPED_TRACE(emoji);
+        EXPECT_GT(colouredPixels(QString::fromUtf8(emoji)), 100);
+    }
     EXPECT_EQ(colouredPixels(QStringLiteral("鱼塘")), 0);
+    EXPECT_EQ(colouredPixels(QStringLiteral("0123456789#*")), 0);
 }
 
 } // namespace

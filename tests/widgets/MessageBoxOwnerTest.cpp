@@ -1,10 +1,14 @@
 #include "platform/Prompter.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,6 +58,61 @@ TEST_F(MessageBoxOwnerTest, ABoxAskedFromAnOpenDialogOpensOverThatDialog)
     });
     dialog.exec();
     EXPECT_FALSE(answered);
+}
+
+// A main window the operator works in; the file chooser it opens is answered with "保存".
+class ActiveWindowTest : public MessageBoxOwnerTest {
+protected:
+    void SetUp() override
+    {
+        window.setWindowTitle(QStringLiteral("Quorvane"));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QString saveThroughTheChooser()
+    {
+        QTimer save;
+        save.setInterval(10);
+        QObject::connect(&save, &QTimer::timeout, [&] {
+            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                save.stop();
+                static_cast<QDialog*>(chooser)->accept(); // "保存"
+            }
+        });
+        save.start();
+        return FileDialogs::saveFile(&window, QStringLiteral("导出表格"), dir.filePath(QStringLiteral("鱼苗.xlsx")),
+                                     QStringLiteral("Excel 表格 (*.xlsx)"));
+    }
+
+    QTemporaryDir dir;
+    QWidget window;
+};
+
+TEST_F(ActiveWindowTest, ABoxAfterAFileChooserClosedOpensOverTheWindowThatOpenedIt)
+{
+    ASSERT_EQ(saveThroughTheChooser(), dir.filePath(QStringLiteral("鱼苗.xlsx")));
+    EXPECT_TRUE(whileABoxIsOpen([] { prompt(QStringLiteral("导出成功")); }, QMessageBox::Ok));
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(ActiveWindowTest, ABoxAfterAConfirmationOpensOverTheSameWindow)
+{
+    bool yes = false;
+    EXPECT_TRUE(whileABoxIsOpen([&] { yes = Prompter::confirmDeletion(); }, QMessageBox::Yes));
+    ASSERT_TRUE(yes);
+    EXPECT_EQ(owner, &window);
+    owner = nullptr;
+    EXPECT_TRUE(whileABoxIsOpen([] { prompt(QStringLiteral("删除成功")); }, QMessageBox::Ok));
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(ActiveWindowTest, AWindowGoneToTheTrayOwnsNoBox)
+{
+    window.hide();
+    EXPECT_TRUE(whileABoxIsOpen([] { prompt(QStringLiteral("管理员的联系方式")); }, QMessageBox::Ok));
+    EXPECT_EQ(owner, nullptr);
 }
 
 TEST_F(MessageBoxOwnerTest, ABoxAskedWithNoWindowOpenHasNoOwner)

@@ -1,0 +1,94 @@
+#include "widgets/FileDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What an operator sees of a chooser: its list's columns by title, where each begins and
+// ends in the list, and how wide the visible part of the list is.
+struct Columns {
+    QStringList titles;
+    QList<QPair<int, int>> spans;
+    int visibleWidth = 0;
+    int dateWidthNeeded = 0;
+};
+
+Columns columnsOf(QFileDialog& chooser)
+{
+    Columns seen;
+    auto* list = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list || !list->isVisible())
+        return seen;
+    const QHeaderView* header = list->header();
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        seen.titles << list->model()->headerData(section, Qt::Horizontal).toString();
+        const int start = header->sectionViewportPosition(section);
+        seen.spans << qMakePair(start, start + header->sectionSize(section));
+    }
+    seen.visibleWidth = list->viewport()->width();
+    // The chooser writes dates as the system does.
+    const QString date =
+        QLocale::system().toString(QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59)), QLocale::ShortFormat);
+    seen.dateWidthNeeded = list->fontMetrics().horizontalAdvance(date);
+    return seen;
+}
+
+// Opens a chooser the way the pages do and notes its columns once it shows.
+template <typename Open>
+Columns columnsWhenOpen(Open open)
+{
+    Columns seen;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        look.stop();
+        seen = columnsOf(*chooser);
+        chooser->reject();
+    });
+    look.start();
+    EXPECT_EQ(open(), QString());
+    return seen;
+}
+
+// Qt's own chooser (this desktop has none of its own) opens in the detail view, wide enough
+// that each file's size and date show whole beside its name.
+TEST(FileDialogsTest, ChoosersShowTheSizeAndTheDateOfEveryFile)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("鱼苗.xlsx"))).open(QIODevice::WriteOnly);
+    const std::function<QString()> choosers[] = {
+        [&] {
+            return FileDialogs::openFile(nullptr, QStringLiteral("导入表格"), dir.path(),
+                                         QStringLiteral("表格 (*.xlsx)"));
+        },
+        [&] {
+            return FileDialogs::saveFile(nullptr, QStringLiteral("导出表格"), dir.filePath(QStringLiteral("新.xlsx")),
+                                         QStringLiteral("Excel 表格 (*.xlsx)"));
+        },
+    };
+    for (const auto& open : choosers) {
+        const Columns seen = columnsWhenOpen(open);
+        ASSERT_EQ(seen.titles.size(), 4) << "not in the detail view";
+        for (int c = 0; c < seen.titles.size(); ++c) {
+            SCOPED_TRACE(seen.titles[c].toStdString());
+            EXPECT_GE(seen.spans[c].first, 0);
+            EXPECT_LE(seen.spans[c].second, seen.visibleWidth);
+        }
+        EXPECT_GE(seen.spans[3].second - seen.spans[3].first, seen.dateWidthNeeded);
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "widgets/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+namespace FileDialogs {
+
+namespace {
+
+// Room for the places beside the list and, in the list, a long name, the size, the kind
+// and the date.
+constexpr QSize kSize{900, 560};
+
+QString choose(QFileDialog::AcceptMode mode, QWidget* parent, const QString& title, const QString& start,
+               const QString& filter)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Qt's own chooser leaves the date, its last column, narrower than a date: it takes the
+    // room the window has to spare. A desktop's chooser has no such list.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        list->header()->setStretchLastSection(true);
+    const QScreen* screen = parent ? parent->screen() : dialog.screen();
+    dialog.resize(screen ? kSize.boundedTo(screen->availableSize()) : kSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return choose(QFileDialog::AcceptOpen, parent, title, folder, filter);
+}
+
+QString saveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
+{
+    return choose(QFileDialog::AcceptSave, parent, title, proposed, filter);
+}
+
+} // namespace FileDialogs
