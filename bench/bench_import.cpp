@@ -84,7 +84,7 @@ void Import(benchmark::State& state, Backend backend)
         state.ResumeTiming();
         const SheetFile::Read read = SheetFile::read(p.file);
         const BuyerSheet::Prepared prepared =
-            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, {});
         CShuJuKu db;
         const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), prepared);
         if (outcome.stored != kRows)
@@ -102,7 +102,7 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
     // The same rows, made once outside the measurement.
     const SheetFile::Read read = SheetFile::read(p.file);
     const BuyerSheet::Prepared prepared =
-        BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+        BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, {});
     const Schema::Table& table = Schema::table(QStringLiteral("YuTang"));
     const QString row = QStringLiteral("(%1)").arg(QStringList(table.columns.size(), QStringLiteral("?")).join(u','));
     for (auto _ : state) {

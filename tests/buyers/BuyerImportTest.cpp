@@ -28,7 +28,7 @@ protected:
     {
         const SheetFile::Read read = SheetFile::read(sheet(name));
         EXPECT_TRUE(read.ok()) << read.error.toStdString();
-        return BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), pool, weiXin());
+        return BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), pool, weiXin());
     }
 
     WeiXinList weiXin()
@@ -148,7 +148,7 @@ TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
         sql(QStringLiteral("DELETE FROM YuTang WHERE SortId = ?"), {kOwner});
         const SheetFile::Read read = SheetFile::read(path);
         const BuyerSheet::Prepared again =
-            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, weiXin());
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, weiXin());
         EXPECT_TRUE(again.refused.isEmpty() && again.duplicates.isEmpty() && again.cuts.isEmpty());
         ASSERT_EQ(BuyerImport::store(db.connection(), again).stored, original.size());
         const YuTangList back = pool();
