@@ -131,6 +131,29 @@ TEST_P(BuyerImportTest, ABuyerAnotherClientStoredMeanwhileIsADuplicate)
     EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 4);
 }
 
+// The database takes "tb_a " for "tb_a", and so does the import, whether "tb_a" was in
+// the pool the sheet was checked against or another client stored it meanwhile.
+TEST_P(BuyerImportTest, AWangWangThatDiffersOnlyInTrailingSpacesIsADuplicate)
+{
+    CYuTang inPool;
+    inPool.WangWang = QStringLiteral("tb_a");
+    storeStraight(inPool);
+    const SheetFile::Rows rows{SheetFile::Row(1, {QStringLiteral("旺旺名"), QStringLiteral("微信号")}),
+                               SheetFile::Row(2, {QStringLiteral("tb_a  ")}),
+                               SheetFile::Row(3, {QStringLiteral("tb_b"), QStringLiteral("tb_a ")}),
+                               SheetFile::Row(4, {QStringLiteral("tb_c")})};
+    const BuyerSheet::Mapping mapping = BuyerSheet::guessMapping(rows[0].texts());
+    EXPECT_EQ(BuyerSheet::prepare(rows, mapping, pool(), weiXin()).duplicates.size(), 2);
+
+    CShuJuKu db;
+    const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), BuyerSheet::prepare(rows, mapping, {}, {}));
+    EXPECT_EQ(outcome.stored, 1);
+    ASSERT_EQ(outcome.duplicates.size(), 2);
+    EXPECT_EQ(outcome.duplicates[0].row, 2);
+    EXPECT_EQ(outcome.duplicates[1].row, 3);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 2);
+}
+
 TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
 {
     CShuJuKu db;
