@@ -20,6 +20,9 @@ inline constexpr int kMaxColumns = 16384;
 // The largest file read, and the largest part of a workbook unpacked.
 inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 inline constexpr qint64 kMaxPartBytes = 128 * 1024 * 1024;
+// The longest piece of a workbook part that the XML reader keeps whole until it ends (a
+// tag, the blanks between two tags); texts it hands on in pieces, counted as they come.
+inline constexpr qint64 kMaxPieceBytes = 4 * 1024 * 1024;
 // What the cells read may take in memory, texts and bookkeeping together: about 150,000
 // rows of fourteen columns.
 inline constexpr qint64 kMaxHeldBytes = 64 * 1024 * 1024;

@@ -58,8 +58,10 @@ public:
                 return QXmlStreamReader::Invalid;
             }
             if (token != QXmlStreamReader::Invalid || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError
-                || m_exhausted)
+                || m_exhausted) {
+                m_unread = 0;
                 return token;
+            }
             feed();
         }
     }
@@ -100,8 +102,14 @@ private:
             return;
         }
         m_unpacked += n;
+        m_unread += n;
         if (m_unpacked > SheetFile::kMaxPartBytes) {
             m_error = tooLarge();
+            return;
+        }
+        if (m_unread > SheetFile::kMaxPieceBytes) {
+            m_error = QStringLiteral("表格文件的“%1”中有一段内容超过%2 MB的上限，不是正常的表格文件")
+                          .arg(m_name, QString::number(SheetFile::kMaxPieceBytes / (1024 * 1024)));
             return;
         }
         chunk.truncate(qsizetype(n));
@@ -113,6 +121,7 @@ private:
     bool m_found = false;
     bool m_exhausted = false;
     qint64 m_unpacked = 0;
+    qint64 m_unread = 0; // fed since the last token
     QXmlStreamReader m_xml;
     QString m_error;
 };

@@ -111,7 +111,13 @@ QList<Case> cases()
          QStringLiteral("DTD"), {}, {}},
         {"a zip bomb", [](const QDir&) { return fixture("bomb.xlsx"); }, QStringLiteral("128 MB的上限"), {}, {}},
         {"a zip bomb that states a small size",
-         [](const QDir&) { return fixture("bomb-stating-less.xlsx"); }, QStringLiteral("sheet1.xml"), {}, {}},
+         [](const QDir&) { return fixture("bomb-stating-less.xlsx"); }, QStringLiteral("4 MB的上限"), {}, {}},
+        {"a tag longer than a piece may be",
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"2\"><c r=\"A2\" x=\"" + QByteArray(2 * SheetFile::kMaxPieceBytes, 'a')
+                                    + "\"><v>1</v></c></row>");
+         },
+         QStringLiteral("4 MB的上限"), {}, {}},
         {"shared strings past what a reading may hold",
          [](const QDir& d) {
              const QByteArray item = "<si><t>" + QByteArray(30000, 'a') + "</t></si>";
