@@ -145,13 +145,14 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
     state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, SQLiteFromCsv, Backend::Sqlite, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, SQLiteFromXlsx, Backend::Sqlite, Kind::Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, PostgreSQLFromCsv, Backend::Postgres, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromCsv, Backend::Sqlite, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromXlsx, Backend::Sqlite, Kind::Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Import, PostgreSQLFromCsv, Backend::Postgres, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(Import, PostgreSQLFromXlsx, Backend::Postgres, Kind::Xlsx)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

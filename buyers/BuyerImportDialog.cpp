@@ -93,18 +93,22 @@ void BuyerImportDialog::readSheet(const QString& sheet)
 void BuyerImportDialog::sheetRead(const SheetFile::Read& read)
 {
     m_read = read;
-    if (!m_read.ok()) {
-        prompt(QStringLiteral("读取表格失败：") + m_read.error);
-        reject();
-        return;
-    }
     if (m_sheets->count() == 0 && !m_read.sheets.isEmpty()) {
         const QSignalBlocker quiet(m_sheets);
         m_sheets->addItems(m_read.sheets);
         m_sheets->setEnabled(true);
     }
+    if (!m_read.ok()) {
+        prompt(QStringLiteral("读取表格失败：") + m_read.error);
+        // A workbook's other sheets may still be chosen (the first may be a chart).
+        if (m_sheets->count() == 0) {
+            reject();
+            return;
+        }
+        m_read.rows.clear();
+    }
     fillPreview();
-    m_startButton->setEnabled(true);
+    m_startButton->setEnabled(m_read.ok());
     emit sheetShown();
 }
 

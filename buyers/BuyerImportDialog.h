@@ -18,7 +18,8 @@ class SheetReading;
 // the owner for rows that name none, then stores the rows with a progress window that can
 // cancel between batches and is gone when the import ends, and tells what was stored,
 // what was a duplicate and what was refused, row by row. A file that cannot be read is
-// said so and closes the dialog.
+// said so and closes the dialog; a sheet that cannot be read is said so, and another
+// sheet of the workbook may be chosen.
 class BuyerImportDialog : public QDialog {
     Q_OBJECT
 

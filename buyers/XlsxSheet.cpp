@@ -302,6 +302,7 @@ std::optional<QString> sharedString(const QString& value, const QStringList& str
 // The cell being read: its column, kind and texts, gathered token by token.
 struct CellReading {
     int column = 0;
+    bool misplaced = false; // at or left of a cell the row had before
     QString type;
     QString value;
     bool inValue = false;
@@ -366,7 +367,7 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
                     why = SheetFile::cellProblem(text, cell->column).value_or(QString());
                 if (!why.isEmpty())
                     row->refuse(why);
-                else
+                else if (!cell->misplaced)
                     row->append(cell->column, text);
                 cell.reset();
             } else if (isStart(xml, QLatin1StringView("v"))) {
@@ -409,12 +410,13 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
                                    QString::number(SheetFile::kMaxColumns)));
                 break;
             }
-            // A cell the row has already had, or one left of it, leaves no one text for its place.
-            if (column <= lastColumn)
-                row->refuse(QStringLiteral("单元格%1%2重复或不按列的顺序").arg(letters(column)).arg(lastRow));
-            lastColumn = std::max(lastColumn, column);
             cell.emplace();
             cell->column = column;
+            // A cell the row has already had, or one left of it, leaves no one text for its place.
+            cell->misplaced = column <= lastColumn;
+            if (cell->misplaced)
+                row->refuse(QStringLiteral("单元格%1%2重复或不按列的顺序").arg(letters(column)).arg(lastRow));
+            lastColumn = std::max(lastColumn, column);
             cell->type = a.value(QLatin1String("t")).toString();
         } else if (isEnd(xml, QLatin1StringView("row"))) {
             finishRow();

@@ -7,6 +7,7 @@
 #include "platform/AdminContact.h"
 #include "store/BuyerCodes.h"
 #include "tests/buyers/BuyerFixture.h"
+#include "tests/buyers/SheetWorkbook.h"
 #include "tests/support/DeletedBehindTheRules.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ForwardingMainWindow.h"
@@ -758,6 +759,41 @@ TEST_P(BuyerPoolPageTest, AFileThatCannotBeReadIsNamedAndClosesTheImport)
     click(page.get(), Page::kImportSheetButton);
     EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取表格失败：第2行的引号没有结束（引号内的引号要写两次），未导入")});
     EXPECT_EQ(stored().size(), 4);
+}
+
+TEST_P(BuyerPoolPageTest, AChartSheetIsNamedAndAnotherSheetOfTheWorkbookCanBeChosen)
+{
+    open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart-first.xlsx"));
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    SheetWorkbook::write(
+        path,
+        {{QStringLiteral("xl/workbook.xml"),
+          "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"图表\" sheetId=\"1\" r:id=\"rId1\"/>"
+          "<sheet name=\"鱼苗\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + rel + "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {QStringLiteral("xl/chartsheets/sheet1.xml"),
+          "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          SheetWorkbook::worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>旺旺名</t></is></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>tb_sheet2</t></is></c></row>")}});
+    page->setImportChooser([&](QWidget*) { return path; });
+    page->setImportDriver([&](BuyerImportDialog& dialog) {
+        QSignalSpy shown(&dialog, &BuyerImportDialog::sheetShown);
+        ASSERT_TRUE(shown.wait());
+        EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取表格失败：“图表”是图表，不是可以导入的工作表")});
+        EXPECT_FALSE(control<QPushButton>(dialog, BuyerImportDialog::kStartButton)->isEnabled());
+        choose(&dialog, BuyerImportDialog::kSheetChoice, QStringLiteral("鱼苗"));
+        ASSERT_TRUE(shown.wait());
+        click(&dialog, BuyerImportDialog::kStartButton);
+    });
+    click(page.get(), Page::kImportSheetButton);
+    EXPECT_EQ(stored().value(4), QStringLiteral("tb_sheet2"));
 }
 
 TEST_P(BuyerPoolPageTest, ChangeOpensTheSelectedBuyerThatADoubleClickWouldOpen)
