@@ -50,11 +50,19 @@ Place& place(Backend backend)
         rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
             const QString n = QString::number(i);
-            rows << QStringList{QStringLiteral("tb_") + n, QStringLiteral("wx_") + n, BuyerCodes::creditName(i % 16),
-                                QString(), QString::number(i % 6), QStringLiteral("张三") + n,
-                                i % 2 ? QStringLiteral("男") : QStringLiteral("女"), QString::number(18 + i % 50),
-                                QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("广东省"),
-                                QStringLiteral("广州市"), QStringLiteral("番禺区"), QStringLiteral("岭南大道%1号").arg(i),
+            rows << QStringList{QStringLiteral("tb_") + n,
+                                QStringLiteral("wx_") + n,
+                                BuyerCodes::creditName(i % 16),
+                                QString(),
+                                QString::number(i % 6),
+                                QStringLiteral("张三") + n,
+                                i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                                QString::number(18 + i % 50),
+                                QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')),
+                                QStringLiteral("广东省"),
+                                QStringLiteral("广州市"),
+                                QStringLiteral("番禺区"),
+                                QStringLiteral("岭南大道%1号").arg(i),
                                 QStringLiteral("备注")};
         }
         p->csv = p->dir.filePath(QStringLiteral("buyers.csv"));
@@ -145,11 +153,26 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
     state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(Import, SQLiteFromCsv, Backend::Sqlite, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(Import, SQLiteFromXlsx, Backend::Sqlite, Kind::Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(Import, PostgreSQLFromCsv, Backend::Postgres, Kind::Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromCsv, Backend::Sqlite, Kind::Csv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromXlsx, Backend::Sqlite, Kind::Xlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, PostgreSQLFromCsv, Backend::Postgres, Kind::Csv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Import, PostgreSQLFromXlsx, Backend::Postgres, Kind::Xlsx)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

@@ -59,8 +59,8 @@ bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QStrin
 
 bool isDuplicateAmong(const QSet<QString>& comparedWangWangs, const QString& wangWang, const QString& weiXin)
 {
-    return comparedWangWangs.contains(NameRules::compared(wangWang))
-           || comparedWangWangs.contains(NameRules::compared(weiXin));
+    return comparedWangWangs.contains(NameRules::compared(wangWang)) ||
+           comparedWangWangs.contains(NameRules::compared(weiXin));
 }
 
 std::optional<qint32> parseAge(const QString& text)

@@ -150,8 +150,9 @@ void BuyerImportDialog::fillPreview()
 
 void BuyerImportDialog::showMappingState()
 {
-    m_summary->setText(BuyerSheet::mapsWangWang(mapping()) ? QStringLiteral("共%1行有内容（含表头）").arg(m_read.rows.size())
-                                                            : QStringLiteral("请为“旺旺名”选择一列"));
+    m_summary->setText(BuyerSheet::mapsWangWang(mapping())
+                           ? QStringLiteral("共%1行有内容（含表头）").arg(m_read.rows.size())
+                           : QStringLiteral("请为“旺旺名”选择一列"));
 }
 
 BuyerSheet::Mapping BuyerImportDialog::mapping() const

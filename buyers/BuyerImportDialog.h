@@ -24,8 +24,13 @@ class BuyerImportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    enum ControlId : int { kSheetChoice = 1201, kPreview = 1202, kStartButton = 1203, kSummary = 1204,
-                           kOwnerChoice = 1205 };
+    enum ControlId : int {
+        kSheetChoice = 1201,
+        kPreview = 1202,
+        kStartButton = 1203,
+        kSummary = 1204,
+        kOwnerChoice = 1205
+    };
     static constexpr int kPreviewRows = 8;
     // Columns offered for import: a sheet may reach 16,384 columns, but a drop-down list
     // per column would make the preview slow and big long before that.

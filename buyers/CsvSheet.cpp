@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <iconv.h>
+#include <variant>
 
 namespace CsvSheet {
 
@@ -13,8 +14,8 @@ qsizetype lineAt(const QByteArray& bytes, qsizetype offset)
 }
 
 struct Utf8Scan {
-    qsizetype sequences = 0;  // well-formed characters of two bytes or more
-    qsizetype invalid = 0;    // bytes that start no well-formed character
+    qsizetype sequences = 0; // well-formed characters of two bytes or more
+    qsizetype invalid = 0;   // bytes that start no well-formed character
     qsizetype firstInvalid = -1;
 };
 
@@ -35,11 +36,11 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
         else if (c >= 0xC2 && c <= 0xDF)
             length = continuation(i + 1) ? 2 : 0;
         else if (c >= 0xE0 && c <= 0xEF)
-            length = continuation(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && continuation(i + 2) ? 3
-                                                                                                                  : 0;
+            length =
+                continuation(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && continuation(i + 2) ? 3 : 0;
         else if (c >= 0xF0 && c <= 0xF4)
-            length = continuation(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && continuation(i + 2)
-                             && continuation(i + 3)
+            length = continuation(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && continuation(i + 2) &&
+                             continuation(i + 3)
                          ? 4
                          : 0;
         if (length == 0) {
@@ -104,13 +105,15 @@ Decoded decode(const QByteArray& bytes)
     // GB18030 text holds a well-formed UTF-8 character here and there by chance, far fewer
     // than the bytes that are not; UTF-8 text with a stray byte holds far more.
     if (scan.sequences >= scan.invalid)
-        return {{}, QStringLiteral("文件第%1行不是有效的UTF-8文字（其余各行是UTF-8），未导入").arg(
-                        lineAt(bytes, scan.firstInvalid))};
+        return {{},
+                QStringLiteral("文件第%1行不是有效的UTF-8文字（其余各行是UTF-8），未导入")
+                    .arg(lineAt(bytes, scan.firstInvalid))};
     std::variant<QString, qsizetype> gb = fromGb18030(bytes);
     if (QString* text = std::get_if<QString>(&gb))
         return {std::move(*text), {}};
-    return {{}, QStringLiteral("文件第%1行既不是UTF-8也不是GB18030文字，未导入").arg(
-                    lineAt(bytes, std::get<qsizetype>(gb)))};
+    return {
+        {},
+        QStringLiteral("文件第%1行既不是UTF-8也不是GB18030文字，未导入").arg(lineAt(bytes, std::get<qsizetype>(gb)))};
 }
 
 Parsed parse(const QString& text)

@@ -57,8 +57,8 @@ qint64 Row::heldBytes() const
     // The row in the list (which may hold twice what it uses while it grows), and the
     // blocks of its texts, cells and problem with their headers.
     constexpr qint64 kBlock = 32;
-    return 2 * qint64(sizeof(Row)) + 3 * kBlock + 2 * (m_text.capacity() + m_problem.size())
-           + qint64(sizeof(Cell)) * m_cells.capacity();
+    return 2 * qint64(sizeof(Row)) + 3 * kBlock + 2 * (m_text.capacity() + m_problem.size()) +
+           qint64(sizeof(Cell)) * m_cells.capacity();
 }
 
 void Row::squeeze()

@@ -57,8 +57,8 @@ public:
                 m_error = QStringLiteral("表格文件的“%1”含有文档类型声明（DTD），不是正常的表格文件").arg(m_name);
                 return QXmlStreamReader::Invalid;
             }
-            if (token != QXmlStreamReader::Invalid || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError
-                || m_exhausted) {
+            if (token != QXmlStreamReader::Invalid || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+                m_exhausted) {
                 m_unread = 0;
                 return token;
             }
@@ -285,15 +285,16 @@ int columnOf(QStringView reference)
 // A shared-string index: decimal digits only, within the table.
 std::optional<QString> sharedString(const QString& value, const QStringList& strings, int column, QString* why)
 {
-    const bool digits = !value.isEmpty() && value.size() <= 10
-                        && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digits = !value.isEmpty() && value.size() <= 10 &&
+                        std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!digits) {
         *why = QStringLiteral("第%1列的共享字符串序号“%2”无效").arg(QString::number(column + 1), value.left(20));
         return std::nullopt;
     }
     const qint64 index = value.toLongLong();
     if (index >= strings.size()) {
-        *why = QStringLiteral("第%1列的共享字符串序号%2超出范围（共%3个）").arg(column + 1).arg(index).arg(strings.size());
+        *why =
+            QStringLiteral("第%1列的共享字符串序号%2超出范围（共%3个）").arg(column + 1).arg(index).arg(strings.size());
         return std::nullopt;
     }
     return strings[qsizetype(index)];
@@ -406,8 +407,7 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
                 column = lastColumn + 1;
             if (column >= SheetFile::kMaxColumns) {
                 part.fail(QStringLiteral("工作表“%1”的单元格“%2”超出表格的上限（%3列）")
-                              .arg(sheetName, reference.left(20).toString(),
-                                   QString::number(SheetFile::kMaxColumns)));
+                              .arg(sheetName, reference.left(20).toString(), QString::number(SheetFile::kMaxColumns)));
                 break;
             }
             cell.emplace();
@@ -430,7 +430,8 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
 
 QString numberText(const QString& stored)
 {
-    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
+    static const QRegularExpression number(
+        QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
     const QRegularExpressionMatch m = number.match(stored);
     if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
         return stored;

@@ -1,8 +1,8 @@
 #include "store/BuyerBatch.h"
 
+#include "store/CShuJuKu.h"
 #include "store/ChangeSink.h"
 #include "store/NameRules.h"
-#include "store/CShuJuKu.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
@@ -85,8 +85,8 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
     kept.reserve(batch.size());
     for (qsizetype i = 0; i < batch.size(); ++i) {
         const CYuTang& buyer = batch[i];
-        if (inPool->contains(NameRules::compared(buyer.WangWang.str()))
-            || inPool->contains(NameRules::compared(buyer.WeiXin.str())))
+        if (inPool->contains(NameRules::compared(buyer.WangWang.str())) ||
+            inPool->contains(NameRules::compared(buyer.WeiXin.str())))
             outcome.taken << i;
         else
             kept << buyer;

@@ -146,7 +146,8 @@ TEST_P(BuyerImportTest, AWangWangThatDiffersOnlyInTrailingSpacesIsADuplicate)
     EXPECT_EQ(BuyerSheet::prepare(rows, mapping, pool(), weiXin()).duplicates.size(), 2);
 
     CShuJuKu db;
-    const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), BuyerSheet::prepare(rows, mapping, {}, {}));
+    const BuyerImport::Outcome outcome =
+        BuyerImport::store(db.connection(), BuyerSheet::prepare(rows, mapping, {}, {}));
     EXPECT_EQ(outcome.stored, 1);
     ASSERT_EQ(outcome.duplicates.size(), 2);
     EXPECT_EQ(outcome.duplicates[0].row, 2);

@@ -757,7 +757,8 @@ TEST_P(BuyerPoolPageTest, AFileThatCannotBeReadIsNamedAndClosesTheImport)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     });
     click(page.get(), Page::kImportSheetButton);
-    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取表格失败：第2行的引号没有结束（引号内的引号要写两次），未导入")});
+    EXPECT_EQ(prompter.shown(),
+              QStringList{QStringLiteral("读取表格失败：第2行的引号没有结束（引号内的引号要写两次），未导入")});
     EXPECT_EQ(stored().size(), 4);
 }
 
@@ -771,12 +772,18 @@ TEST_P(BuyerPoolPageTest, AChartSheetIsNamedAndAnotherSheetOfTheWorkbookCanBeCho
         path,
         {{QStringLiteral("xl/workbook.xml"),
           "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"图表\" sheetId=\"1\" r:id=\"rId1\"/>"
-          "<sheet name=\"鱼苗\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+          "xmlns:r=\"" +
+              rel +
+              "\"><sheets><sheet name=\"图表\" sheetId=\"1\" r:id=\"rId1\"/>"
+              "<sheet name=\"鱼苗\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
          {QStringLiteral("xl/_rels/workbook.xml.rels"),
-          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + rel + "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
-          "<Relationship Id=\"rId2\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+          "<?xml version=\"1.0\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" +
+              rel +
+              "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"" +
+              rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
          {QStringLiteral("xl/chartsheets/sheet1.xml"),
           "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
          {QStringLiteral("xl/worksheets/sheet1.xml"),

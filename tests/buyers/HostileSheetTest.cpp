@@ -70,25 +70,38 @@ QList<Case> cases()
     const QString u = QStringLiteral("旺旺名");
     return {
         {"a row number of 2^31",
-         [](const QDir& d) { return workbook(d, "<row r=\"2147483647\">" + inlineCell("A2147483647", "x") + "</row>"); },
-         QStringLiteral("1048576行"), {}, {}},
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"2147483647\">" + inlineCell("A2147483647", "x") + "</row>");
+         },
+         QStringLiteral("1048576行"),
+         {},
+         {}},
         {"the last row a sheet has",
          [](const QDir& d) { return workbook(d, "<row r=\"1048576\">" + inlineCell("A1048576", "x") + "</row>"); },
-         {}, {{u}, {QStringLiteral("x")}}, {},
-         [](const SheetFile::Read& r) { EXPECT_EQ(SheetWorkbook::numbers(r.rows), (QList<int>{1, 1048576})); }},
+         {},
+         {{u}, {QStringLiteral("x")}},
+         {},
+         [](const SheetFile::Read& r) {
+             EXPECT_EQ(SheetWorkbook::numbers(r.rows), (QList<int>{1, 1048576}));
+         }},
         {"a cell far right of the last column",
          [](const QDir& d) { return workbook(d, "<row r=\"2\">" + inlineCell("FXSHRXW2", "x") + "</row>"); },
-         QStringLiteral("16384列"), {}, {}},
+         QStringLiteral("16384列"),
+         {},
+         {}},
         {"20,000 rows each touching the last column",
          [](const QDir& d) {
              QByteArray rows;
              for (int r = 2; r <= 20001; ++r) {
                  const QByteArray n = QByteArray::number(r);
-                 rows += "<row r=\"" + n + "\">" + inlineCell("A" + n, "tb_" + n) + inlineCell("XFD" + n, "x") + "</row>";
+                 rows +=
+                     "<row r=\"" + n + "\">" + inlineCell("A" + n, "tb_" + n) + inlineCell("XFD" + n, "x") + "</row>";
              }
              return workbook(d, rows);
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          [](const SheetFile::Read& r) {
              ASSERT_EQ(r.rows.size(), 20001);
              EXPECT_EQ(r.rows[20000].number(), 20001);
@@ -99,25 +112,31 @@ QList<Case> cases()
          }},
         {"300,000 references to an entity of 4,000 characters",
          [](const QDir& d) {
-             QByteArray sheet = SheetWorkbook::worksheet(headerRow() + "<row r=\"2\">"
-                                                         + inlineCell("A2", QByteArray("&e;").repeated(300000))
-                                                         + "</row>");
+             QByteArray sheet = SheetWorkbook::worksheet(
+                 headerRow() + "<row r=\"2\">" + inlineCell("A2", QByteArray("&e;").repeated(300000)) + "</row>");
              sheet.insert(sheet.indexOf("<worksheet"),
                           "<!DOCTYPE worksheet [<!ENTITY e \"" + QByteArray(4000, 'a') + "\">]>");
              const QString path = d.filePath(QStringLiteral("entities.xlsx"));
              SheetWorkbook::write(path, {{QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
              return path;
          },
-         QStringLiteral("DTD"), {}, {}},
+         QStringLiteral("DTD"),
+         {},
+         {}},
         {"a zip bomb", [](const QDir&) { return fixture("bomb.xlsx"); }, QStringLiteral("128 MB的上限"), {}, {}},
         {"a zip bomb that states a small size",
-         [](const QDir&) { return fixture("bomb-stating-less.xlsx"); }, QStringLiteral("4 MB的上限"), {}, {}},
+         [](const QDir&) { return fixture("bomb-stating-less.xlsx"); },
+         QStringLiteral("4 MB的上限"),
+         {},
+         {}},
         {"a tag longer than a piece may be",
          [](const QDir& d) {
-             return workbook(d, "<row r=\"2\"><c r=\"A2\" x=\"" + QByteArray(2 * SheetFile::kMaxPieceBytes, 'a')
-                                    + "\"><v>1</v></c></row>");
+             return workbook(d, "<row r=\"2\"><c r=\"A2\" x=\"" + QByteArray(2 * SheetFile::kMaxPieceBytes, 'a') +
+                                    "\"><v>1</v></c></row>");
          },
-         QStringLiteral("4 MB的上限"), {}, {}},
+         QStringLiteral("4 MB的上限"),
+         {},
+         {}},
         {"shared strings past what a reading may hold",
          [](const QDir& d) {
              const QByteArray item = "<si><t>" + QByteArray(30000, 'a') + "</t></si>";
@@ -125,14 +144,17 @@ QList<Case> cases()
                              {{QStringLiteral("xl/sharedStrings.xml"),
                                SheetWorkbook::sharedStrings(QList<QByteArray>(1200, item))}});
          },
-         QStringLiteral("64 MB"), {}, {}},
+         QStringLiteral("64 MB"),
+         {},
+         {}},
         {"shared-string indexes that name no string",
          [](const QDir& d) {
              return workbook(d, sharedStringRows({"1", "4294967296", "abc", "1.0", "", "2", "-1"}),
                              {{QStringLiteral("xl/sharedStrings.xml"),
                                SheetWorkbook::sharedStrings({"<si><t>旺旺名</t></si>", "<si><t>tb_ok</t></si>"})}});
          },
-         {}, {{u}, {QStringLiteral("tb_ok")}, {}, {}, {}, {}, {}, {}},
+         {},
+         {{u}, {QStringLiteral("tb_ok")}, {}, {}, {}, {}, {}, {}},
          {QString(), QString(), QStringLiteral("序号4294967296超出范围"), QStringLiteral("序号“abc”无效"),
           QStringLiteral("序号“1.0”无效"), QStringLiteral("序号“”无效"), QStringLiteral("序号2超出范围（共2个）"),
           QStringLiteral("序号“-1”无效")}},
@@ -143,12 +165,15 @@ QList<Case> cases()
              return workbook(d, sharedStringRows({"1", "2"}),
                              {{QStringLiteral("xl/sharedStrings.xml"), strings.first(strings.indexOf("<si><t>138"))}});
          },
-         QStringLiteral("xl/sharedStrings.xml"), {}, {}},
+         QStringLiteral("xl/sharedStrings.xml"),
+         {},
+         {}},
         {"long numbers",
          [](const QDir& d) {
-             return workbook(d, "<row r=\"2\"><c r=\"A2\"><v>12345678901234567</v></c><c r=\"B2\"><v>4.40301199001011E+17</v>"
-                                "</c><c r=\"C2\"><v>1.3800000005E10</v></c><c r=\"D2\"><v>-0.50</v></c><c r=\"E2\">"
-                                "<v>1E-3</v></c><c r=\"F2\"><v>1E+999</v></c></row>");
+             return workbook(
+                 d, "<row r=\"2\"><c r=\"A2\"><v>12345678901234567</v></c><c r=\"B2\"><v>4.40301199001011E+17</v>"
+                    "</c><c r=\"C2\"><v>1.3800000005E10</v></c><c r=\"D2\"><v>-0.50</v></c><c r=\"E2\">"
+                    "<v>1E-3</v></c><c r=\"F2\"><v>1E+999</v></c></row>");
          },
          {},
          {{u},
@@ -157,26 +182,32 @@ QList<Case> cases()
          {}},
         {"escapes of characters no text may hold",
          [](const QDir& d) {
-             return workbook(d, "<row r=\"2\">" + inlineCell("A2", "a_x000D_b") + inlineCell("B2", "_x005F_x0041_")
-                                    + "</row><row r=\"3\">" + inlineCell("A3", "tb_x_xD800_") + "</row><row r=\"4\">"
-                                    + inlineCell("B4", "a_x0000_b") + "</row>");
+             return workbook(d, "<row r=\"2\">" + inlineCell("A2", "a_x000D_b") + inlineCell("B2", "_x005F_x0041_") +
+                                    "</row><row r=\"3\">" + inlineCell("A3", "tb_x_xD800_") + "</row><row r=\"4\">" +
+                                    inlineCell("B4", "a_x0000_b") + "</row>");
          },
-         {}, {{u}, {QStringLiteral("a\rb"), QStringLiteral("_x0041_")}, {}, {}},
+         {},
+         {{u}, {QStringLiteral("a\rb"), QStringLiteral("_x0041_")}, {}, {}},
          {QString(), QString(), QStringLiteral("第1列含有无效的字符"), QStringLiteral("第2列含有空字符")}},
         {"a cell given twice",
          [](const QDir& d) {
              return workbook(d, "<row r=\"2\">" + inlineCell("A2", "tb_1") + inlineCell("A2", "tb_2") + "</row>");
          },
-         {}, {}, {QString(), QStringLiteral("单元格A2重复")}},
+         {},
+         {},
+         {QString(), QStringLiteral("单元格A2重复")}},
         {"a chart sheet",
          [](const QDir& d) {
              const QString path = d.filePath(QStringLiteral("chart.xlsx"));
-             SheetWorkbook::write(path, {{QStringLiteral("xl/worksheets/sheet1.xml"),
-                                          "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/"
-                                          "spreadsheetml/2006/main\"><drawing/></chartsheet>"}});
+             SheetWorkbook::write(path,
+                                  {{QStringLiteral("xl/worksheets/sheet1.xml"),
+                                    "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/"
+                                    "spreadsheetml/2006/main\"><drawing/></chartsheet>"}});
              return path;
          },
-         QStringLiteral("“Sheet1”是图表"), {}, {}},
+         QStringLiteral("“Sheet1”是图表"),
+         {},
+         {}},
         {"a UTF-8 file with one stray byte in row 2001",
          [](const QDir& d) {
              QByteArray bytes = "旺旺名,姓名\n";
@@ -184,13 +215,17 @@ QList<Case> cases()
                  bytes += "tb_" + QByteArray::number(i) + ",张伟" + (i == 2001 ? "\xE9" : "") + "\n";
              return csv(d, bytes);
          },
-         QStringLiteral("第2001行不是有效的UTF-8文字"), {}, {}},
+         QStringLiteral("第2001行不是有效的UTF-8文字"),
+         {},
+         {}},
         {"a file that is neither UTF-8 nor GB18030",
          [](const QDir& d) {
-             return csv(d, QByteArray("旺旺名,姓名\r\n").replace("旺旺名", "\xcd\xfa\xcd\xfa\xc3\xfb")
-                               + "tb_1,\xd5\xc5\xc8\xfd\r\ntb_2,\xd5\xc5\xff\r\n");
+             return csv(d, QByteArray("旺旺名,姓名\r\n").replace("旺旺名", "\xcd\xfa\xcd\xfa\xc3\xfb") +
+                               "tb_1,\xd5\xc5\xc8\xfd\r\ntb_2,\xd5\xc5\xff\r\n");
          },
-         QStringLiteral("第3行既不是UTF-8也不是GB18030"), {}, {}},
+         QStringLiteral("第3行既不是UTF-8也不是GB18030"),
+         {},
+         {}},
         {"a quote inside a field",
          [](const QDir& d) { return csv(d, "旺旺名,备注\ntb_1,15\" 显示器\ntb_2,\"a,\"\"b\"\"\"\ntb_3,x\"y\"\n"); },
          {},
@@ -201,41 +236,55 @@ QList<Case> cases()
          {}},
         {"a quote that never closes",
          [](const QDir& d) { return csv(d, "旺旺名,备注\ntb_1,a\ntb_2,b\ntb_3,\"never closed\ntb_4,c\ntb_5,d\n"); },
-         QStringLiteral("第4行的引号没有结束"), {}, {}},
+         QStringLiteral("第4行的引号没有结束"),
+         {},
+         {}},
         {"a NUL character",
          [](const QDir& d) { return csv(d, QByteArray("旺旺名,备注\ntb_1,a") + '\0' + "b\n" + '\0' + ",x\n"); },
-         {}, {}, {QString(), QStringLiteral("第2列含有空字符"), QStringLiteral("第1列含有空字符")}},
+         {},
+         {},
+         {QString(), QStringLiteral("第2列含有空字符"), QStringLiteral("第1列含有空字符")}},
         {"a link to an endless device",
          [](const QDir& d) {
              const QString path = d.filePath(QStringLiteral("zero.csv"));
              QFile::link(QStringLiteral("/dev/zero"), path);
              return path;
          },
-         QStringLiteral("不是普通文件"), {}, {}},
+         QStringLiteral("不是普通文件"),
+         {},
+         {}},
         {"a file past the largest read",
          [](const QDir& d) {
              const QString path = csv(d, "旺旺名\n");
              QFile(path).resize(SheetFile::kMaxFileBytes + 1);
              return path;
          },
-         QStringLiteral("32 MB的上限"), {}, {}},
+         QStringLiteral("32 MB的上限"),
+         {},
+         {}},
         {"more rows than a sheet has",
          [](const QDir& d) { return csv(d, "旺旺名\n" + QByteArray("\n").repeated(SheetFile::kMaxRows) + "a\n"); },
-         QStringLiteral("1048576行的上限"), {}, {}},
+         QStringLiteral("1048576行的上限"),
+         {},
+         {}},
         {"more columns than a sheet has",
          [](const QDir& d) { return csv(d, "旺旺名" + QByteArray(",").repeated(SheetFile::kMaxColumns) + "x\n"); },
-         QStringLiteral("16384列的上限"), {}, {}},
+         QStringLiteral("16384列的上限"),
+         {},
+         {}},
         {"rows past what a reading may hold",
-         [](const QDir& d) {
-             return csv(d, "旺旺名\n" + (QByteArray(50, 'x') + "\n").repeated(300000));
-         },
-         QStringLiteral("64 MB"), {}, {}},
+         [](const QDir& d) { return csv(d, "旺旺名\n" + (QByteArray(50, 'x') + "\n").repeated(300000)); },
+         QStringLiteral("64 MB"),
+         {},
+         {}},
         {"UTF-16 with its byte order mark",
          [](const QDir& d) {
              const QString text = QStringLiteral("旺旺名,姓名\r\ntb_1,张三\r\n");
              return csv(d, "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
          },
-         {}, {{u, QStringLiteral("姓名")}, {QStringLiteral("tb_1"), QStringLiteral("张三")}}, {}},
+         {},
+         {{u, QStringLiteral("姓名")}, {QStringLiteral("tb_1"), QStringLiteral("张三")}},
+         {}},
     };
 }
 
@@ -277,7 +326,8 @@ TEST(HostileSheetTest, SharedStringsReadExactlyAndAnIndexPastThemRefusesItsRow)
     const QString path = workbook(
         QDir(dir.path()),
         "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" t=\"s\"><v>3</v></c></row>"
-        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c><c r=\"C3\" t=\"s\"><v>6</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c><c r=\"C3\" "
+        "t=\"s\"><v>6</v></c></row>"
         "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>7</v></c><c r=\"B4\" t=\"s\"><v>3</v></c></row>"
         "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>8</v></c></row>"
         "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>0</v></c><c r=\"B6\" t=\"s\"><v>1</v></c></row>",

@@ -1,6 +1,7 @@
+#include "buyers/SheetFile.h"
+
 #include "buyers/BuyerSheet.h"
 #include "buyers/CsvSheet.h"
-#include "buyers/SheetFile.h"
 #include "buyers/XlsxSheet.h"
 #include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"

@@ -24,17 +24,20 @@ void write(const QString& path, QMap<QString, QByteArray> parts)
                  parts.value(QStringLiteral("_rels/.rels"),
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                             "Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"));
-    parts.insert(QStringLiteral("xl/workbook.xml"),
-                 parts.value(QStringLiteral("xl/workbook.xml"),
-                             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"") + kMain
-                                 + "\" xmlns:r=\"" + rel
-                                 + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"));
+                             "Id=\"rId1\" Type=\"" +
+                                 rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"));
+    parts.insert(
+        QStringLiteral("xl/workbook.xml"),
+        parts.value(QStringLiteral("xl/workbook.xml"),
+                    QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"") + kMain +
+                        "\" xmlns:r=\"" + rel +
+                        "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"));
     parts.insert(QStringLiteral("xl/_rels/workbook.xml.rels"),
                  parts.value(QStringLiteral("xl/_rels/workbook.xml.rels"),
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                             "Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"));
+                             "Id=\"rId1\" Type=\"" +
+                                 rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"));
     QFile::remove(path);
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
@@ -51,8 +54,8 @@ void write(const QString& path, QMap<QString, QByteArray> parts)
 
 QByteArray worksheet(const QByteArray& rows)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain + "\"><sheetData>" + rows
-           + "</sheetData></worksheet>";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain + "\"><sheetData>" +
+           rows + "</sheetData></worksheet>";
 }
 
 QByteArray sharedStrings(const QList<QByteArray>& items)
