@@ -65,7 +65,7 @@ int importBuyers(DatabaseConnection& connection, const QString& account, const Q
         prompt(QStringLiteral("The file has no header row."));
         return kFailed;
     }
-    const BuyerSheet::Mapping mapping = BuyerSheet::guessMapping(read.rows.first());
+    const BuyerSheet::Mapping mapping = BuyerSheet::guessMapping(read.rows.first().texts());
     if (!BuyerSheet::mapsWangWang(mapping)) {
         prompt(QStringLiteral("No column is headed \"旺旺名\" (or 旺旺); the first row must name the columns."));
         return kFailed;

@@ -1,19 +1,20 @@
-// Importing 100,000 buyers from a CSV file (read, checked by the rules of "录入", stored in
-// batches of 1,000 with the pool looked at again, read back and announced once per batch)
-// against a bare batched insert of the same rows in the same run: the same multi-row INSERT
-// statements in transactions of 1,000 rows, without reading, checking or reading back.
+// Importing 100,000 buyers from a CSV file and from an .xlsx workbook (read, checked by
+// the rules of "录入", stored in batches of 1,000 with the pool looked at again, read back
+// and announced once per batch), in rows per second, against a bare batched insert of the
+// same rows in the same run: the same multi-row INSERT statements in transactions of 1,000
+// rows, without reading, checking or reading back.
 // Runs on the embedded database, and on PostgreSQL too when the test server is named
 // (eval "$(bash scripts/pg-throwaway.sh start)").
 #include "buyers/BuyerImport.h"
 #include "buyers/BuyerSheet.h"
 #include "buyers/SheetFile.h"
+#include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
 #include "store/Schema.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,7 +28,8 @@ constexpr int kRows = 100000;
 struct Place {
     std::unique_ptr<TestDatabase> database;
     QTemporaryDir dir;
-    QString file;
+    QString csv;
+    QString xlsx;
 };
 
 Place& place(Backend backend)
@@ -44,21 +46,31 @@ Place& place(Backend backend)
         p = std::make_unique<Place>();
         p->database = std::make_unique<TestDatabase>(backend);
         p->database->makeSchema();
-        p->file = p->dir.filePath(QStringLiteral("buyers.csv"));
-        QFile out(p->file);
-        out.open(QIODevice::WriteOnly);
-        QByteArray text = "\xEF\xBB\xBF" + BuyerSheet::headerRow().join(u',').toUtf8() + "\r\n";
+        QList<QStringList> rows;
+        rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
-            text += QStringLiteral("tb_%1,wx_%1,%2,,%3,张三%1,%4,%5,138%6,广东省,广州市,番禺区,岭南大道%1号,备注\r\n")
-                        .arg(i)
-                        .arg(BuyerCodes::creditName(i % 16))
-                        .arg(i % 6)
-                        .arg(i % 2 ? QStringLiteral("男") : QStringLiteral("女"))
-                        .arg(18 + i % 50)
-                        .arg(i, 8, 10, QLatin1Char('0'))
-                        .toUtf8();
+            const QString n = QString::number(i);
+            rows << QStringList{QStringLiteral("tb_") + n,
+                                QStringLiteral("wx_") + n,
+                                BuyerCodes::creditName(i % 16),
+                                QString(),
+                                QString::number(i % 6),
+                                QStringLiteral("张三") + n,
+                                i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                                QString::number(18 + i % 50),
+                                QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')),
+                                QStringLiteral("广东省"),
+                                QStringLiteral("广州市"),
+                                QStringLiteral("番禺区"),
+                                QStringLiteral("岭南大道%1号").arg(i),
+                                QStringLiteral("备注")};
         }
-        out.write(text);
+        p->csv = p->dir.filePath(QStringLiteral("buyers.csv"));
+        p->xlsx = p->dir.filePath(QStringLiteral("buyers.xlsx"));
+        for (const QString& file : {p->csv, p->xlsx}) {
+            if (SheetWriter::save(file, BuyerSheet::headerRow(), rows))
+                qFatal("could not write %s", qPrintable(file));
+        }
     }
     p->database->makeCurrent();
     g_nSortId = 1;
@@ -71,7 +83,9 @@ void emptyPool()
     QSqlQuery(db.connection().database()).exec(QStringLiteral("DELETE FROM YuTang"));
 }
 
-void Import(benchmark::State& state, Backend backend)
+enum class Kind { Csv, Xlsx };
+
+void Import(benchmark::State& state, Backend backend, Kind kind)
 {
     if (backend == Backend::Postgres && !postgresConfigured()) {
         state.SkipWithError("no PostgreSQL test server");
@@ -82,14 +96,15 @@ void Import(benchmark::State& state, Backend backend)
         state.PauseTiming();
         emptyPool();
         state.ResumeTiming();
-        const SheetFile::Read read = SheetFile::read(p.file);
+        const SheetFile::Read read = SheetFile::read(kind == Kind::Csv ? p.csv : p.xlsx);
         const BuyerSheet::Prepared prepared =
-            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, {});
         CShuJuKu db;
         const BuyerImport::Outcome outcome = BuyerImport::store(db.connection(), prepared);
         if (outcome.stored != kRows)
             state.SkipWithError("not every row was stored");
     }
+    state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BareBatchedInsert(benchmark::State& state, Backend backend)
@@ -100,9 +115,9 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
     }
     Place& p = place(backend);
     // The same rows, made once outside the measurement.
-    const SheetFile::Read read = SheetFile::read(p.file);
+    const SheetFile::Read read = SheetFile::read(p.csv);
     const BuyerSheet::Prepared prepared =
-        BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, {});
+        BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, {});
     const Schema::Table& table = Schema::table(QStringLiteral("YuTang"));
     const QString row = QStringLiteral("(%1)").arg(QStringList(table.columns.size(), QStringLiteral("?")).join(u','));
     for (auto _ : state) {
@@ -135,11 +150,32 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
             sql.commit();
         }
     }
+    state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, SQLite, Backend::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, PostgreSQL, Backend::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BareBatchedInsert, SQLite, Backend::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromCsv, Backend::Sqlite, Kind::Csv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, SQLiteFromXlsx, Backend::Sqlite, Kind::Xlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BareBatchedInsert, PostgreSQL, Backend::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, PostgreSQLFromCsv, Backend::Postgres, Kind::Csv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Import, PostgreSQLFromXlsx, Backend::Postgres, Kind::Xlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

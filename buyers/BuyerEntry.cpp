@@ -1,6 +1,7 @@
 #include "buyers/BuyerEntry.h"
 
 #include "platform/TextCut.h"
+#include "store/NameRules.h"
 
 #include <algorithm>
 
@@ -56,9 +57,10 @@ bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QStrin
                        [&](const CYuTang& buyer) { return buyer.WangWang == wangWang || buyer.WangWang == weiXin; });
 }
 
-bool isDuplicateAmong(const QSet<QString>& wangWangs, const QString& wangWang, const QString& weiXin)
+bool isDuplicateAmong(const QSet<QString>& comparedWangWangs, const QString& wangWang, const QString& weiXin)
 {
-    return wangWangs.contains(wangWang) || wangWangs.contains(weiXin);
+    return comparedWangWangs.contains(NameRules::compared(wangWang)) ||
+           comparedWangWangs.contains(NameRules::compared(weiXin));
 }
 
 std::optional<qint32> parseAge(const QString& text)

@@ -51,8 +51,9 @@ inline const QString kDuplicateMessage = QStringLiteral("旺旺或者微信已�
 // Some buyer's WangWang is the entered WangWang or the entered WeChat number. Buyers'
 // own WeChat numbers do not count: two buyers may share one.
 bool isDuplicate(const YuTangList& buyers, const QString& wangWang, const QString& weiXin);
-// The same test against a set of the WangWangs of the buyers, for many entries in turn.
-bool isDuplicateAmong(const QSet<QString>& wangWangs, const QString& wangWang, const QString& weiXin);
+// The same test against a set of the WangWangs of the buyers as the database compares
+// them (NameRules::compared: "tb_1 " is "tb_1"), for many entries in turn.
+bool isDuplicateAmong(const QSet<QString>& comparedWangWangs, const QString& wangWang, const QString& weiXin);
 
 // The buyer's WeChat account was deleted by another client meanwhile.
 inline const QString kOwnerGoneMessage = QStringLiteral("请选择归属微信！");

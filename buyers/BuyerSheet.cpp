@@ -2,6 +2,7 @@
 
 #include "buyers/BuyerEntry.h"
 #include "store/BuyerCodes.h"
+#include "store/NameRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -132,30 +133,35 @@ bool mapsWangWang(const Mapping& mapping)
 }
 
 Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTangList& pool,
-                 const WeiXinList& accounts)
+                 const WeiXinList& accounts, qint32 ownerOfUnnamed)
 {
     Prepared prepared;
-    // "录入"'s duplicate test, as a set: the WangWangs of the pool and of the rows kept so far.
+    // "录入"'s duplicate test, as a set: the WangWangs of the pool and of the rows kept so far,
+    // as the database compares them.
     QSet<QString> wangWangs;
     wangWangs.reserve(pool.size() + rows.size());
     for (const CYuTang& buyer : pool)
-        wangWangs.insert(buyer.WangWang.str());
+        wangWangs.insert(NameRules::compared(buyer.WangWang.str()));
     const QStringList credits = BuyerCodes::creditNames();
     const QStringList safeties = BuyerCodes::safetyTexts();
     const QStringList genders = BuyerCodes::genderTexts();
 
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const int rowNumber = int(r + 1);
-        const QStringList& cells = rows[r];
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.trimmed().isEmpty(); })) {
-            ++prepared.emptyRows;
+        const SheetFile::Row& row = rows[r];
+        const int rowNumber = row.number();
+        if (!row.problem().isEmpty()) {
+            prepared.refused << RowNote{rowNumber, row.problem()};
             continue;
         }
+        bool blank = true;
         QHash<int, QString> value;
-        for (qsizetype c = 0; c < mapping.size() && c < cells.size(); ++c) {
-            if (mapping[c])
-                value.insert(int(*mapping[c]), cells[c]);
-        }
+        row.forEachCell([&](int column, QStringView cell) {
+            blank = blank && cell.trimmed().isEmpty();
+            if (column < mapping.size() && mapping[column])
+                value.insert(int(*mapping[column]), cell.toString());
+        });
+        if (blank)
+            continue;
         const auto text = [&](Field f) { return value.value(int(f)); };
 
         BuyerEntry::Texts texts{text(Field::WangWang), text(Field::WeiXin), text(Field::XingMing),
@@ -182,7 +188,7 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
             if (!age)
                 problems << BuyerEntry::kAgeMessage;
         }
-        qint32 owner = BuyerCodes::kNoOwner;
+        qint32 owner = ownerOfUnnamed;
         const QString ownerText = text(Field::Owner).trimmed();
         if (!ownerText.isEmpty()) {
             // By account name, as the dialog's list chooses; else by the account's id.
@@ -214,7 +220,7 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
         codes.NianLing = *age;
         if (!cut.isEmpty())
             prepared.cuts << RowNote{rowNumber, cut.join(QStringLiteral("；"))};
-        wangWangs.insert(texts.WangWang);
+        wangWangs.insert(NameRules::compared(texts.WangWang));
         prepared.buyers << BuyerEntry::buyerRecord(texts, codes, owner);
         prepared.rowOf << rowNumber;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buyers/SheetFile.h"
+#include "store/BuyerCodes.h"
 #include "store/Records.h"
 
 #include <QList>
@@ -43,15 +44,16 @@ struct Prepared {
     QList<RowNote> duplicates; // refused as "旺旺或者微信已存在"
     QList<RowNote> refused;    // refused for another reason
     QList<RowNote> cuts;       // stored, but a text was cut ("旺旺不要超过字节", …)
-    int emptyRows = 0;         // rows with no text at all, skipped silently
 };
 
-// Applies "录入" to each row after the header: a blank WangWang is refused, over-long texts
+// Applies "录入" to each row after the header: a row of blanks is skipped, a row the file
+// spoils is refused with its problem (a bad cell), a blank WangWang is refused, over-long texts
 // are cut and noted, a row whose WangWang or WeChat number is the WangWang of a buyer of
 // the pool or of an earlier row is a duplicate; list columns take their entry texts ("2钻",
 // "男", an owner by account name) or numbers, and a value no entry has refuses the row.
+// A row that names no owner gets ownerOfUnnamed.
 Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTangList& pool,
-                 const WeiXinList& accounts);
+                 const WeiXinList& accounts, qint32 ownerOfUnnamed = BuyerCodes::kNoOwner);
 
 // The header row of an export, and a buyer as its row.
 QStringList headerRow();

@@ -238,11 +238,18 @@ void CYuLanYuMiao::viewSelected()
     const int row = m_list->firstSelectedRow();
     if (row < 0)
         return;
-    const QString wangWang = m_data.arrYuTang[row].WangWang;
-    Clipboard::setText(wangWang);
+    Clipboard::setText(m_data.arrYuTang[row].WangWang);
+    showSelected();
+}
+
+void CYuLanYuMiao::showSelected()
+{
+    const int row = m_list->firstSelectedRow();
+    if (row < 0)
+        return;
     m_form->setWangWangEditable(false);
     // The row's own buyer, unless an earlier one has the same WangWang.
-    m_form->show(*buyerNamed(wangWang));
+    m_form->show(*buyerNamed(m_data.arrYuTang[row].WangWang));
     if (m_panel == Panel::Hidden)
         openPanel(Panel::Viewing);
 }
@@ -268,7 +275,12 @@ void CYuLanYuMiao::add()
 // The change is keyed by WangWang: the buyer as it was is the first with the panel's.
 void CYuLanYuMiao::change()
 {
-    if (m_panel == Panel::Hidden || m_form->wangWang().isEmpty() || m_form->weiXin().isEmpty())
+    // With the panel closed, "修改" opens the selected buyer to be changed, as a double click does.
+    if (m_panel == Panel::Hidden) {
+        showSelected();
+        return;
+    }
+    if (m_form->wangWang().isEmpty() || m_form->weiXin().isEmpty())
         return;
     if (!m_form->hasOwner()) {
         prompt(QStringLiteral("请选择归属微信！"));
@@ -388,8 +400,6 @@ void CYuLanYuMiao::importSheet()
     if (path.isEmpty())
         return;
     BuyerImportDialog dialog(path, m_data.arrYuTang, m_data.arrWeiXin, this);
-    if (!dialog.readable())
-        return;
     if (m_driveImport)
         m_driveImport(dialog);
     else

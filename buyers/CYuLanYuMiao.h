@@ -101,7 +101,10 @@ private:
     void showCounts();
 
     void search();
+    // A double click: the selected buyer in the panel, and its WangWang on the clipboard.
     void viewSelected();
+    // The selected buyer in the panel, opening it.
+    void showSelected();
     void add();
     void change();
     void remove();

@@ -6,13 +6,80 @@
 #include <QStringList>
 #include <optional>
 
-// Reads a spreadsheet as rows of cell texts, the first row first: a .csv file (UTF-8 with
-// or without BOM, else GB18030; comma or tab; standard quoting, line breaks inside quotes)
-// or an .xlsx workbook (shared and inline strings, numbers written out whole, empty cells
-// kept as empty texts, any one sheet).
+// Reads a spreadsheet as rows of cell texts: a .csv file (UTF-8 with or without BOM, UTF-16
+// with BOM, or GB18030; comma or tab; quoting as RFC 4180 has it) or an .xlsx workbook
+// (shared and inline strings, numbers written out digit for digit, any one sheet).
+// A hostile file cannot make the reader hold more than the limits below: it holds the
+// cells the file has, never the rows or columns it skips, and refuses a file beyond a
+// limit with a message naming the limit.
 namespace SheetFile {
 
-using Rows = QList<QStringList>;
+// The largest sheet a spreadsheet program makes.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+// The largest file read, and the largest part of a workbook unpacked.
+inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 kMaxPartBytes = 128 * 1024 * 1024;
+// The longest piece of a workbook part that the XML reader keeps whole until it ends (a
+// tag, the blanks between two tags); texts it hands on in pieces, counted as they come.
+inline constexpr qint64 kMaxPieceBytes = 4 * 1024 * 1024;
+// What the cells read may take in memory, texts and bookkeeping together: about 150,000
+// rows of fourteen columns.
+inline constexpr qint64 kMaxHeldBytes = 64 * 1024 * 1024;
+
+// One row of a sheet: its number in the file (the first row is 1) and the cells it has,
+// by column from 0. A column the row leaves out, or an empty cell, reads as an empty text.
+// The texts are kept in one string, so a cell costs little more than its characters.
+class Row {
+public:
+    Row() = default;
+    explicit Row(int number)
+        : m_number(number)
+    {
+    }
+    // A row of consecutive cells from column 0.
+    Row(int number, const QStringList& texts);
+
+    int number() const { return m_number; }
+    // Adds a cell right of every cell held; an empty text is not held.
+    void append(int column, QStringView text);
+    QString value(int column) const;
+    // One past the last column held.
+    int width() const { return m_cells.isEmpty() ? 0 : m_cells.last().column + 1; }
+    bool isEmpty() const { return m_cells.isEmpty(); }
+    // Every column up to the last one held.
+    QStringList texts() const;
+    // Calls visit(column, text) for each cell held, left to right.
+    template <typename Visit>
+    void forEachCell(Visit visit) const
+    {
+        qint32 begin = 0;
+        for (const Cell& cell : m_cells) {
+            visit(int(cell.column), QStringView(m_text).sliced(begin, cell.end - begin));
+            begin = cell.end;
+        }
+    }
+    // Why the row cannot be imported (a cell the file spoils); empty when it can.
+    const QString& problem() const { return m_problem; }
+    // Keeps the first problem found.
+    void refuse(const QString& why);
+    // What the row takes in memory, about.
+    qint64 heldBytes() const;
+    void squeeze();
+
+private:
+    struct Cell {
+        qint32 column;
+        qint32 end; // where the cell's text ends in m_text
+    };
+    int m_number = 0;
+    QString m_text;
+    QList<Cell> m_cells;
+    QString m_problem;
+};
+
+// The rows that have a cell, in file order.
+using Rows = QList<Row>;
 
 struct Read {
     Rows rows;
@@ -25,15 +92,25 @@ struct Read {
 // The kind is taken from the name's suffix.
 Read read(const QString& path, const QString& sheet = {});
 
-// The text of a CSV file's bytes: UTF-8 (with or without BOM) when they are valid UTF-8,
-// else GB18030.
-QString decodeCsv(const QByteArray& bytes);
-// The rows of a CSV text, split at commas, or at tabs when the first line has more tabs
-// than commas.
-Rows parseCsv(const QString& text);
+// Why a cell's text cannot be stored (a NUL character, half of a surrogate pair), naming
+// the column (from 0); nothing when it can.
+std::optional<QString> cellProblem(QStringView text, int column);
 
-// How a number cell reads: whole numbers in full ("13800000005", never "1.38e+10"),
-// others as short as they stay exact.
-QString numberText(const QString& stored);
+// What one reading holds so far, against kMaxHeldBytes.
+class Budget {
+public:
+    // Counts bytes held; false once the total is past kMaxHeldBytes.
+    bool take(qint64 bytes)
+    {
+        m_held += bytes;
+        return m_held <= kMaxHeldBytes;
+    }
+    // Whether bytes more would still be within it.
+    bool room(qint64 bytes) const { return m_held + bytes <= kMaxHeldBytes; }
+    static QString refusal();
+
+private:
+    qint64 m_held = 0;
+};
 
 } // namespace SheetFile

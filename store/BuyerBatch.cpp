@@ -1,7 +1,8 @@
 #include "store/BuyerBatch.h"
 
-#include "store/ChangeSink.h"
 #include "store/CShuJuKu.h"
+#include "store/ChangeSink.h"
+#include "store/NameRules.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
@@ -26,7 +27,8 @@ QString placeholders(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
 }
 
-// The WangWangs of the account's pool among names; nothing when the lookup failed.
+// The WangWangs of the account's pool among names, as the database compares them (it finds
+// "tb_1" for "tb_1 "); nothing when the lookup failed.
 std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QStringList& names, QString* failure)
 {
     QSet<QString> taken;
@@ -44,7 +46,7 @@ std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QS
             return std::nullopt;
         }
         while (lookup.query().next())
-            taken.insert(lookup.query().value(0).toString());
+            taken.insert(NameRules::compared(lookup.query().value(0).toString()));
     }
     return taken;
 }
@@ -83,7 +85,8 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
     kept.reserve(batch.size());
     for (qsizetype i = 0; i < batch.size(); ++i) {
         const CYuTang& buyer = batch[i];
-        if (inPool->contains(buyer.WangWang.str()) || inPool->contains(buyer.WeiXin.str()))
+        if (inPool->contains(NameRules::compared(buyer.WangWang.str())) ||
+            inPool->contains(NameRules::compared(buyer.WeiXin.str())))
             outcome.taken << i;
         else
             kept << buyer;

@@ -12,6 +12,11 @@ QStringView chopped(const QString& text, Trailing trailing)
     return QStringView(text).left(end);
 }
 
+bool isSpace(QChar c)
+{
+    return c == u' ';
+}
+
 } // namespace
 
 namespace NameRules {
@@ -23,8 +28,12 @@ QString entered(const QString& typed)
 
 bool same(const QString& a, const QString& b)
 {
-    const auto space = [](QChar c) { return c == u' '; };
-    return chopped(a, space) == chopped(b, space);
+    return chopped(a, isSpace) == chopped(b, isSpace);
+}
+
+QString compared(const QString& text)
+{
+    return chopped(text, isSpace).toString();
 }
 
 } // namespace NameRules

@@ -14,4 +14,8 @@ QString entered(const QString& typed);
 // Whether the database takes two names for one.
 bool same(const QString& a, const QString& b);
 
+// What of a text the database compares: the text without its trailing spaces. Two texts
+// are the same to the database when these are equal, so they serve as keys of a set.
+QString compared(const QString& text);
+
 } // namespace NameRules

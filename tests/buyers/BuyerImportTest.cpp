@@ -28,7 +28,7 @@ protected:
     {
         const SheetFile::Read read = SheetFile::read(sheet(name));
         EXPECT_TRUE(read.ok()) << read.error.toStdString();
-        return BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), pool, weiXin());
+        return BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), pool, weiXin());
     }
 
     WeiXinList weiXin()
@@ -131,6 +131,30 @@ TEST_P(BuyerImportTest, ABuyerAnotherClientStoredMeanwhileIsADuplicate)
     EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 4);
 }
 
+// The database takes "tb_a " for "tb_a", and so does the import, whether "tb_a" was in
+// the pool the sheet was checked against or another client stored it meanwhile.
+TEST_P(BuyerImportTest, AWangWangThatDiffersOnlyInTrailingSpacesIsADuplicate)
+{
+    CYuTang inPool;
+    inPool.WangWang = QStringLiteral("tb_a");
+    storeStraight(inPool);
+    const SheetFile::Rows rows{SheetFile::Row(1, {QStringLiteral("旺旺名"), QStringLiteral("微信号")}),
+                               SheetFile::Row(2, {QStringLiteral("tb_a  ")}),
+                               SheetFile::Row(3, {QStringLiteral("tb_b"), QStringLiteral("tb_a ")}),
+                               SheetFile::Row(4, {QStringLiteral("tb_c")})};
+    const BuyerSheet::Mapping mapping = BuyerSheet::guessMapping(rows[0].texts());
+    EXPECT_EQ(BuyerSheet::prepare(rows, mapping, pool(), weiXin()).duplicates.size(), 2);
+
+    CShuJuKu db;
+    const BuyerImport::Outcome outcome =
+        BuyerImport::store(db.connection(), BuyerSheet::prepare(rows, mapping, {}, {}));
+    EXPECT_EQ(outcome.stored, 1);
+    ASSERT_EQ(outcome.duplicates.size(), 2);
+    EXPECT_EQ(outcome.duplicates[0].row, 2);
+    EXPECT_EQ(outcome.duplicates[1].row, 3);
+    EXPECT_EQ(count(QStringLiteral("YuTang"), kOwner), 2);
+}
+
 TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
 {
     CShuJuKu db;
@@ -148,7 +172,7 @@ TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
         sql(QStringLiteral("DELETE FROM YuTang WHERE SortId = ?"), {kOwner});
         const SheetFile::Read read = SheetFile::read(path);
         const BuyerSheet::Prepared again =
-            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0)), {}, weiXin());
+            BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, weiXin());
         EXPECT_TRUE(again.refused.isEmpty() && again.duplicates.isEmpty() && again.cuts.isEmpty());
         ASSERT_EQ(BuyerImport::store(db.connection(), again).stored, original.size());
         const YuTangList back = pool();

@@ -7,7 +7,9 @@
 #include "platform/AdminContact.h"
 #include "store/BuyerCodes.h"
 #include "tests/buyers/BuyerFixture.h"
+#include "tests/buyers/SheetWorkbook.h"
 #include "tests/support/DeletedBehindTheRules.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
@@ -15,8 +17,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -686,6 +692,8 @@ TEST_P(BuyerPoolPageTest, ImportingASheetAddsItsRowsAsOneChangePerBatchAndTellsW
     page->setImportChooser([](QWidget*) { return QStringLiteral(QUORVANE_SHEETS "/buyers.xlsx"); });
     std::optional<BuyerImport::Outcome> outcome;
     page->setImportDriver([&](BuyerImportDialog& dialog) {
+        // The file is read on a thread of its own; the preview comes when it is.
+        ASSERT_TRUE(processEventsUntil([&] { return !dialog.reading(); }));
         // The header "信誉" is read as a level; the operator leaves the remark column out.
         EXPECT_EQ(dialog.mapping().value(2), BuyerSheet::Field::XinYu);
         dialog.chooseField(13, std::nullopt);
@@ -705,6 +713,140 @@ TEST_P(BuyerPoolPageTest, ImportingASheetAddsItsRowsAsOneChangePerBatchAndTellsW
     EXPECT_TRUE(prompter.shown()[0].contains(QStringLiteral("第4行 未导入：旺旺名不能为空")));
 }
 
+// Notes, when a text is shown, how many progress windows exist, shown or hidden; the
+// texts go on to the prompter installed before.
+class ProgressWitness final : public Prompter {
+public:
+    ProgressWitness()
+        : m_previous(Prompter::install(this))
+    {
+    }
+    ~ProgressWitness() override { Prompter::install(m_previous); }
+    void inform(const QString& text) override { inform(QString(), text); }
+    void inform(const QString& title, const QString& text) override
+    {
+        const QWidgetList widgets = QApplication::allWidgets();
+        progressWindows << int(std::count_if(widgets.cbegin(), widgets.cend(),
+                                             [](QWidget* w) { return qobject_cast<QProgressDialog*>(w); }));
+        m_previous->inform(title, text);
+    }
+    bool confirm(const QString& title, const QString& text) override { return m_previous->confirm(title, text); }
+
+    QList<int> progressWindows;
+
+private:
+    Prompter* m_previous;
+};
+
+TEST_P(BuyerPoolPageTest, AnImportGivesRowsWithoutAnOwnerTheOneChosenAndLeavesNoProgressWindowBehind)
+{
+    open();
+    page->setImportChooser([](QWidget*) { return QStringLiteral(QUORVANE_SHEETS "/gb18030.csv"); });
+    ProgressWitness witness;
+    bool accepted = false;
+    page->setImportDriver([&](BuyerImportDialog& dialog) {
+        // The start waits for the file, which is read on a thread of its own.
+        QSignalSpy shown(&dialog, &BuyerImportDialog::sheetShown);
+        ASSERT_TRUE(shown.wait());
+        EXPECT_TRUE(control<QPushButton>(dialog, BuyerImportDialog::kStartButton)->isEnabled());
+        EXPECT_EQ(entries(&dialog, BuyerImportDialog::kOwnerChoice),
+                  (QStringList{BuyerImportDialog::kNoOwnerEntry, QStringLiteral("客服A"), QStringLiteral("客服B")}));
+        choose(&dialog, BuyerImportDialog::kOwnerChoice, QStringLiteral("客服B"));
+        click(&dialog, BuyerImportDialog::kStartButton);
+        accepted = dialog.result() == QDialog::Accepted;
+    });
+    click(page.get(), Page::kImportSheetButton);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(prompter.shown().value(0).startsWith(QStringLiteral("已导入 2 条，重复 0 条，拒绝 0 条")))
+        << prompter.shown().join(u'\n').toStdString();
+    EXPECT_EQ(witness.progressWindows, QList<int>{0});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang || '|' || WeiXinId")).mid(4),
+              (QStringList{QStringLiteral("tb_gb|%1").arg(accountB), QStringLiteral("tb_gb2|%1").arg(accountB)}));
+}
+
+TEST_P(BuyerPoolPageTest, AFileThatCannotBeReadIsNamedAndClosesTheImport)
+{
+    open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("旺旺名,备注\ntb_1,\"open\n");
+    }
+    page->setImportChooser([&](QWidget*) { return path; });
+    page->setImportDriver([&](BuyerImportDialog& dialog) {
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        ASSERT_TRUE(finished.wait());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    });
+    click(page.get(), Page::kImportSheetButton);
+    EXPECT_EQ(prompter.shown(),
+              QStringList{QStringLiteral("读取表格失败：第2行的引号没有结束（引号内的引号要写两次），未导入")});
+    EXPECT_EQ(stored().size(), 4);
+}
+
+TEST_P(BuyerPoolPageTest, AChartSheetIsNamedAndAnotherSheetOfTheWorkbookCanBeChosen)
+{
+    open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart-first.xlsx"));
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    SheetWorkbook::write(
+        path,
+        {{QStringLiteral("xl/workbook.xml"),
+          "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"" +
+              rel +
+              "\"><sheets><sheet name=\"图表\" sheetId=\"1\" r:id=\"rId1\"/>"
+              "<sheet name=\"鱼苗\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<?xml version=\"1.0\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" +
+              rel +
+              "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"" +
+              rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {QStringLiteral("xl/chartsheets/sheet1.xml"),
+          "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          SheetWorkbook::worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>旺旺名</t></is></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>tb_sheet2</t></is></c></row>")}});
+    page->setImportChooser([&](QWidget*) { return path; });
+    page->setImportDriver([&](BuyerImportDialog& dialog) {
+        QSignalSpy shown(&dialog, &BuyerImportDialog::sheetShown);
+        ASSERT_TRUE(shown.wait());
+        EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("读取表格失败：“图表”是图表，不是可以导入的工作表")});
+        EXPECT_FALSE(control<QPushButton>(dialog, BuyerImportDialog::kStartButton)->isEnabled());
+        choose(&dialog, BuyerImportDialog::kSheetChoice, QStringLiteral("鱼苗"));
+        ASSERT_TRUE(shown.wait());
+        click(&dialog, BuyerImportDialog::kStartButton);
+    });
+    click(page.get(), Page::kImportSheetButton);
+    EXPECT_EQ(stored().value(4), QStringLiteral("tb_sheet2"));
+}
+
+TEST_P(BuyerPoolPageTest, ChangeOpensTheSelectedBuyerThatADoubleClickWouldOpen)
+{
+    open();
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    selectRow(page.get(), Page::kList, 3); // zhaoliu, who has no owner
+    click(page.get(), Page::kChangeButton);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(field(Form::kWangWangEdit)->text(), QStringLiteral("zhaoliu"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    type(page.get(), Form::kWeiXinEdit, QStringLiteral("wx_zhaoliu"));
+    choose(page.get(), Form::kOwnerBox, QStringLiteral("客服B"));
+    click(page.get(), Page::kChangeButton);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("修改成功")});
+    EXPECT_EQ(storedBuyers(QStringLiteral("WangWang || '|' || WeiXinId")).value(3),
+              QStringLiteral("zhaoliu|%1").arg(accountB));
+}
+
 TEST_P(BuyerPoolPageTest, ExportingWritesTheListUnderTheImportsHeaders)
 {
     open();
@@ -716,7 +858,7 @@ TEST_P(BuyerPoolPageTest, ExportingWritesTheListUnderTheImportsHeaders)
     const SheetFile::Read read = SheetFile::read(path);
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.rows.size(), 5);
-    EXPECT_EQ(read.rows[0], BuyerSheet::headerRow());
+    EXPECT_EQ(read.rows[0].texts(), BuyerSheet::headerRow());
     EXPECT_EQ(read.rows[1].value(0), QStringLiteral("zhangsan"));
     EXPECT_EQ(read.rows[1].value(3), QStringLiteral("客服A"));
     EXPECT_EQ(read.rows[2].value(2), QStringLiteral("5心"));

@@ -90,3 +90,34 @@ with open(os.path.join(here, "utf8-bom.csv"), "wb") as f:
 # UTF-8 without one.
 with open(os.path.join(here, "utf8.csv"), "wb") as f:
     f.write("旺旺名,手机号\ntb_plain,13800000005\n".encode("utf-8"))
+
+# A workbook whose sheet unpacks to 300 MB of blanks (a zip bomb of 1 KB, bzip2 as the
+# archive allows), once as the archive states it and once stating 1,000 bytes.
+bomb_sheet = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+              + ' ' * (300 * 1024 * 1024) + '</sheetData></worksheet>').encode("utf-8")
+bomb_parts = dict(parts)
+del bomb_parts["xl/worksheets/sheet1.xml"]
+with zipfile.ZipFile(os.path.join(here, "bomb.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in bomb_parts.items():
+        z.writestr(name, text.encode("utf-8"))
+    z.writestr(zipfile.ZipInfo("xl/worksheets/sheet1.xml"), bomb_sheet, zipfile.ZIP_BZIP2)
+del bomb_sheet
+with open(os.path.join(here, "bomb.xlsx"), "rb") as f:
+    archive = bytearray(f.read())
+name = b"xl/worksheets/sheet1.xml"
+# The uncompressed size stands at offset 22 of the local header and 24 of the central
+# directory's entry; both are made to say 1,000 bytes.
+for signature, offset in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+    at = 0
+    while True:
+        at = archive.find(signature, at)
+        if at < 0:
+            break
+        name_length = int.from_bytes(archive[at + (26 if signature == b"PK\x03\x04" else 28):][:2], "little")
+        name_at = at + (30 if signature == b"PK\x03\x04" else 46)
+        if archive[name_at:name_at + name_length] == name:
+            archive[at + offset:at + offset + 4] = (1000).to_bytes(4, "little")
+        at += 4
+with open(os.path.join(here, "bomb-stating-less.xlsx"), "wb") as f:
+    f.write(archive)
