@@ -8,6 +8,7 @@
 #include "store/RecordTables.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
+#include "store/StoredText.h"
 
 #include <QSet>
 #include <algorithm>
@@ -36,15 +37,16 @@ std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QS
         for (const QString& name : part)
             values << name;
         Statement lookup(connection,
-                         QStringLiteral("SELECT WangWang FROM YuTang WHERE SortId = ? AND WangWang IN (%1)")
-                             .arg(placeholders(part.size())),
+                         QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND WangWang IN (%2)")
+                             .arg(StoredText::asBytes(connection.backend(), QStringLiteral("WangWang")),
+                                  placeholders(part.size())),
                          values);
         if (!lookup.exec()) {
             *failure = lookup.description();
             return std::nullopt;
         }
         while (lookup.query().next())
-            taken.insert(lookup.query().value(0).toString());
+            taken.insert(StoredText::read(lookup.query().value(0)));
     }
     return taken;
 }
@@ -101,7 +103,8 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
         }
         Statement insertion(connection,
                             QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
-                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList()),
+                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")),
+                                     t.columnList(connection.backend())),
                             values);
         if (!insertion.exec()) {
             outcome.failure = insertion.description();
@@ -137,7 +140,7 @@ std::optional<YuTangList> read(DatabaseConnection& connection, qint32 account, q
     Statement select(connection,
                      QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND YuTangId BETWEEN ? AND ? "
                                     "ORDER BY YuTangId")
-                         .arg(recordTable<CYuTang>().columnList()),
+                         .arg(recordTable<CYuTang>().columnList(connection.backend())),
                      {account, first, last});
     if (!select.exec())
         return std::nullopt;

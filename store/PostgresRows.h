@@ -3,6 +3,7 @@
 #include "platform/TextCut.h"
 #include "store/RecordTables.h"
 #include "store/TextArena.h"
+#include "store/Utf8Texts.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -50,7 +51,6 @@ private:
     // Ends the stream, taking the server's verdict on the statement.
     void finish();
     void fail(const QString& why);
-    void appendText(const char* utf8, int bytes);
 
     PGconn* m_connection;
     bool m_copying = false;
@@ -58,7 +58,7 @@ private:
     char* m_message = nullptr; // the row's message, as libpq hands it over
     std::vector<Field> m_fields;
     QString m_error;
-    std::vector<char16_t> m_utf16; // a text on its way from UTF-8 into the arena
+    Utf8Texts m_utf8; // a text on its way from UTF-8 into the arena
 };
 
 template <typename List, typename RowRead>
@@ -75,9 +75,8 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
                 continue;
             const FieldMap<Record>& f = fields[c];
             if (!f.setInt) {
-                appendText(value.data, value.length);
-                f.setText(record, texts.text(m_utf16.data(),
-                                             keptLength(m_utf16.data(), qsizetype(m_utf16.size()), f.maxLength)));
+                const std::u16string_view text = m_utf8.decode(value.data, value.length);
+                f.setText(record, texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
             } else if (value.length == sizeof(qint32)) {
                 f.setInt(record, qFromBigEndian<qint32>(value.data));
             } else {
