@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <compare>
 #include <memory>
 #include <optional>
@@ -139,6 +140,9 @@ public:
     const QList<Column>& columns() const { return m_columns; }
     qsizetype rowCount() const;
     QString cell(qsizetype row, int column) const;
+    // The cell as a workbook keeps it: counts and money as numbers, the day as a date (as
+    // its text when it is no calendar day), the rest as texts.
+    QVariant value(qsizetype row, int column) const;
 
     const QList<StatisticsRow>& statisticsRows() const { return m_statistics; }
     // The tasks of the details list per day, from its first day to its last.
@@ -152,7 +156,7 @@ private:
     };
 
     const CRenWu& taskAt(qsizetype row) const;
-    QString detailCell(const CRenWu& task, qint32 position, Field field) const;
+    QVariant detailValue(const CRenWu& task, qint32 position, Field field) const;
 
     TaskView m_view = TaskView::Statistics;
     QList<Column> m_columns;

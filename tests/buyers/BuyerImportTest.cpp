@@ -137,7 +137,7 @@ TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
     ASSERT_EQ(BuyerImport::store(db.connection(), prepared("buyers.xlsx")).stored, 4);
     ASSERT_EQ(BuyerImport::store(db.connection(), prepared("gb18030.csv")).stored, 2);
     const YuTangList original = pool();
-    QList<QStringList> rows;
+    QList<SheetWriter::Row> rows;
     for (const CYuTang& b : original)
         rows << BuyerSheet::rowOf(b, weiXin());
     QTemporaryDir dir;
