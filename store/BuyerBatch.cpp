@@ -36,11 +36,11 @@ std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QS
         QVariantList values{g_nSortId};
         for (const QString& name : part)
             values << name;
-        Statement lookup(connection,
-                         QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND WangWang IN (%2)")
-                             .arg(StoredText::asBytes(connection.backend(), QStringLiteral("WangWang")),
-                                  placeholders(part.size())),
-                         values);
+        Statement lookup(
+            connection,
+            QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND WangWang IN (%2)")
+                .arg(StoredText::asBytes(connection.backend(), QStringLiteral("WangWang")), placeholders(part.size())),
+            values);
         if (!lookup.exec()) {
             *failure = lookup.description();
             return std::nullopt;
@@ -101,11 +101,11 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
             for (const Schema::Column& c : table.columns)
                 values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(kept[i]));
         }
-        Statement insertion(connection,
-                            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
-                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")),
-                                     t.columnList(connection.backend())),
-                            values);
+        Statement insertion(
+            connection,
+            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
+                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList(connection.backend())),
+            values);
         if (!insertion.exec()) {
             outcome.failure = insertion.description();
             outcome.taken.clear();

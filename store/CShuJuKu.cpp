@@ -654,7 +654,8 @@ template <typename Record>
 int CShuJuKu::followElsewhere(const Record& old, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    Statement reread(m_connection, selectSql<Record>(QStringLiteral(" AND %1 = ?").arg(t.idColumn), m_connection.backend()),
+    Statement reread(m_connection,
+                     selectSql<Record>(QStringLiteral(" AND %1 = ?").arg(t.idColumn), m_connection.backend()),
                      {g_nSortId, t.id(old)});
     if (!reread.exec()) {
         prompt(reread.description());

@@ -76,7 +76,8 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
             const FieldMap<Record>& f = fields[c];
             if (!f.setInt) {
                 const std::u16string_view text = m_utf8.decode(value.data, value.length);
-                f.setText(record, texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
+                f.setText(record,
+                          texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
             } else if (value.length == sizeof(qint32)) {
                 f.setInt(record, qFromBigEndian<qint32>(value.data));
             } else {

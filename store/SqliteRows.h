@@ -66,7 +66,8 @@ bool SqliteRows::readInto(List& into, TextArena& texts, RowRead rowRead)
             } else {
                 const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 const std::u16string_view text = m_utf8.decode(utf8, sqlite3_value_bytes(value));
-                f.setText(record, texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
+                f.setText(record,
+                          texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
             }
         }
         rowRead();

@@ -1,5 +1,4 @@
 #include "buyers/BuyerSheet.h"
-
 #include "platform/SheetWriter.h"
 #include "tests/support/SampleRecords.h"
 #include "tests/support/WorkbookCells.h"
@@ -25,9 +24,10 @@ TEST(BuyerExportTest, AWorkbookHoldsTheSafetyLevelAndTheAgeAsNumbersAndTheRestAs
 
     const QHash<QString, WorkbookCell> cells = workbookCells(path);
     const QList<BuyerSheet::Field>& fields = BuyerSheet::fields();
-    const QStringList texts{b.WangWang.str(), b.WeiXin.str(), QStringLiteral("5心"), owner.WeiXin.str(),
-                            QStringLiteral("4"), b.XingMing.str(), QStringLiteral("女"), QStringLiteral("35"),
-                            b.ShouJi.str(), b.Sheng.str(), b.Shi.str(), b.Qu.str(), b.XiangXi.str(), b.BeiZhu.str()};
+    const QStringList texts{b.WangWang.str(),    b.WeiXin.str(),   QStringLiteral("5心"), owner.WeiXin.str(),
+                            QStringLiteral("4"), b.XingMing.str(), QStringLiteral("女"),  QStringLiteral("35"),
+                            b.ShouJi.str(),      b.Sheng.str(),    b.Shi.str(),           b.Qu.str(),
+                            b.XiangXi.str(),     b.BeiZhu.str()};
     ASSERT_EQ(texts.size(), fields.size());
     for (qsizetype c = 0; c < fields.size(); ++c) {
         const QString reference = QString(QChar(char16_t(u'A' + c))) + u'2';

@@ -26,7 +26,8 @@ TEST(SheetWriterTest, ACsvCellThatASpreadsheetWouldRunIsWrittenBehindAQuoteAndRe
         QString field;
     } cases[] = {
         {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("'=cmd|' /C calc'!A0")},
-        {QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")"), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\"")},
+        {QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")"),
+         QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\"")},
         {QStringLiteral("+1+1"), QStringLiteral("'+1+1")},
         {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
         {QStringLiteral("-"), QStringLiteral("'-")},
@@ -93,7 +94,7 @@ TEST(SheetWriterTest, AWorkbookKeepsNumbersAsNumbersAndDatesAsDatesWhileCsvWrite
 {
     QTemporaryDir dir;
     const QStringList header{QStringLiteral("手机号"), QStringLiteral("任务数量"), QStringLiteral("本金"),
-                             QStringLiteral("佣金"), QStringLiteral("任务时间"), QStringLiteral("旧日")};
+                             QStringLiteral("佣金"),   QStringLiteral("任务时间"), QStringLiteral("旧日")};
     const QList<SheetWriter::Row> rows{
         {QStringLiteral("013800000005"), qint64(12345678901), 1.5, -1, QDate(2018, 11, 9), QDate(1899, 1, 1)}};
 
@@ -125,10 +126,10 @@ TEST(SheetWriterTest, AWorkbookKeepsNumbersAsNumbersAndDatesAsDatesWhileCsvWrite
 
     const QString csv = dir.filePath(QStringLiteral("统计.csv"));
     ASSERT_EQ(SheetWriter::save(csv, header, rows), std::nullopt);
-    EXPECT_EQ(contents(csv), QByteArray("\xEF\xBB\xBF") + (header.join(u',') +
-                                                            QStringLiteral("\r\n013800000005,12345678901,1.5,-1,"
-                                                                           "2018-11-09,1899-01-01\r\n"))
-                                                               .toUtf8());
+    EXPECT_EQ(contents(csv),
+              QByteArray("\xEF\xBB\xBF") + (header.join(u',') + QStringLiteral("\r\n013800000005,12345678901,1.5,-1,"
+                                                                               "2018-11-09,1899-01-01\r\n"))
+                                               .toUtf8());
 }
 
 TEST(SheetWriterTest, BothKindsOfFileGetTheUsersUmaskAndAReplacedFileKeepsItsPermissions)

@@ -15,7 +15,8 @@ std::string codes(const QStringList& texts)
     std::string shown;
     for (const QString& text : texts) {
         for (const QChar c : text)
-            shown += c.unicode() < 0x80 ? std::string(1, char(c.unicode())) : "<U+" + QString::number(c.unicode(), 16).toUpper().toStdString() + ">";
+            shown += c.unicode() < 0x80 ? std::string(1, char(c.unicode()))
+                                        : "<U+" + QString::number(c.unicode(), 16).toUpper().toStdString() + ">";
         shown += ' ';
     }
     return shown;
@@ -111,11 +112,11 @@ std::vector<TextColumn> textColumns(const QStringList& columns, std::function<Re
 
 TEST_P(TextBindingTest, ATextBeginningAsAByteOrderMarkIsStoredLoadedAndChangedAsTyped)
 {
-    const auto numbered = [](const char* text, int serial) { return QString::fromUtf8(text) + QString::number(serial); };
-    std::vector<TextColumn> columns;
-    const auto add = [&](std::vector<TextColumn> more) {
-        columns.insert(columns.end(), more.begin(), more.end());
+    const auto numbered = [](const char* text, int serial) {
+        return QString::fromUtf8(text) + QString::number(serial);
     };
+    std::vector<TextColumn> columns;
+    const auto add = [&](std::vector<TextColumn> more) { columns.insert(columns.end(), more.begin(), more.end()); };
     add(textColumns<CDianPu>(
         {QStringLiteral("DianPu")}, [](int) { return CDianPu{}; }, &AccountSnapshot::arrDianPu, &CShuJuKu::LoadDianPu,
         [](CShuJuKu& db, const CDianPu& r) { return db.AddDianPu(r.DianPu.str()); },
@@ -144,16 +145,17 @@ TEST_P(TextBindingTest, ATextBeginningAsAByteOrderMarkIsStoredLoadedAndChangedAs
     // A buyer's WangWang is never changed.
     add(textColumns<CYuTang>(
         {QStringLiteral("WangWang")}, [&](int serial) { return buyer(numbered("tb_", serial)); },
-        &AccountSnapshot::arrYuTang, &CShuJuKu::LoadYuTang, [](CShuJuKu& db, const CYuTang& r) { return db.AddYuTang(r); }));
+        &AccountSnapshot::arrYuTang, &CShuJuKu::LoadYuTang,
+        [](CShuJuKu& db, const CYuTang& r) { return db.AddYuTang(r); }));
     add(textColumns<CYuTang>(
-        {QStringLiteral("WeiXin"), QStringLiteral("XingMing"), QStringLiteral("ShouJi"),
-         QStringLiteral("Sheng"), QStringLiteral("Shi"), QStringLiteral("Qu"), QStringLiteral("XiangXi"),
-         QStringLiteral("BeiZhu")},
+        {QStringLiteral("WeiXin"), QStringLiteral("XingMing"), QStringLiteral("ShouJi"), QStringLiteral("Sheng"),
+         QStringLiteral("Shi"), QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
         [&](int serial) { return buyer(numbered("tb_other_", serial)); }, &AccountSnapshot::arrYuTang,
         &CShuJuKu::LoadYuTang, [](CShuJuKu& db, const CYuTang& r) { return db.AddYuTang(r); },
         [](CShuJuKu& db, const CYuTang& old, const CYuTang& now) { return db.UpdateYuTang(old, now); }));
-    add(textColumns<CFenZu>({QStringLiteral("FenZu")}, [](int) { return CFenZu{}; }, &AccountSnapshot::arrFenZu,
-                            &CShuJuKu::LoadFenZu, [](CShuJuKu& db, const CFenZu& r) { return db.AddFenZu(r.FenZu.str()); }));
+    add(textColumns<CFenZu>(
+        {QStringLiteral("FenZu")}, [](int) { return CFenZu{}; }, &AccountSnapshot::arrFenZu, &CShuJuKu::LoadFenZu,
+        [](CShuJuKu& db, const CFenZu& r) { return db.AddFenZu(r.FenZu.str()); }));
     add(textColumns<CDuanYu>(
         {QStringLiteral("DuanYu")},
         [&](int) {
@@ -161,7 +163,8 @@ TEST_P(TextBindingTest, ATextBeginningAsAByteOrderMarkIsStoredLoadedAndChangedAs
             phrase.FenZuId = parents.group;
             return phrase;
         },
-        &AccountSnapshot::arrDuanYu, &CShuJuKu::LoadDuanYu, [](CShuJuKu& db, const CDuanYu& r) { return db.AddDuanYu(r); }));
+        &AccountSnapshot::arrDuanYu, &CShuJuKu::LoadDuanYu,
+        [](CShuJuKu& db, const CDuanYu& r) { return db.AddDuanYu(r); }));
 
     CShuJuKu db;
     for (const TextColumn& c : columns) {
