@@ -101,7 +101,7 @@ int exportBuyers(DatabaseConnection& connection, const QString& account, const Q
     const std::optional<YuTangList> pool = accounts ? poolOf(connection) : std::nullopt;
     if (!pool)
         return kFailed;
-    QList<QStringList> rows;
+    QList<SheetWriter::Row> rows;
     rows.reserve(pool->size());
     for (const CYuTang& buyer : *pool)
         rows << BuyerSheet::rowOf(buyer, *accounts);

@@ -46,11 +46,11 @@ Place& place(Backend backend)
         p = std::make_unique<Place>();
         p->database = std::make_unique<TestDatabase>(backend);
         p->database->makeSchema();
-        QList<QStringList> rows;
+        QList<SheetWriter::Row> rows;
         rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
             const QString n = QString::number(i);
-            rows << QStringList{QStringLiteral("tb_") + n,
+            rows << SheetWriter::Row{QStringLiteral("tb_") + n,
                                 QStringLiteral("wx_") + n,
                                 BuyerCodes::creditName(i % 16),
                                 QString(),

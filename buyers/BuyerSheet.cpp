@@ -235,19 +235,20 @@ QStringList headerRow()
     return row;
 }
 
-QStringList rowOf(const CYuTang& b, const WeiXinList& accounts)
+SheetWriter::Row rowOf(const CYuTang& b, const WeiXinList& accounts)
 {
     // A code outside its list is written as its number, which imports back to the same code
-    // only when it is an entry; the store never holds any other.
+    // only when it is an entry; the store never holds any other. The safety level and the
+    // age are numbers, which a spreadsheet can sum and sort.
     const auto coded = [](const QString& text, qint32 code) { return text.isEmpty() ? QString::number(code) : text; };
     return {b.WangWang.str(),
             b.WeiXin.str(),
             coded(BuyerCodes::creditName(b.XinYu), b.XinYu),
             BuyerCodes::ownerName(b, accounts),
-            coded(BuyerCodes::safetyText(b.AnQuan), b.AnQuan),
+            b.AnQuan,
             b.XingMing.str(),
             coded(BuyerCodes::genderText(b.XingBie), b.XingBie),
-            QString::number(b.NianLing),
+            b.NianLing,
             b.ShouJi.str(),
             b.Sheng.str(),
             b.Shi.str(),

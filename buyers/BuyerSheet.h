@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buyers/SheetFile.h"
+#include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"
 #include "store/Records.h"
 
@@ -57,6 +58,6 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
 
 // The header row of an export, and a buyer as its row.
 QStringList headerRow();
-QStringList rowOf(const CYuTang& buyer, const WeiXinList& accounts);
+SheetWriter::Row rowOf(const CYuTang& buyer, const WeiXinList& accounts);
 
 } // namespace BuyerSheet

@@ -412,7 +412,7 @@ void CYuLanYuMiao::exportSheet()
     const QString path = m_chooseExport(this);
     if (path.isEmpty())
         return;
-    QList<QStringList> rows;
+    QList<SheetWriter::Row> rows;
     rows.reserve(m_data.arrYuTang.size());
     for (const CYuTang& buyer : std::as_const(m_data.arrYuTang))
         rows << BuyerSheet::rowOf(buyer, m_data.arrWeiXin);

@@ -1,5 +1,7 @@
 #include "buyers/CsvSheet.h"
 
+#include "platform/FormulaGuard.h"
+
 #include <QStringDecoder>
 #include <iconv.h>
 #include <variant>
@@ -166,7 +168,7 @@ Parsed parse(const QString& text)
             return false;
         if (const std::optional<QString> problem = SheetFile::cellProblem(cell, column))
             row.refuse(*problem);
-        row.append(column++, cell);
+        row.append(column++, FormulaGuard::unguarded(cell)); // as exported: see SheetWriter
         cell.clear();
         fieldStart = true;
         return true;

@@ -9,6 +9,7 @@
 #include "store/RecordTables.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
+#include "store/StoredText.h"
 
 #include <QSet>
 #include <algorithm>
@@ -37,16 +38,17 @@ std::optional<QSet<QString>> takenAmong(DatabaseConnection& connection, const QS
         QVariantList values{g_nSortId};
         for (const QString& name : part)
             values << name;
-        Statement lookup(connection,
-                         QStringLiteral("SELECT WangWang FROM YuTang WHERE SortId = ? AND WangWang IN (%1)")
-                             .arg(placeholders(part.size())),
-                         values);
+        Statement lookup(
+            connection,
+            QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND WangWang IN (%2)")
+                .arg(StoredText::asBytes(connection.backend(), QStringLiteral("WangWang")), placeholders(part.size())),
+            values);
         if (!lookup.exec()) {
             *failure = lookup.description();
             return std::nullopt;
         }
         while (lookup.query().next())
-            taken.insert(NameRules::compared(lookup.query().value(0).toString()));
+            taken.insert(NameRules::compared(StoredText::read(lookup.query().value(0))));
     }
     return taken;
 }
@@ -102,10 +104,11 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
             for (const Schema::Column& c : table.columns)
                 values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(kept[i]));
         }
-        Statement insertion(connection,
-                            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
-                                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList()),
-                            values);
+        Statement insertion(
+            connection,
+            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
+                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList(connection.backend())),
+            values);
         if (!insertion.exec()) {
             outcome.failure = insertion.description();
             outcome.taken.clear();
@@ -140,7 +143,7 @@ std::optional<YuTangList> read(DatabaseConnection& connection, qint32 account, q
     Statement select(connection,
                      QStringLiteral("SELECT %1 FROM YuTang WHERE SortId = ? AND YuTangId BETWEEN ? AND ? "
                                     "ORDER BY YuTangId")
-                         .arg(recordTable<CYuTang>().columnList()),
+                         .arg(recordTable<CYuTang>().columnList(connection.backend())),
                      {account, first, last});
     if (!select.exec())
         return std::nullopt;

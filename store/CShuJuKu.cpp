@@ -18,13 +18,14 @@
 
 namespace {
 
-// The account's rows of a table, with further conditions, in id order.
+// The account's rows of a table, with further conditions, in id order; read through Qt on
+// a backend, or else straight.
 template <typename Record>
-QString selectSql(const QString& condition)
+QString selectSql(const QString& condition, std::optional<Backend> throughQt = std::nullopt)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     return QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ?%3 ORDER BY %4")
-        .arg(t.columnList(), t.table, condition, t.idColumn);
+        .arg(throughQt ? t.columnList(*throughQt) : t.columnList(), t.table, condition, t.idColumn);
 }
 
 template <typename Record>
@@ -104,7 +105,8 @@ void CShuJuKu::load(List& into, const QString& condition, const QVariantList& va
     if (loadStraight(into, condition, values))
         return;
     ReadingStep step(m_connection, m_oneMoment);
-    Statement statement(m_connection, selectSql<Record>(condition), QVariantList{g_nSortId} + values);
+    Statement statement(m_connection, selectSql<Record>(condition, m_connection.backend()),
+                        QVariantList{g_nSortId} + values);
     const auto fail = [&] {
         step.failed();
         loadFailed(into);
@@ -325,7 +327,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                             .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
                                  QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                 t.columnList()),
+                                 t.columnList(m_connection.backend())),
                         values);
     PublishedChange publication(m_connection); // see change()
     QString failure;
@@ -652,7 +654,8 @@ template <typename Record>
 int CShuJuKu::followElsewhere(const Record& old, const QString& what)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    Statement reread(m_connection, selectSql<Record>(QStringLiteral(" AND %1 = ?").arg(t.idColumn)),
+    Statement reread(m_connection,
+                     selectSql<Record>(QStringLiteral(" AND %1 = ?").arg(t.idColumn), m_connection.backend()),
                      {g_nSortId, t.id(old)});
     if (!reread.exec()) {
         prompt(reread.description());

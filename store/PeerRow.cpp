@@ -15,7 +15,7 @@ std::optional<RowNow<Record>> readRow(DatabaseConnection& connection, qint32 acc
     const RecordTable<Record>& t = recordTable<Record>();
     Statement select(connection,
                      QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ? AND %3 = ?")
-                         .arg(t.columnList(), t.table, t.idColumn),
+                         .arg(t.columnList(connection.backend()), t.table, t.idColumn),
                      {account, id});
     if (!select.exec())
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "store/PostgresRows.h"
 
 #include <QSqlDriver>
-#include <QStringDecoder>
 #include <QVariant>
 #include <cstring>
 
@@ -123,13 +122,4 @@ void PostgresRows::finish()
             fail(QString::fromUtf8(PQresultErrorMessage(result)));
         PQclear(result);
     }
-}
-
-void PostgresRows::appendText(const char* utf8, int bytes)
-{
-    // The decoder may use all the room it asks for, which is more than the UTF-16 result.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    m_utf16.resize(size_t(decoder.requiredSpace(bytes)));
-    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_utf16.data()), QByteArrayView(utf8, bytes));
-    m_utf16.resize(size_t(end - reinterpret_cast<const QChar*>(m_utf16.data())));
 }

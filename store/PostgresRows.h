@@ -4,6 +4,7 @@
 #include "store/BinaryCopyFields.h"
 #include "store/RecordTables.h"
 #include "store/TextArena.h"
+#include "store/Utf8Texts.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -46,14 +47,13 @@ private:
     // Ends the stream, taking the server's verdict on the statement.
     void finish();
     void fail(const QString& why);
-    void appendText(const char* utf8, int bytes);
 
     PGconn* m_connection;
     bool m_copying = false;
     char* m_message = nullptr; // the row's message, as libpq hands it over
     BinaryCopyFields m_row;
     QString m_error;
-    std::vector<char16_t> m_utf16; // a text on its way from UTF-8 into the arena
+    Utf8Texts m_utf8; // a text on its way from UTF-8 into the arena
 };
 
 template <typename List, typename RowRead>
@@ -71,9 +71,9 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
                 continue;
             const FieldMap<Record>& f = fields[c];
             if (!f.setInt) {
-                appendText(value.data, value.length);
-                f.setText(record, texts.text(m_utf16.data(),
-                                             keptLength(m_utf16.data(), qsizetype(m_utf16.size()), f.maxLength)));
+                const std::u16string_view text = m_utf8.decode(value.data, value.length);
+                f.setText(record,
+                          texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
             } else if (value.length == sizeof(qint32)) {
                 f.setInt(record, qFromBigEndian<qint32>(value.data));
             } else {

@@ -2,6 +2,7 @@
 
 #include "store/Records.h"
 #include "store/SqlText.h"
+#include "store/StoredText.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct RecordTable {
     qint32 id(const Record& record) const;
     // Every field's column, comma separated, as a SELECT names them.
     QString columnList() const;
+    // The same for a statement read through Qt: texts as their bytes (StoredText).
+    QString columnList(Backend backend) const;
 };
 
 template <typename Record>
@@ -77,7 +80,7 @@ FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column)
     } else {
         return {QString::fromLatin1(column),
                 [](const Record& r) { return sqlText(r.*Member); },
-                [](Record& r, const QVariant& v) { r.*Member = v.toString(); },
+                [](Record& r, const QVariant& v) { r.*Member = StoredText::read(v); },
                 nullptr,
                 [](Record& r, QString&& v) { r.*Member = std::move(v); },
                 Field::maxLength};
@@ -108,5 +111,14 @@ QString RecordTable<Record>::columnList() const
     QStringList columns;
     for (const FieldMap<Record>& f : fields)
         columns << f.column;
+    return columns.join(QStringLiteral(", "));
+}
+
+template <typename Record>
+QString RecordTable<Record>::columnList(Backend backend) const
+{
+    QStringList columns;
+    for (const FieldMap<Record>& f : fields)
+        columns << (f.setText ? StoredText::asBytes(backend, f.column) : f.column);
     return columns.join(QStringLiteral(", "));
 }

@@ -3,6 +3,7 @@
 #include "platform/TextCut.h"
 #include "store/RecordTables.h"
 #include "store/TextArena.h"
+#include "store/Utf8Texts.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -40,6 +41,9 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
+    // Texts are read as the UTF-8 they are stored as: SQLite's own UTF-16 turns U+FFFE into
+    // U+FFFD.
+    Utf8Texts m_utf8;
 };
 
 template <typename List, typename RowRead>
@@ -60,9 +64,10 @@ bool SqliteRows::readInto(List& into, TextArena& texts, RowRead rowRead)
             if (f.setInt) {
                 f.setInt(record, sqlite3_value_int(value));
             } else {
-                const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(value));
-                const qsizetype size = sqlite3_value_bytes16(value) / qsizetype(sizeof(char16_t));
-                f.setText(record, texts.text(text, keptLength(text, size, f.maxLength)));
+                const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                const std::u16string_view text = m_utf8.decode(utf8, sqlite3_value_bytes(value));
+                f.setText(record,
+                          texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
             }
         }
         rowRead();

@@ -2,6 +2,53 @@
 
 #include <QSqlError>
 
+namespace {
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+// SQLite's Qt driver binds a text as UTF-16, and SQLite takes a leading U+FEFF or U+FFFE of
+// UTF-16 text for a byte order mark: it drops the one and reads the rest of the text
+// byte-swapped after the other. So on SQLite a text is bound as its UTF-8 bytes instead, and
+// its placeholder reads them as the text they are. Placeholders are the question marks
+// outside quoted literals and names.
+QString withTextPlaceholders(const QString& sql, const QVariantList& values)
+{
+    QString rewritten;
+    rewritten.reserve(sql.size() + 16 * values.size());
+    QChar quote;
+    qsizetype parameter = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?' && isText(values.value(parameter++))) {
+            rewritten += QStringLiteral("CAST(? AS TEXT)");
+            continue;
+        }
+        rewritten += c;
+    }
+    return rewritten;
+}
+
+QVariantList withUtf8Texts(QVariantList values)
+{
+    for (QVariant& value : values) {
+        if (!isText(value))
+            continue;
+        const QString text = value.toString();
+        // A null text stays SQL NULL; an empty one must stay an empty, non-null value.
+        value = text.isNull() ? QVariant(QByteArray()) : QVariant(text.isEmpty() ? QByteArray("") : text.toUtf8());
+    }
+    return values;
+}
+
+} // namespace
+
 Statement::Statement(DatabaseConnection& connection, QString sql, QVariantList values)
     : m_connection(connection)
     , m_query(connection.database())
@@ -9,6 +56,10 @@ Statement::Statement(DatabaseConnection& connection, QString sql, QVariantList v
     , m_values(std::move(values))
 {
     m_query.setForwardOnly(true);
+    if (connection.backend() == Backend::Sqlite) {
+        m_sql = withTextPlaceholders(m_sql, m_values);
+        m_values = withUtf8Texts(std::move(m_values));
+    }
 }
 
 bool Statement::exec()

@@ -43,15 +43,15 @@ QStringList headerOf(const QAbstractItemModel& model)
     return fields;
 }
 
-QList<QStringList> rowsOf(const QAbstractItemModel& model)
+QList<SheetWriter::Row> rowsOf(const QAbstractItemModel& model)
 {
-    QList<QStringList> rows;
+    QList<SheetWriter::Row> rows;
     rows.reserve(model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList fields;
+        SheetWriter::Row values;
         for (int c = 0; c < model.columnCount(); ++c)
-            fields << model.index(row, c).data().toString();
-        rows << fields;
+            values << model.index(row, c).data(Qt::EditRole);
+        rows << values;
     }
     return rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SheetWriter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,10 @@ namespace CsvFile {
 
 void write(QIODevice& out, const QAbstractItemModel& model);
 
-// The column titles and the rows as the list shows them, for other file kinds.
+// The column titles, and the rows' values (Qt::EditRole: numbers and dates as such), for a
+// workbook.
 QStringList headerOf(const QAbstractItemModel& model);
-QList<QStringList> rowsOf(const QAbstractItemModel& model);
+QList<SheetWriter::Row> rowsOf(const QAbstractItemModel& model);
 
 // Writes the whole file or nothing: a failed write leaves whatever was at path before.
 // Answers why it failed, or nothing when the file is written.

@@ -24,9 +24,13 @@ int TaskReportModel::columnCount(const QModelIndex& parent) const
 
 QVariant TaskReportModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
-    return m_report.cell(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return m_report.cell(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return m_report.value(index.row(), index.column());
+    return {};
 }
 
 QVariant TaskReportModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 
 // The task statistics list: what the last recompute found, its texts made only for the
-// rows that are drawn, so a details list of a year opens at once.
+// rows that are drawn, so a details list of a year opens at once. Its values (numbers and
+// dates as such) are the edit role's, for a workbook.
 class TaskReportModel : public QAbstractTableModel {
 public:
     explicit TaskReportModel(QObject* parent = nullptr);

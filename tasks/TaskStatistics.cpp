@@ -235,27 +235,34 @@ const CRenWu& TaskReport::taskAt(qsizetype row) const
 
 QString TaskReport::cell(qsizetype row, int column) const
 {
+    if (m_columns[column].field == Field::Date)
+        return dateText(taskAt(row));
+    return value(row, column).toString();
+}
+
+QVariant TaskReport::value(qsizetype row, int column) const
+{
     const Field field = m_columns[column].field;
     if (m_view == TaskView::Details)
-        return detailCell(taskAt(row), m_tasks[row].position, field);
+        return detailValue(taskAt(row), m_tasks[row].position, field);
     const StatisticsRow& r = m_statistics[row];
     switch (field) {
     case Field::Name:
         return r.name;
     case Field::Count:
-        return QString::number(r.sums.count);
+        return r.sums.count;
     case Field::SumBenJin:
-        return QString::number(r.sums.benJin);
+        return r.sums.benJin;
     case Field::SumYongJin:
-        return QString::number(r.sums.yongJin);
+        return r.sums.yongJin;
     case Field::SumTotal:
-        return QString::number(r.sums.total());
+        return r.sums.total();
     default:
-        return {};
+        return QString();
     }
 }
 
-QString TaskReport::detailCell(const CRenWu& task, qint32 position, Field field) const
+QVariant TaskReport::detailValue(const CRenWu& task, qint32 position, Field field) const
 {
     const Snapshot& s = *m_snapshot;
     const auto buyer = [&]() -> const CYuTang* {
@@ -277,14 +284,16 @@ QString TaskReport::detailCell(const CRenWu& task, qint32 position, Field field)
         const CYuTang* b = buyer();
         return b ? b->WeiXin.str() : QString();
     }
-    case Field::Date:
-        return dateText(task);
+    case Field::Date: {
+        const QDate day(task.Nian, task.Yue, task.Ri);
+        return day.isValid() ? QVariant(day) : QVariant(dateText(task));
+    }
     case Field::BenJin:
-        return QString::number(task.BenJin);
+        return task.BenJin;
     case Field::YongJin:
-        return QString::number(task.YongJin);
+        return task.YongJin;
     default:
-        return {};
+        return QString();
     }
 }
 

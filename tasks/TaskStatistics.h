@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <compare>
 #include <memory>
 #include <optional>
@@ -141,6 +142,9 @@ public:
     QString cell(qsizetype row, int column) const;
     // Whether any task is counted or listed: statistics rows may all be zeros.
     bool holdsTasks() const;
+    // The cell as a workbook keeps it: counts and money as numbers, the day as a date (as
+    // its text when it is no calendar day), the rest as texts.
+    QVariant value(qsizetype row, int column) const;
 
     const QList<StatisticsRow>& statisticsRows() const { return m_statistics; }
     // The tasks of the details list per day, from its first day to its last.
@@ -154,7 +158,7 @@ private:
     };
 
     const CRenWu& taskAt(qsizetype row) const;
-    QString detailCell(const CRenWu& task, qint32 position, Field field) const;
+    QVariant detailValue(const CRenWu& task, qint32 position, Field field) const;
 
     TaskView m_view = TaskView::Statistics;
     QList<Column> m_columns;

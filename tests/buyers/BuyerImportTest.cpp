@@ -160,8 +160,14 @@ TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
     CShuJuKu db;
     ASSERT_EQ(BuyerImport::store(db.connection(), prepared("buyers.xlsx")).stored, 4);
     ASSERT_EQ(BuyerImport::store(db.connection(), prepared("gb18030.csv")).stored, 2);
+    // Texts a spreadsheet would run, which the CSV keeps behind a quote.
+    CYuTang formulaLike = buyer(QStringLiteral("=tb_formula"));
+    formulaLike.XingMing = QStringLiteral("@张三");
+    formulaLike.XiangXi = QStringLiteral("'+86 路");
+    formulaLike.BeiZhu = QStringLiteral("=HYPERLINK(\"http://x\")");
+    ASSERT_EQ(db.AddYuTang(formulaLike), 1);
     const YuTangList original = pool();
-    QList<QStringList> rows;
+    QList<SheetWriter::Row> rows;
     for (const CYuTang& b : original)
         rows << BuyerSheet::rowOf(b, weiXin());
     QTemporaryDir dir;

@@ -212,7 +212,7 @@ TEST(SheetFileTest, WrittenSheetsReadBackAsWritten)
     for (const char* name : {"out.xlsx", "out.csv"}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        ASSERT_EQ(SheetWriter::save(path, header, rows), std::nullopt);
+        ASSERT_EQ(SheetWriter::save(path, header, {SheetWriter::Row(rows[0].cbegin(), rows[0].cend())}), std::nullopt);
         const SheetFile::Read read = SheetFile::read(path);
         ASSERT_TRUE(read.ok()) << read.error.toStdString();
         ASSERT_EQ(read.rows.size(), 2);

@@ -4,6 +4,7 @@
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/WorkbookCells.h"
 #include "widgets/ReportView.h"
 
 #include <QBarCategoryAxis>
@@ -432,6 +433,43 @@ TEST_P(StatisticsPageTest, ExportSavesTheListAsShownAndSaysHowItWent)
               QByteArray("\xEF\xBB\xBF") +
                   QStringLiteral("关键字,任务数量,支出本金,支出佣金,共计支出\r\n\"长裙,\"\"新款\"\"\",1,50,5,55\r\n")
                       .toUtf8());
+}
+
+TEST_P(StatisticsPageTest, AWorkbookHoldsCountsAndMoneyAsNumbersAndDaysAsDates)
+{
+    open();
+    setRange(kFirst, kLast);
+    const QString taskDay = QStringLiteral("任务时间");
+    const QStringList textColumns{QStringLiteral("店铺名"), QStringLiteral("货号"), QStringLiteral("旺旺名"),
+                                  QStringLiteral("微信")};
+    for (const Page::ControlId view : {Page::kOverviewButton, Page::kDetailsButton}) {
+        click(page.get(), view);
+        chosenPath = dir.filePath(QStringLiteral("任务%1.xlsx").arg(int(view)));
+        click(page.get(), Page::kExportButton);
+        ASSERT_EQ(prompter.shown().value(0), QStringLiteral("导出成功\r\n文件保存在:") + chosenPath);
+        prompter.clear();
+
+        const QHash<QString, WorkbookCell> cells = workbookCells(chosenPath);
+        const QStringList columns = titles();
+        const Rows shown = rows();
+        ASSERT_EQ(shown.size(), 3);
+        for (qsizetype r = 0; r < shown.size(); ++r) {
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QString reference = QString(QChar(char16_t(u'A' + c))) + QString::number(r + 2);
+                SCOPED_TRACE(reference.toStdString());
+                const WorkbookCell cell = cells.value(reference);
+                if (columns[c] == taskDay) {
+                    const QDate day = QDate::fromString(shown[r][c], QStringLiteral("yyyy年M月d日"));
+                    EXPECT_TRUE(cell.number && cell.dated);
+                    EXPECT_EQ(cell.value, QString::number(workbookDay(day.year(), day.month(), day.day())));
+                } else {
+                    EXPECT_EQ(cell.number, !textColumns.contains(columns[c]));
+                    EXPECT_FALSE(cell.dated);
+                    EXPECT_EQ(cell.value, shown[r][c]);
+                }
+            }
+        }
+    }
 }
 
 TEST_P(StatisticsPageTest, TheFileChooserProposesAFileInTheFolderOfTheLastExport)
