@@ -93,8 +93,16 @@ xdotool type bench123
 xdotool key Return
 main=$(window "Quorvane")
 activate "$main"
-sleep 1.5 # past the count of the rows, into the reading
-shot main-loading "$main"
+# While the account loads, the status bar says how far the reading got: the last picture
+# taken before "读取完毕" opened is kept. Each is checked after it was taken, so none holds
+# the box half painted.
+for _ in $(seq 300); do
+  import -window "$main" -frame "$work/loading.png"
+  xdotool search --onlyvisible --name '^Quorvane 提示$' >/dev/null 2>&1 && break
+  mv "$work/loading.png" "$shots/main-loading.png"
+  sleep 0.1
+done
+[ -f "$shots/main-loading.png" ] && echo "  main-loading.png ($(identify -format '%wx%h' "$shots/main-loading.png"))"
 done_box=$(window "Quorvane 提示")
 shot load-finished "$done_box"
 activate "$done_box"
