@@ -26,6 +26,15 @@ std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& t
 
 namespace {
 
+// A window of the program's own that a box can stand over, shown: not a tooltip, a menu, or
+// the notification area's balloon or icon (Qt's own windows, which carry no caption).
+bool ordinary(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !window->windowTitle().isEmpty() && window->isVisible() &&
+           !window->isMinimized();
+}
+
 // The windows that were active, the latest last. Between a file chooser or a box closing and
 // the window manager handing the focus back, no window is active; a box asked for then
 // answers the window that was active before.
@@ -40,7 +49,7 @@ public:
     QWidget* latestShown() const
     {
         for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it) {
-            if (*it && (*it)->isVisible() && !(*it)->isMinimized())
+            if (*it && ordinary(*it))
                 return *it;
         }
         return nullptr;
@@ -75,8 +84,7 @@ QWidget* onlyWindowShown()
 {
     QWidget* only = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = window->windowType();
-        if (!window->isVisible() || window->isMinimized() || (type != Qt::Window && type != Qt::Dialog))
+        if (!ordinary(window))
             continue;
         if (only)
             return nullptr;
@@ -97,7 +105,9 @@ QWidget* messageBoxOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    // Just after the window went to the tray Qt may still call it active; a box from the
+    // tray's menu then stands alone.
+    if (QWidget* active = QApplication::activeWindow(); active && ordinary(active))
         return active;
     if (QWidget* latest = activeWindows ? activeWindows->latestShown() : nullptr)
         return latest;
