@@ -6,6 +6,7 @@
 #include "store/ScramVerifier.h"
 #include "store/SqlText.h"
 #include "store/Statement.h"
+#include "store/StatementScript.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,19 +27,6 @@ const QStringList kLobbyFunctions = {QStringLiteral("quorvane_version()"), QStri
 const QStringList kOwnerFunctions = {QStringLiteral("quorvane_role_prefix()"),
                                      QStringLiteral("quorvane_make_role(integer, text)")};
 
-// Runs statements that take no values (DDL and GRANT cannot be prepared): every name in
-// them is the schema's own or quoted by the server.
-bool runAll(QSqlQuery& query, const QStringList& statements, QString* error)
-{
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            *error = query.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<QString> inTransaction(DatabaseConnection& connection, const QStringList& statements)
 {
     QSqlDatabase& db = connection.database();
@@ -47,7 +35,8 @@ std::optional<QString> inTransaction(DatabaseConnection& connection, const QStri
     QSqlQuery query(db);
     QString error;
     // "Skipping" notices of the idempotent drops are no news to anyone.
-    if (runAll(query, QStringList{QStringLiteral("SET LOCAL client_min_messages = warning")} + statements, &error) &&
+    if (runStatements(query, QStringList{QStringLiteral("SET LOCAL client_min_messages = warning")} + statements,
+                      &error) &&
         db.commit())
         return std::nullopt;
     if (error.isEmpty())

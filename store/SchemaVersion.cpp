@@ -2,6 +2,7 @@
 
 #include "store/DatabaseConnection.h"
 #include "store/Statement.h"
+#include "store/StatementScript.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,17 +31,6 @@ std::optional<QVariant> firstValue(DatabaseConnection& connection, const QString
     return query.value(0);
 }
 
-bool runAll(QSqlQuery& query, const QStringList& statements, QString* error)
-{
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            *error = query.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
 // What records a version, inside the transaction of the step that reached it.
 QStringList recording(Backend backend, int version)
 {
@@ -59,7 +49,7 @@ std::optional<QString> inTransaction(DatabaseConnection& connection, const QStri
     QString error;
     const QString begin =
         connection.backend() == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    if (runAll(query, QStringList{begin} + statements + QStringList{QStringLiteral("COMMIT")}, &error))
+    if (runStatements(query, QStringList{begin} + statements + QStringList{QStringLiteral("COMMIT")}, &error))
         return std::nullopt;
     query.exec(QStringLiteral("ROLLBACK"));
     return error;
