@@ -11,18 +11,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
-for tool in Xvfb jwm xdotool; do
-  command -v "$tool" >/dev/null || { echo "load-time: $tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+source "$root/scripts/desktop.sh"
+desktop_require xdotool
 for program in app/quorvane bench/generate_account bench/bench_store; do
   [ -x "$build/$program" ] || { echo "load-time: build $program first" >&2; exit 1; }
 done
 
-# A home of its own: the program's settings and Config.ini stay out of the user's.
-work=$(mktemp -d /tmp/quorvane-load.XXXXXX)
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_RUNTIME_DIR="$work/run"
-cd "$work"
+# At the end, however it comes, the program, the screen and the home go.
+app=""
+trap '[ -z "$app" ] || kill "$app" 2>/dev/null || true; desktop_stop' EXIT
+desktop_home load
 db=${QUORVANE_BENCH_DB:-$work/account.db}
 if [ ! -e "$db" ]; then
   echo "generating the account (bench / bench123) into $db..."
@@ -31,39 +29,8 @@ fi
 export QUORVANE_BENCH_DB="$db"
 "$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$db" >/dev/null
 
-display=""
-for n in $(seq 200 249); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "load-time: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-jwm_pid="" app=""
-cleanup() {
-  for pid in $app $jwm_pid $xvfb; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-jwm >/dev/null 2>&1 &
-jwm_pid=$!
+desktop_start 200 249 1600x1000x24
 sleep 1
-
-# The id of the visible window captioned exactly $1, looked for every few milliseconds up
-# to two minutes.
-window() {
-  local id
-  for _ in $(seq 6000); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.02
-  done
-  echo "load-time: no window '$1' appeared" >&2
-  return 1
-}
 
 ratios=()
 for run in $(seq "$runs"); do
@@ -71,7 +38,7 @@ for run in $(seq "$runs"); do
     awk '/^RawSqliteLoadAll/ { print $2 }')
   "$build/app/quorvane" >"$work/quorvane.log" 2>&1 &
   app=$!
-  login=$(window "Quorvane登录界面")
+  login=$(desktop_window "Quorvane登录界面" 120)
   xdotool windowactivate --sync "$login" >/dev/null 2>&1 || xdotool windowfocus --sync "$login"
   sleep 0.3
   xdotool type bench
@@ -79,7 +46,7 @@ for run in $(seq "$runs"); do
   xdotool type bench123
   start=$(date +%s.%N)
   xdotool key Return
-  window "Quorvane 提示" >/dev/null
+  desktop_window "Quorvane 提示" 120 >/dev/null
   end=$(date +%s.%N)
   rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status")
   kill "$app"

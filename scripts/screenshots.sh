@@ -9,58 +9,29 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shots="$root/docs/screenshots"
-for tool in Xvfb jwm xdotool wmctrl import; do
-  command -v "$tool" >/dev/null || { echo "screenshots: $tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+source "$root/scripts/desktop.sh"
+desktop_require xdotool wmctrl import
 for program in app/quorvane bench/generate_account; do
   [ -x "$build/$program" ] || { echo "screenshots: build $program first" >&2; exit 1; }
 done
 
-# A home of its own: the program's settings, Config.ini and the account stay out of the user's.
-work=$(mktemp -d /tmp/quorvane-shots.XXXXXX)
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_RUNTIME_DIR="$work/run"
-cd "$work"
+# At the end, however it comes, the program, the screen and the home go.
+app=""
+trap '[ -z "$app" ] || kill "$app" 2>/dev/null || true; desktop_stop' EXIT
+desktop_home shots
 echo "generating the account (bench / bench123)..."
 # Tasks dated up to today, so that the intervals and statistics show figures of today.
 "$build/bench/generate_account" --until-today --catalog "$work/account.db" >/dev/null
 "$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$work/account.db" >/dev/null
 
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "screenshots: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-jwm_pid="" app=""
-cleanup() {
-  for pid in $app $jwm_pid $xvfb; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-jwm >/dev/null 2>&1 &
-jwm_pid=$!
+desktop_start 150 199 1600x1000x24
 sleep 1
 
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
 # The id of the visible window captioned exactly $1, waiting for it up to 60 seconds.
-window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "screenshots: no window '$1' appeared" >&2
-  return 1
-}
+window() { desktop_window "$1" 60; }
 visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true; }
 # Saves window $2, with its frame, as $1.png.
 shot() {
