@@ -28,8 +28,8 @@ struct ChildWindowData {
     YuLanYuMiaoPageData yuLanYuMiao;
     YuMiaoDialogData yuMiao;
     RenWuZhuShouPageData zhuShou;
-    RenWuDialogData renWu;
-    YuLanRenWuPageData statistics;
+    TaskHolderData renWu;
+    TaskHolderData statistics;
 };
 
 // Every page and maintenance dialog the main window hosts. Their data objects are kept

@@ -182,8 +182,8 @@ struct LoadedData {
 
     YuLanYuMiaoPageData pool;
     RenWuZhuShouPageData assistant;
-    YuLanRenWuPageData statistics;
-    RenWuDialogData taskEntry;
+    TaskHolderData statistics;
+    TaskHolderData taskEntry;
     YuMiaoDialogData entry;
     WeiXinDialogData accounts;
 };

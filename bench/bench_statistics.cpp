@@ -28,7 +28,7 @@ const QDate kYearEnd(2018, 12, 31);
 
 // The default account, loaded into the page's data object as the loader does, and a main
 // window of the program's size for the page to sit in.
-using LoadedAccount = PageHost<YuLanRenWuPageData>;
+using LoadedAccount = PageHost<TaskHolderData>;
 
 double g_rawSeconds = 0; // the raw read of the account, per iteration
 

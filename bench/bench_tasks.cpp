@@ -39,7 +39,7 @@ namespace {
 const char* const kTyped[] = {"t", "buyer_5", "tb_buyer_50000", "zz"};
 
 // The default account, loaded once into a task dialog's copies.
-using LoadedAccount = LoadedCopies<RenWuDialogData>;
+using LoadedAccount = LoadedCopies<TaskHolderData>;
 
 // Every task of every shop position.
 qint64 taskCount(const RenWuLists& shops)
@@ -145,7 +145,7 @@ CRenWu repeatedTask(const LoadedAccount& account)
 void AddChecks(benchmark::State& state)
 {
     LoadedAccount& account = LoadedAccount::instance();
-    const RenWuDialogData& data = account.data;
+    const TaskHolderData& data = account.data;
     const QString wangWang = data.arrYuTang.last().WangWang;
     CRenWu task = repeatedTask(account);
     task.Nian = 2030;

@@ -43,7 +43,7 @@ QLineEdit* amountEdit(int id, QWidget* parent)
 
 } // namespace
 
-CADDRenWu::CADDRenWu(RenWuDialogData& data, QWidget* parent)
+CADDRenWu::CADDRenWu(TaskHolderData& data, QWidget* parent)
     : QDialog(parent)
     , CopyKeeper(data.copies())
     , m_data(data)

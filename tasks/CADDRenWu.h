@@ -3,6 +3,7 @@
 #include "store/CopyKeeper.h"
 #include "store/Records.h"
 #include "tasks/BuyerTextIndex.h"
+#include "tasks/TaskHolderData.h"
 
 #include <QDialog>
 #include <optional>
@@ -16,29 +17,11 @@ class ReportView;
 class RowTableModel;
 class SuggestionModel;
 
-// A task dialog's copies, filled by the loader before the dialog exists. Two dialogs keep
-// copies of their own: the main window's and the task assistant's.
-struct RenWuDialogData {
-    YuTangList arrYuTang;
-    DianPuList arrDianPu;
-    HuoHaoList arrHuoHao;
-    GuanJianZiList arrGuanJianZi;
-    RenWuLists arrRenWu;
-
-    KeptCopies copies()
-    {
-        return {.yuTang = &arrYuTang,
-                .dianPu = &arrDianPu,
-                .huoHao = &arrHuoHao,
-                .guanJianZi = &arrGuanJianZi,
-                .renWu = &arrRenWu};
-    }
-};
-
 // Task dialog ("添加任务"): records that a buyer ordered an item of a shop through a keyword
 // on a day, and changes and deletes such tasks. Typing a WangWang or WeChat number suggests
 // buyers; the list below shows the entered buyer's tasks in the chosen shop, newest first.
-// Modeless; the close box and Escape hide it, and it keeps its state while hidden.
+// Modeless; the close box and Escape hide it, and it keeps its state while hidden. Two
+// dialogs keep copies of their own: the main window's and the task assistant's.
 class CADDRenWu : public QDialog, public CopyKeeper {
     Q_OBJECT
 
@@ -61,7 +44,7 @@ public:
         kDeleteButton = 1064
     };
 
-    CADDRenWu(RenWuDialogData& data, QWidget* parent);
+    CADDRenWu(TaskHolderData& data, QWidget* parent);
 
 protected:
     void followed(const Change<CYuTang>& change, qsizetype at) override;
@@ -98,7 +81,7 @@ private:
     bool amountsGiven() const;
     void takeForm(CRenWu& task) const;
 
-    RenWuDialogData& m_data;
+    TaskHolderData& m_data;
     BuyerTextIndex m_buyerTexts;
     QLineEdit* m_wangWang;
     QLineEdit* m_weiXin;

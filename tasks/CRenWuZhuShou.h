@@ -32,7 +32,7 @@ struct RenWuZhuShouPageData {
     FenZuList arrFenZu;
     DuanYuList arrDuanYu;
     DuanYuDialogData duanYu;
-    RenWuDialogData renWu;
+    TaskHolderData renWu;
 
     KeptCopies copies()
     {

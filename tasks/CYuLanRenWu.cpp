@@ -1,8 +1,8 @@
 #include "tasks/CYuLanRenWu.h"
 
 #include "platform/Prompter.h"
-#include "tasks/CatalogueTree.h"
 #include "platform/SheetWriter.h"
+#include "tasks/CatalogueTree.h"
 #include "tasks/CsvFile.h"
 #include "tasks/ExportFolder.h"
 #include "tasks/TaskChart.h"
@@ -64,7 +64,7 @@ ReportScope scopeOfNode(const QTreeWidgetItem& node)
 
 } // namespace
 
-CYuLanRenWu::CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent)
+CYuLanRenWu::CYuLanRenWu(TaskHolderData& data, QWidget* parent)
     : QWidget(parent)
     , CopyKeeper(data.copies())
     , m_data(data)

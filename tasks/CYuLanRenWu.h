@@ -37,7 +37,7 @@ public:
     // the documents folder); an empty answer saves nothing.
     using FileChooser = std::function<QString(QWidget* parent, const QString& proposed)>;
 
-    CYuLanRenWu(YuLanRenWuPageData& data, QWidget* parent);
+    CYuLanRenWu(TaskHolderData& data, QWidget* parent);
 
     void setFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
 
@@ -62,7 +62,7 @@ private:
     void sayWhyEmpty();
     void exportList();
 
-    YuLanRenWuPageData& m_data;
+    TaskHolderData& m_data;
     bool m_allShops = true;
     TaskView m_view = TaskView::Statistics;
     // The tree's first selection change after the page is made is not the operator's.

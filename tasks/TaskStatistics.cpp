@@ -44,7 +44,7 @@ private:
 // of an item.
 class ScopeMatch {
 public:
-    ScopeMatch(const YuLanRenWuPageData& copies, const ReportScope& scope)
+    ScopeMatch(const TaskHolderData& copies, const ReportScope& scope)
     {
         if (scope.level == Level::Item || scope.level == Level::Keyword)
             m_item.emplace(copies.arrHuoHao, itemId, itemNumber, scope.item);
@@ -167,7 +167,7 @@ QList<TaskReport::Column> TaskReport::columnsOf(ReportScope::Level level, TaskVi
     return {};
 }
 
-TaskReport TaskReport::compute(const YuLanRenWuPageData& copies, const std::optional<ReportScope>& scope, TaskView view,
+TaskReport TaskReport::compute(const TaskHolderData& copies, const std::optional<ReportScope>& scope, TaskView view,
                                DayRange range)
 {
     TaskReport report;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/KeptCopies.h"
 #include "store/Records.h"
+#include "tasks/TaskHolderData.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,25 +11,6 @@
 #include <compare>
 #include <memory>
 #include <optional>
-
-// The task statistics page's copies, owned by the main window and filled by the loader
-// before the page exists.
-struct YuLanRenWuPageData {
-    YuTangList arrYuTang;
-    DianPuList arrDianPu;
-    RenWuLists arrRenWu;
-    HuoHaoList arrHuoHao;
-    GuanJianZiList arrGuanJianZi;
-
-    KeptCopies copies()
-    {
-        return {.yuTang = &arrYuTang,
-                .dianPu = &arrDianPu,
-                .huoHao = &arrHuoHao,
-                .guanJianZi = &arrGuanJianZi,
-                .renWu = &arrRenWu};
-    }
-};
 
 // A calendar day as a task carries it; days compare by year, then month, then day.
 struct TaskDay {
@@ -131,7 +112,7 @@ public:
 
     // The list for a scope over a range of days. Without a scope, or when the scope's shop
     // is not among the shops with a task collection, the list is empty and no task is read.
-    static TaskReport compute(const YuLanRenWuPageData& copies, const std::optional<ReportScope>& scope, TaskView view,
+    static TaskReport compute(const TaskHolderData& copies, const std::optional<ReportScope>& scope, TaskView view,
                               DayRange range);
 
     TaskReport() = default;

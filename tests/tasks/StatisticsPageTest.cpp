@@ -209,7 +209,7 @@ protected:
     }
 
     qint32 flagship = 0, empty = 0, a1 = 0, zhangsan = 0;
-    YuLanRenWuPageData data;
+    TaskHolderData data;
     ForwardingMainWindow forwarding;
     std::unique_ptr<Page> page;
     QTemporaryDir dir;

@@ -194,8 +194,8 @@ protected:
     }
 
     ForwardingMainWindow mainWindow;
-    RenWuDialogData mainData;
-    RenWuDialogData assistantData;
+    TaskHolderData mainData;
+    TaskHolderData assistantData;
     std::unique_ptr<CADDRenWu> mainDialog;
     std::unique_ptr<CADDRenWu> assistantDialog;
     ModelChecks models;
@@ -376,7 +376,7 @@ TEST_P(TaskDialogTest, AnAddedTaskIsStoredWithTheChosenShopsItemAndKeywordAndKno
     EXPECT_EQ(text(D::kWangWangEdit), QStringLiteral("wangwu"));
     EXPECT_EQ(text(D::kCommissionEdit), QStringLiteral("8"));
     EXPECT_EQ(chosen(D::kTypeBox), QStringLiteral("浏览收藏"));
-    for (const RenWuDialogData* data : {&mainData, &assistantData}) {
+    for (const TaskHolderData* data : {&mainData, &assistantData}) {
         ASSERT_EQ(data->arrRenWu[1].size(), 1);
         EXPECT_EQ(data->arrRenWu[1].first().RenWuId, number);
         EXPECT_TRUE(data->arrRenWu[0].isEmpty());
@@ -520,7 +520,7 @@ TEST_P(TaskDialogTest, AChangeKeepsTheBuyerAndTheTaskNumber)
     EXPECT_EQ(listed(), (QStringList{QString::number(number), QString::number(older)}));
     EXPECT_EQ(listed(4).first(), QStringLiteral("A2"));
     EXPECT_EQ(listed(6).first(), QStringLiteral("2018年3月8日"));
-    for (const RenWuDialogData* data : {&mainData, &assistantData}) {
+    for (const TaskHolderData* data : {&mainData, &assistantData}) {
         const CRenWu& kept = data->arrRenWu[0].last();
         EXPECT_EQ(kept.RenWuId, number);
         EXPECT_EQ(kept.YuMiaoId, lili);
@@ -630,7 +630,7 @@ TEST_P(TaskDialogTest, ADeleteAsksFirstAndDoesNothingOnNo)
     EXPECT_EQ(prompter.shown(), (QStringList{kAsked, QStringLiteral("删除成功")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT RenWuId FROM RenWu WHERE SortId = ?")), QStringList{QString::number(kept)});
     EXPECT_EQ(listed(), QStringList{QString::number(kept)});
-    for (const RenWuDialogData* data : {&mainData, &assistantData}) {
+    for (const TaskHolderData* data : {&mainData, &assistantData}) {
         ASSERT_EQ(data->arrRenWu[0].size(), 1);
         EXPECT_NE(data->arrRenWu[0].first().RenWuId, gone);
     }
@@ -718,7 +718,7 @@ TEST_P(TaskDialogTest, BothDialogsFollowTheCatalogueMessages)
               (QStringList{QStringLiteral("专营店"), QStringLiteral("新店"), QStringLiteral("二店")}));
     EXPECT_EQ(chosen(D::kShopBox), QStringLiteral("专营店"));
     EXPECT_EQ(listed(), QStringList{QString::number(inB)});
-    for (const RenWuDialogData* data : {&mainData, &assistantData}) {
+    for (const TaskHolderData* data : {&mainData, &assistantData}) {
         ASSERT_EQ(data->arrDianPu.size(), 3);
         EXPECT_EQ(data->arrDianPu[2].DianPuId, shopD);
         ASSERT_EQ(data->arrRenWu[0].size(), 1);

@@ -99,7 +99,7 @@ TEST(TaskStatisticsTest, ATaskCountsWhenItsDayIsInTheRangeComparingYearThenMonth
 
 TEST(TaskStatisticsTest, EveryShopGivesOneRowOfItsTasksInRangeAShopWithoutTasksNoughts)
 {
-    YuLanRenWuPageData copies;
+    TaskHolderData copies;
     copies.arrDianPu = {shop(1, QStringLiteral("旗舰店")), shop(2, QStringLiteral("空店")),
                         shop(3, QStringLiteral("专卖店"))};
     copies.arrRenWu[0] = {task({2018, 11, 9}, 100, 20), task({2018, 11, 30}, 50, 5), task({2018, 12, 1}, 70, 7)};
@@ -117,7 +117,7 @@ TEST(TaskStatisticsTest, EveryShopGivesOneRowOfItsTasksInRangeAShopWithoutTasksN
 
 TEST(TaskStatisticsTest, SumsPastThirtyTwoBitsStayExact)
 {
-    YuLanRenWuPageData copies;
+    TaskHolderData copies;
     copies.arrDianPu = {shop(1, QStringLiteral("大店"))};
     const qint32 most = std::numeric_limits<qint32>::max();
     copies.arrRenWu[0] = {task({2018, 11, 9}, most, most), task({2018, 11, 10}, most, most),
@@ -156,7 +156,7 @@ protected:
         return TaskReport::compute(copies, scope, TaskView::Statistics, kNovember);
     }
 
-    YuLanRenWuPageData copies;
+    TaskHolderData copies;
 };
 
 struct ScopeCase {
@@ -265,7 +265,7 @@ protected:
         copies.arrRenWu[1] = {task(3, 2, 21, 211, 6, {2018, 11, 1}, 50, 5)};
     }
 
-    YuLanRenWuPageData copies;
+    TaskHolderData copies;
 };
 
 TEST_F(DetailsTest, EveryTaskInRangeGivesARowWithItsBuyerItemDateAndMoney)
@@ -302,7 +302,7 @@ TEST_F(DetailsTest, TheRowsStayAsTheyWereWhenTheCopiesChangeAfterwards)
 
 TEST(TaskStatisticsTest, TasksPerDayCountEachDayAndDropToNoneBetweenDaysApart)
 {
-    YuLanRenWuPageData copies;
+    TaskHolderData copies;
     copies.arrDianPu = {shop(1, QStringLiteral("店"))};
     copies.arrRenWu[0] = {task({2018, 11, 5}), task({2018, 11, 1}), task({2018, 11, 2}), task({2018, 11, 1}),
                           task({2018, 11, 5}), task({2018, 11, 7}), task({2018, 2, 30}), task({2018, 11, 5})};
