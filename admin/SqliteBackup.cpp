@@ -2,6 +2,7 @@
 
 #include "admin/ExitCode.h"
 #include "platform/Prompter.h"
+#include "store/SqliteCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,51 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <sqlite3.h>
+#include <optional>
 
 namespace {
-
-// How long a step waits for a client that holds the database locked.
-constexpr int kBusyTimeoutMs = 10000;
-
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-// Opens an SQLite file; nothing, with the reason in error, when that fails.
-Database open(const QString& path, int flags, QString* error)
-{
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
-    Database db(handle);
-    if (rc != SQLITE_OK) {
-        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return nullptr;
-    }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    return db;
-}
-
-// Copies every page of source into target within one read transaction on the source,
-// which in the write-ahead log mode lets writers go on meanwhile.
-bool copy(sqlite3* source, sqlite3* target, int* pages, QString* error)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) {
-        *error = QString::fromUtf8(sqlite3_errmsg(target));
-        return false;
-    }
-    // A client that keeps the database locked longer than the busy timeout fails the step.
-    const int rc = sqlite3_backup_step(backup, -1);
-    *pages = sqlite3_backup_pagecount(backup);
-    sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        return true;
-    *error = QString::fromUtf8(sqlite3_errstr(rc));
-    return false;
-}
 
 // Whether target names the database file or one of the files SQLite keeps beside it,
 // which a backup renamed over them would damage.
@@ -98,7 +57,7 @@ int backUpSqlite(const QString& source, const QString& target, QTextStream& out)
     }
 
     QString error;
-    const Database from = open(source, SQLITE_OPEN_READONLY, &error);
+    const SqliteCopy::Handle from = SqliteCopy::open(source, SQLITE_OPEN_READONLY, &error);
     if (!from) {
         prompt(QStringLiteral("Could not open %1: %2").arg(source, error));
         return kFailed;
@@ -110,10 +69,12 @@ int backUpSqlite(const QString& source, const QString& target, QTextStream& out)
         return kFailed;
     }
     partial.close();
-    int pages = 0;
+    std::optional<int> pages;
     {
-        const Database to = open(partial.fileName(), SQLITE_OPEN_READWRITE, &error);
-        if (!to || !copy(from.get(), to.get(), &pages, &error)) {
+        const SqliteCopy::Handle to = SqliteCopy::open(partial.fileName(), SQLITE_OPEN_READWRITE, &error);
+        if (to)
+            pages = SqliteCopy::copy(from.get(), to.get(), &error);
+        if (!pages) {
             prompt(QStringLiteral("Backup of %1 failed: %2").arg(source, error));
             return kFailed;
         }
@@ -126,7 +87,7 @@ int backUpSqlite(const QString& source, const QString& target, QTextStream& out)
         return kFailed;
     }
     partial.setAutoRemove(false);
-    out << "Backed up " << source << " to " << target << " (" << pages << " pages, " << QFileInfo(target).size()
+    out << "Backed up " << source << " to " << target << " (" << *pages << " pages, " << QFileInfo(target).size()
         << " bytes).\n";
     return kDone;
 }

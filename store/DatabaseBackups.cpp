@@ -2,71 +2,40 @@
 
 #include "platform/PrivateFiles.h"
 #include "store/Schema.h"
+#include "store/SqliteCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <memory>
-#include <sqlite3.h>
 #include <utility>
 
 namespace DatabaseBackups {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
 const QString kPrefix = QStringLiteral("quorvane-");
 const QString kBeforeRestorePrefix = QStringLiteral("before-restore-");
 const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
-struct Close {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Handle = std::unique_ptr<sqlite3, Close>;
-
-Handle open(const QString& path, int flags, QString* error)
-{
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
-    Handle db(handle);
-    if (rc != SQLITE_OK) {
-        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return nullptr;
-    }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    return db;
-}
-
 // Copies every page of from into to, in one step.
 bool copy(const QString& from, const QString& to, QString* error)
 {
-    const Handle source = open(from, SQLITE_OPEN_READONLY, error);
+    const SqliteCopy::Handle source = SqliteCopy::open(from, SQLITE_OPEN_READONLY, error);
     if (!source)
         return false;
-    const Handle target = open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    const SqliteCopy::Handle target = SqliteCopy::open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
     if (!target)
         return false;
-    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-    if (!backup) {
-        *error = QString::fromUtf8(sqlite3_errmsg(target.get()));
-        return false;
-    }
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return SqliteCopy::copy(source.get(), target.get(), error).has_value();
 }
 
 // A backup is one file: copied from a database in write-ahead-log mode it would be in that
 // mode too, and every read of it would leave a -wal and a -shm file beside it.
 bool useRollbackJournal(const QString& file, QString* error)
 {
-    const Handle db = open(file, SQLITE_OPEN_READWRITE, error);
+    const SqliteCopy::Handle db = SqliteCopy::open(file, SQLITE_OPEN_READWRITE, error);
     if (!db)
         return false;
     if (sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -172,7 +141,7 @@ std::optional<QString> problemWith(const QString& file)
     if (!QFileInfo(file).isFile())
         return QStringLiteral("文件不存在");
     QString error;
-    const Handle db = open(file, SQLITE_OPEN_READONLY, &error);
+    const SqliteCopy::Handle db = SqliteCopy::open(file, SQLITE_OPEN_READONLY, &error);
     if (!db)
         return QStringLiteral("不是数据库文件：%1").arg(error);
     sqlite3_stmt* check = nullptr;
