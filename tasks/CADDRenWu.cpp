@@ -41,6 +41,14 @@ QLineEdit* amountEdit(int id, QWidget* parent)
     return edit;
 }
 
+// A field of the form at a row and column of its grid, with its label before it.
+void addLabelled(QGridLayout* grid, int row, int column, const QString& label, QWidget* field,
+                 Qt::Alignment alignment = {})
+{
+    grid->addWidget(new QLabel(label, field->parentWidget()), row, column, alignment);
+    grid->addWidget(field, row, column + 1, alignment);
+}
+
 } // namespace
 
 CADDRenWu::CADDRenWu(TaskHolderData& data, QWidget* parent)
@@ -90,31 +98,22 @@ CADDRenWu::CADDRenWu(TaskHolderData& data, QWidget* parent)
     // the suggestions take no more room than the fields.
     auto* covered = new QGridLayout(m_covered);
     covered->setContentsMargins(0, 0, 0, 0);
-    covered->addWidget(new QLabel(QStringLiteral("商品简称"), this), 0, 0);
-    covered->addWidget(m_itemBox, 0, 1);
-    covered->addWidget(new QLabel(QStringLiteral("关键字"), this), 1, 0);
-    covered->addWidget(m_keywordBox, 1, 1);
-    covered->addWidget(new QLabel(QStringLiteral("本金"), this), 2, 0);
-    covered->addWidget(m_principal, 2, 1);
-    covered->addWidget(new QLabel(QStringLiteral("赏金:"), this), 3, 0);
-    covered->addWidget(m_commission, 3, 1);
+    addLabelled(covered, 0, 0, QStringLiteral("商品简称"), m_itemBox);
+    addLabelled(covered, 1, 0, QStringLiteral("关键字"), m_keywordBox);
+    addLabelled(covered, 2, 0, QStringLiteral("本金"), m_principal);
+    addLabelled(covered, 3, 0, QStringLiteral("赏金:"), m_commission);
     covered->setColumnStretch(1, 1);
     m_coverable->addWidget(m_covered);
     m_coverable->addWidget(m_suggestions);
     m_suggestions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     auto* form = new QGridLayout;
-    form->addWidget(new QLabel(QStringLiteral("旺旺名"), this), 0, 0);
-    form->addWidget(m_wangWang, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("微信"), this), 0, 2);
-    form->addWidget(m_weiXin, 0, 3);
-    form->addWidget(new QLabel(QStringLiteral("任务店铺"), this), 1, 0);
-    form->addWidget(m_shopBox, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("任务类型"), this), 1, 2);
-    form->addWidget(m_typeBox, 1, 3);
+    addLabelled(form, 0, 0, QStringLiteral("旺旺名"), m_wangWang);
+    addLabelled(form, 0, 2, QStringLiteral("微信"), m_weiXin);
+    addLabelled(form, 1, 0, QStringLiteral("任务店铺"), m_shopBox);
+    addLabelled(form, 1, 2, QStringLiteral("任务类型"), m_typeBox);
     form->addWidget(m_coverable, 2, 0, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("任务时间"), this), 2, 2, Qt::AlignTop);
-    form->addWidget(m_day, 2, 3, Qt::AlignTop);
+    addLabelled(form, 2, 2, QStringLiteral("任务时间"), m_day, Qt::AlignTop);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
@@ -195,12 +194,15 @@ void CADDRenWu::fillKeywords()
     const std::optional<qint32> itemId = m_items->chosenId();
     const auto item = itemId ? firstMatching(m_data.arrHuoHao, [&](const CHuoHao& i) { return i.HuoHaoId == *itemId; })
                              : std::nullopt;
-    {
-        const QSignalBlocker quiet(m_keywords);
-        m_keywords->fill(item ? keywordEntries(m_data.arrGuanJianZi, item->HuoHaoId) : QList<IdChoice::Entry>{});
-    }
+    fillKeywordBox(item ? std::optional<qint32>(item->HuoHaoId) : std::nullopt);
     if (item)
         m_principal->setText(QString::number(item->BenJin));
+}
+
+void CADDRenWu::fillKeywordBox(std::optional<qint32> itemId)
+{
+    const QSignalBlocker quiet(m_keywords);
+    m_keywords->fill(itemId ? keywordEntries(m_data.arrGuanJianZi, *itemId) : QList<IdChoice::Entry>{});
 }
 
 std::optional<qsizetype> CADDRenWu::chosenShopPosition() const
@@ -216,6 +218,12 @@ const RenWuList* CADDRenWu::chosenShopTasks() const
 {
     const std::optional<qsizetype> at = chosenShopPosition();
     return at && *at < kShopPositions ? &m_data.arrRenWu[size_t(*at)] : nullptr;
+}
+
+std::optional<CRenWu> CADDRenWu::chosenShopTask(qint32 number) const
+{
+    const RenWuList* tasks = chosenShopTasks();
+    return tasks ? TaskRules::findTask(*tasks, number) : std::nullopt;
 }
 
 std::optional<CYuTang> CADDRenWu::enteredBuyer() const
@@ -258,8 +266,7 @@ void CADDRenWu::loadTask()
         prompt(QStringLiteral("请双击选中需要查看的任务"));
         return;
     }
-    const RenWuList* tasks = chosenShopTasks();
-    const std::optional<CRenWu> task = tasks ? TaskRules::findTask(*tasks, *number) : std::nullopt;
+    const std::optional<CRenWu> task = chosenShopTask(*number);
     if (!task)
         return;
     {
@@ -269,8 +276,8 @@ void CADDRenWu::loadTask()
         const bool itemShown = m_items->contains(task->HuoHaoId);
         if (itemShown)
             m_items->choose(task->HuoHaoId);
+        fillKeywordBox(itemShown ? std::optional<qint32>(task->HuoHaoId) : std::nullopt);
         const QSignalBlocker quietKeywords(m_keywords);
-        m_keywords->fill(itemShown ? keywordEntries(m_data.arrGuanJianZi, task->HuoHaoId) : QList<IdChoice::Entry>{});
         if (m_keywords->contains(task->GuanJianZiId))
             m_keywords->choose(task->GuanJianZiId);
     }
@@ -307,6 +314,32 @@ void CADDRenWu::takeForm(CRenWu& task) const
     TaskRules::setDay(task, m_day->date());
 }
 
+bool CADDRenWu::takeChoice(CRenWu& task) const
+{
+    const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
+                                             {m_shops->chosenId(), m_items->chosenId(), m_keywords->chosenId()});
+    if (const QString* refusal = std::get_if<QString>(&resolved)) {
+        prompt(*refusal);
+        return false;
+    }
+    const auto& ids = std::get<TaskRules::Resolved>(resolved);
+    task.DianPuId = ids.DianPuId;
+    task.HuoHaoId = ids.HuoHaoId;
+    task.GuanJianZiId = ids.GuanJianZiId;
+    return true;
+}
+
+void CADDRenWu::store(const CRenWu& task, const QString& success, const QString& failure,
+                      const std::function<int(CShuJuKu&)>& write)
+{
+    if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, task)) {
+        prompt(TaskRules::kDoneThatDay);
+        return;
+    }
+    CShuJuKu db;
+    reportOutcome(write(db), success, failure, TaskRules::storeRefusals());
+}
+
 void CADDRenWu::add()
 {
     const QString wangWang = m_wangWang->text();
@@ -321,26 +354,13 @@ void CADDRenWu::add()
         prompt(TaskRules::kNoBuyer);
         return;
     }
-    const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
-                                             {m_shops->chosenId(), m_items->chosenId(), m_keywords->chosenId()});
-    if (const QString* refusal = std::get_if<QString>(&resolved)) {
-        prompt(*refusal);
-        return;
-    }
-    const auto& ids = std::get<TaskRules::Resolved>(resolved);
     CRenWu task;
-    task.DianPuId = ids.DianPuId;
-    task.HuoHaoId = ids.HuoHaoId;
-    task.GuanJianZiId = ids.GuanJianZiId;
+    if (!takeChoice(task))
+        return;
     task.YuMiaoId = m_data.arrYuTang[buyer].YuTangId;
     takeForm(task);
-    if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, task)) {
-        prompt(TaskRules::kDoneThatDay);
-        return;
-    }
-    CShuJuKu db;
-    reportOutcome(db.AddRenWu(task), QStringLiteral("添加任务成功"), QStringLiteral("添加任务失败"),
-                  TaskRules::storeRefusals());
+    store(task, QStringLiteral("添加任务成功"), QStringLiteral("添加任务失败"),
+          [&](CShuJuKu& db) { return db.AddRenWu(task); });
 }
 
 // Changes what the form shows of the selected task; its buyer and number stay.
@@ -368,33 +388,19 @@ void CADDRenWu::change()
         prompt(QStringLiteral("修改任务时查找旧任务失败,请联系管理员"));
         return;
     }
-    const auto resolved = TaskRules::resolve(m_data.arrDianPu, m_data.arrHuoHao, m_data.arrGuanJianZi,
-                                             {m_shops->chosenId(), m_items->chosenId(), m_keywords->chosenId()});
-    if (const QString* refusal = std::get_if<QString>(&resolved)) {
-        prompt(*refusal);
+    if (!takeChoice(now))
         return;
-    }
-    const auto& ids = std::get<TaskRules::Resolved>(resolved);
-    now.DianPuId = ids.DianPuId;
-    now.HuoHaoId = ids.HuoHaoId;
-    now.GuanJianZiId = ids.GuanJianZiId;
     CRenWu changed = now;
     changed.RenWuId = old->RenWuId;
     changed.YuMiaoId = old->YuMiaoId;
-    if (TaskRules::doneThatDay(m_data.arrDianPu, m_data.arrRenWu, changed)) {
-        prompt(TaskRules::kDoneThatDay);
-        return;
-    }
-    CShuJuKu db;
-    reportOutcome(db.UpdateRenWu(*old, now), QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"),
-                  TaskRules::storeRefusals());
+    store(changed, QStringLiteral("修改成功"), QStringLiteral("修改任务出错请联系管理员"),
+          [&](CShuJuKu& db) { return db.UpdateRenWu(*old, now); });
 }
 
 void CADDRenWu::remove()
 {
     const std::optional<qint32> number = selectedTaskNumber();
-    const RenWuList* tasks = chosenShopTasks();
-    const std::optional<CRenWu> task = number && tasks ? TaskRules::findTask(*tasks, *number) : std::nullopt;
+    const std::optional<CRenWu> task = number ? chosenShopTask(*number) : std::nullopt;
     deleteAfterAsking(
         task, QStringLiteral("请双击选中需要删除的任务"), [](const CRenWu&) { return std::optional<QString>(); },
         &CShuJuKu::DeleteRenWu, QStringLiteral("删除任务出错请联系管理员"));
@@ -447,8 +453,7 @@ void CADDRenWu::followed(const Change<CRenWu>& change, qsizetype)
         const int row = m_taskRows->rowOf(task.RenWuId);
         if (row < 0)
             return;
-        const RenWuList* tasks = chosenShopTasks();
-        const std::optional<CRenWu> kept = tasks ? TaskRules::findTask(*tasks, task.RenWuId) : std::nullopt;
+        const std::optional<CRenWu> kept = chosenShopTask(task.RenWuId);
         const std::optional<CYuTang> buyer = enteredBuyer();
         if (kept && buyer)
             m_taskRows->replaceRow(row, {kept->RenWuId, taskCells(*kept, *buyer)});

@@ -6,8 +6,10 @@
 #include "tasks/TaskHolderData.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
+class CShuJuKu;
 class IdChoice;
 class QComboBox;
 class QDateEdit;
@@ -61,6 +63,8 @@ private:
     void shopChosen();
     void fillItems();
     void fillKeywords();
+    // The item's keywords in the keyword box; none without an item.
+    void fillKeywordBox(std::optional<qint32> itemId);
     void fillTaskList();
     void loadTask();
 
@@ -71,6 +75,8 @@ private:
     // The chosen shop's position in the copy and its task collection, when it has one.
     std::optional<qsizetype> chosenShopPosition() const;
     const RenWuList* chosenShopTasks() const;
+    // The task with this number among the chosen shop's, or none.
+    std::optional<CRenWu> chosenShopTask(qint32 number) const;
     // The buyer whose tasks the list shows: the last one with the typed WangWang.
     std::optional<CYuTang> enteredBuyer() const;
     // The number of the task in the first selected row of the task list.
@@ -80,6 +86,13 @@ private:
     // False, after saying which, when 赏金 or 本金 is left empty.
     bool amountsGiven() const;
     void takeForm(CRenWu& task) const;
+    // The chosen shop, item and keyword on a task; false, after saying which is missing or
+    // gone, when one is.
+    bool takeChoice(CRenWu& task) const;
+    // Writes a task, as it will stand, through write, unless its buyer has a task of its
+    // keyword in its shop that day already; then says how the write went.
+    void store(const CRenWu& task, const QString& success, const QString& failure,
+               const std::function<int(CShuJuKu&)>& write);
 
     TaskHolderData& m_data;
     BuyerTextIndex m_buyerTexts;
