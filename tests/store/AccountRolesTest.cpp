@@ -287,52 +287,91 @@ TEST_P(AccountRolesTest, ANewPasswordFromTheAdministratorReplacesTheOldOne)
 
 TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyElse)
 {
+    const ConnectionSettings owner = database.settings();
     const ConnectionSettings lobby = createLobby();
     const qint32 id = registerThrough(lobby, QStringLiteral("zhang01"));
     m_plain = createRole("plain");
-    QString accountRole;
-    {
-        CShuJuKu owner;
-        accountRole = AccessControl::roleOf(owner.connection(), id).value_or(QString());
-    }
-    ASSERT_FALSE(accountRole.isEmpty());
-    const QStringList roles{lobby.loginName, accountRole, m_plain};
-    // Per function: may the lobby, an account's role, a role with no grants call it.
-    const QMap<QString, QList<bool>> mayCall{
-        {QStringLiteral("quorvane_role_prefix()"), {false, false, false}},
-        {QStringLiteral("quorvane_make_role(integer,text)"), {false, false, false}},
-        {QStringLiteral("quorvane_account()"), {false, true, false}},
-        {QStringLiteral("quorvane_version()"), {true, true, false}},
-        {QStringLiteral("quorvane_notice()"), {true, true, false}},
-        {QStringLiteral("quorvane_login_role(text)"), {true, false, false}},
-        {QStringLiteral("quorvane_register(text,text,text,text,text,text,text)"), {true, false, false}},
-        {QStringLiteral("quorvane_claim(text,text,text)"), {true, false, false}},
-    };
-    // Every function the schema installs is in the table, so a new one cannot slip by.
-    const QString installed = QStringLiteral(
-        "SELECT p.oid::regprocedure::text FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
-        "ON n.oid = p.pronamespace WHERE n.nspname = current_schema()");
-    QStringList functions = sql(installed);
-    functions.sort();
-    EXPECT_EQ(functions, mayCall.keys());
-    for (auto f = mayCall.begin(); f != mayCall.end(); ++f) {
-        for (qsizetype r = 0; r < roles.size(); ++r) {
-            SCOPED_TRACE((f.key() + u' ' + roles[r]).toStdString());
-            EXPECT_EQ(sql(QStringLiteral("SELECT has_function_privilege(?, CAST(? AS regprocedure), 'EXECUTE')"),
-                          {roles[r], f.key()}),
-                      QStringList{f.value()[r] ? QStringLiteral("true") : QStringLiteral("false")});
-        }
-    }
-    // And the server says so to a login that tries.
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    const ConnectionSettings account = ConnectionSettings::current();
     ConnectionSettings plain = database.settings();
     plain.loginName = m_plain;
     plain.password = QStringLiteral("plain-secret");
-    ConnectionSettings::setCurrent(plain);
-    EXPECT_TRUE(asCurrent(QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"))
-                    .second.contains(QLatin1String("permission denied")));
-    ConnectionSettings::setCurrent(lobby);
-    EXPECT_TRUE(asCurrent(QStringLiteral("SELECT quorvane_make_role(1, NULL)"))
-                    .second.contains(QLatin1String("permission denied")));
+    database.makeCurrent();
+    {
+        CShuJuKu db;
+        ASSERT_EQ(AccessControl::roleOf(db.connection(), id).value_or(QString()), account.loginName);
+    }
+    const QList<ConnectionSettings> logins{owner, lobby, account, plain};
+    // Per function: a call of it, whether the owner, the lobby, an account's role and a role
+    // with no grants may make it, and the refusal of its values a call that may be made
+    // meets (registering without hashes), if any.
+    const struct {
+        QString function;
+        QString call;
+        QList<bool> may;
+        QString failsWith;
+    } functions[] = {
+        {QStringLiteral("quorvane_account()"), QStringLiteral("SELECT quorvane_account()"), {true, false, true, false}},
+        {QStringLiteral("quorvane_claim(text,text,text)"),
+         QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"),
+         {true, true, false, false}},
+        {QStringLiteral("quorvane_login_role(text)"),
+         QStringLiteral("SELECT SortId FROM quorvane_login_role('zhang01')"),
+         {true, true, false, false}},
+        {QStringLiteral("quorvane_make_role(integer,text)"),
+         QStringLiteral("SELECT quorvane_make_role(-1, NULL)"),
+         {true, false, false, false}},
+        {QStringLiteral("quorvane_notice()"),
+         QStringLiteral("SELECT * FROM quorvane_notice()"),
+         {true, true, true, false}},
+        {QStringLiteral("quorvane_register(text,text,text,text,text,text,text)"),
+         QStringLiteral("SELECT quorvane_register('zhang02', '', '', '', '', '', NULL)"),
+         {true, true, false, false},
+         QStringLiteral("secrets must arrive as hashes")},
+        {QStringLiteral("quorvane_role_prefix()"),
+         QStringLiteral("SELECT quorvane_role_prefix()"),
+         {true, false, false, false}},
+        {QStringLiteral("quorvane_version()"),
+         QStringLiteral("SELECT * FROM quorvane_version()"),
+         {true, true, true, false}},
+    };
+    // Every function the schema installs is in the table, so a new one cannot slip by, and
+    // each belongs to the login that installed it.
+    const QString installed = QStringLiteral(
+        "SELECT p.oid::regprocedure::text || ' ' || pg_catalog.pg_get_userbyid(p.proowner) FROM pg_catalog.pg_proc p "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = current_schema()");
+    QStringList listed;
+    for (const auto& f : functions)
+        listed << f.function + u' ' + owner.loginName;
+    QStringList functionsThere = sql(installed);
+    functionsThere.sort();
+    EXPECT_EQ(functionsThere.join(u'\n').toStdString(), listed.join(u'\n').toStdString());
+
+    for (const auto& f : functions) {
+        for (qsizetype r = 0; r < logins.size(); ++r) {
+            SCOPED_TRACE((f.function + u' ' + logins[r].loginName).toStdString());
+            database.makeCurrent();
+            EXPECT_EQ(sql(QStringLiteral("SELECT has_function_privilege(?, CAST(? AS regprocedure), 'EXECUTE')"),
+                          {logins[r].loginName, f.function}),
+                      QStringList{f.may[r] ? QStringLiteral("true") : QStringLiteral("false")});
+            // The owner's calls would change the accounts; its right is the one above.
+            if (r == 0)
+                continue;
+            // And the server says so to a login that calls it.
+            ConnectionSettings::setCurrent(logins[r]);
+            const QString refusal = asCurrent(f.call).second;
+            const QString denied =
+                QStringLiteral("permission denied for function ") + f.function.left(f.function.indexOf(u'('));
+            if (!f.may[r])
+                EXPECT_TRUE(refusal.contains(denied)) << refusal.toStdString();
+            else if (f.failsWith.isEmpty())
+                EXPECT_EQ(refusal.toStdString(), "");
+            else
+                EXPECT_TRUE(refusal.contains(f.failsWith)) << refusal.toStdString();
+        }
+    }
+    database.makeCurrent();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu")), QStringList{QStringLiteral("1")});
 }
 
 QUORVANE_ON_EVERY_BACKEND(AccountRolesTest);
