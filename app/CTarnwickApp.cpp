@@ -4,6 +4,7 @@
 #include "app/DatabaseSetup.h"
 #include "platform/Prompter.h"
 #include "store/ConnectionOptions.h"
+#include "store/KeptConnection.h"
 #include "version/ProgramVersion.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ int CTarnwickApp::InitInstance()
         return *exitCode;
     int result = 0;
     {
+        // From the login on, the window's work shares one connection to a shared server.
+        KeptConnection kept;
         CTarnwickDlg mainWindow;
         bringToFrontOnRequest(mainWindow);
         if (!mainWindow.OnInitDialog())

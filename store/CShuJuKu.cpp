@@ -77,14 +77,6 @@ struct CShuJuKu::InsertReports {
     QString notReadBackText; // shown when the new row cannot be read back; empty: nothing shown
 };
 
-// A rule of the account that a change keeps: it is refused with answer when breach, a query
-// on the account's rows run in the change's transaction, finds a row.
-struct CShuJuKu::WriteRule {
-    QString breach;
-    QVariantList values;
-    int answer;
-};
-
 CShuJuKu::CShuJuKu()
     : CShuJuKu(ConnectionSettings::current())
 {
@@ -321,6 +313,36 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     QVariantList values;
     for (const Schema::Column& c : table.columns)
         values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    if (PGconn* server = serverHandle()) {
+        QStringList typed;
+        for (const Schema::Column& c : table.columns)
+            typed << (c.type == Schema::ColumnType::Integer ? QStringLiteral("CAST(? AS integer)")
+                                                            : QStringLiteral("CAST(? AS bpchar)"));
+        const ServerChange::Outcome outcome =
+            ServerChange::run(server, rules,
+                              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM verdict WHERE answer = 1 RETURNING %4")
+                                  .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
+                                       typed.join(QStringLiteral(", ")), t.columnList()),
+                              values,
+                              ServerChange::Notice{PeerChange::channelOf(g_nSortId), t.idColumn,
+                                                   PeerChange::encodeWithoutId(Change<Record>::added(record))});
+        if (outcome.failure) {
+            reportServerFailure(outcome, reports.showsDescription);
+            return kFailed;
+        }
+        if (outcome.answer != kDone)
+            return outcome.answer;
+        if (!outcome.written) {
+            if (!reports.notReadBackText.isEmpty())
+                prompt(reports.notReadBackText);
+            return kNotReadBack;
+        }
+        Record stored;
+        for (qsizetype c = 0; c < outcome.written->size() && c < qsizetype(t.fields.size()); ++c)
+            t.fields[size_t(c)].read(stored, QVariant(outcome.written->at(c)));
+        announce(Change<Record>::added(stored), reports.what);
+        return kDone;
+    }
     // The statement itself answers the row it stored: another client storing the same
     // values at the same moment can never be announced in its place.
     Statement insertion(m_connection,
@@ -508,9 +530,24 @@ int CShuJuKu::AddYuTang(const CYuTang& buyer)
     return insert(buyer, {QStringLiteral("添加鱼苗"), true, QStringLiteral("添加成功：重新获取鱼苗失败")}, rules);
 }
 
-int CShuJuKu::change(const QString& sql, const QVariantList& values, const WriteRules& rules,
+int CShuJuKu::change(const QString& sql, const QVariantList& values, const QString& idColumn, const WriteRules& rules,
                      const ChangeMessage& change, const QString& what)
 {
+    if (PGconn* server = serverHandle()) {
+        const ServerChange::Outcome outcome = ServerChange::run(
+            server, rules, sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values,
+            ServerChange::Notice{PeerChange::channelOf(g_nSortId), idColumn, PeerChange::encodeWithoutId(change)});
+        if (outcome.failure) {
+            reportServerFailure(outcome, true);
+            return kFailed;
+        }
+        if (outcome.answer != kDone)
+            return outcome.answer;
+        if (!outcome.written)
+            return kChangedElsewhere;
+        announce(change, what);
+        return kDone;
+    }
     Statement statement(m_connection, sql, values);
     // Made after the statement, so it ends first: a failed statement is let go of after the
     // rollback, not inside the aborted transaction.
@@ -570,7 +607,7 @@ int CShuJuKu::update(const Record& old, const Record& now, const QStringList& co
     const QString where = unchangedRow(old, &values);
     const int answer =
         change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t.table, assignments.join(QStringLiteral(", ")), where),
-               values, rules, Change<Record>::updated(old, now), what);
+               values, t.idColumn, rules, Change<Record>::updated(old, now), what);
     return answer == kChangedElsewhere ? followElsewhere(old, what) : answer;
 }
 
@@ -645,7 +682,7 @@ int CShuJuKu::remove(const Record& record, const QString& what, const WriteRules
     const RecordTable<Record>& t = recordTable<Record>();
     QVariantList values;
     const QString where = unchangedRow(record, &values); // see update()
-    const int answer = change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where), values, rules,
+    const int answer = change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where), values, t.idColumn, rules,
                               Change<Record>::deleted(record), what);
     return answer == kChangedElsewhere ? followElsewhere(record, what) : answer;
 }
@@ -720,6 +757,21 @@ int CShuJuKu::DeleteFenZu(const CFenZu& group)
 int CShuJuKu::DeleteDuanYu(const CDuanYu& phrase)
 {
     return remove(phrase, QStringLiteral("删除短语"));
+}
+
+PGconn* CShuJuKu::serverHandle()
+{
+    if (m_connection.backend() != Backend::Postgres || !m_connection.isOpen())
+        return nullptr;
+    return postgresHandle(m_connection.database());
+}
+
+void CShuJuKu::reportServerFailure(const ServerChange::Outcome& outcome, bool showsDescription)
+{
+    if (outcome.busy)
+        prompt(QStringLiteral("这个账号的另一台电脑正在保存修改,请稍后再试。本次修改没有保存。"));
+    else
+        m_connection.reportFailure(showsDescription ? *outcome.failure : QString());
 }
 
 void CShuJuKu::announce(const ChangeMessage& change, const QString& what)

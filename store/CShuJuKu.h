@@ -5,6 +5,7 @@
 #include "store/DatabaseConnection.h"
 #include "store/LoadProgress.h"
 #include "store/Records.h"
+#include "store/ServerChange.h"
 #include "store/TextArena.h"
 
 #include <QByteArray>
@@ -151,7 +152,7 @@ private:
     int loginAsRole(const QString& account, const QString& password);
     int claimRole(const QString& account, const QString& parametersAndSalt, const QString& password);
     struct InsertReports;
-    struct WriteRule;
+    using WriteRule = ServerChange::Rule;
     using WriteRules = std::vector<WriteRule>;
     // One condition on a row and the values it binds.
     using Condition = std::pair<QString, QVariantList>;
@@ -199,8 +200,13 @@ private:
     // Runs a statement that changes the one row of old, after the rules, and publishes the
     // change to the account's other clients in the same transaction; on success announces
     // it to this client's windows. kChangedElsewhere when the statement matched no row.
-    int change(const QString& sql, const QVariantList& values, const WriteRules& rules, const ChangeMessage& change,
-               const QString& what);
+    int change(const QString& sql, const QVariantList& values, const QString& idColumn, const WriteRules& rules,
+               const ChangeMessage& change, const QString& what);
+    // The connection's libpq handle when the change can be made in one trip to a shared
+    // server; else nothing, and the change takes the statement-by-statement road.
+    PGconn* serverHandle();
+    // Tells the operator why a change on a shared server failed.
+    void reportServerFailure(const ServerChange::Outcome& outcome, bool showsDescription);
     // After a change that matched no row: hands this client's windows the row as it is now,
     // or its deletion, and tells the operator.
     template <typename Record>

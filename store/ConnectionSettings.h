@@ -19,6 +19,7 @@ struct ConnectionSettings {
     QString password;
 
     Backend backend() const;
+    bool operator==(const ConnectionSettings&) const = default;
 
     struct ServerAddress {
         QString host;

@@ -48,9 +48,11 @@ bool isRowChange(int message)
            message != WM_DUANYU_UPDATE;
 }
 
-QByteArray notice(int message, const QString& key, const QJsonValue& value)
+QByteArray notice(int message, const QString& key = {}, const QJsonValue& value = {})
 {
-    const QJsonObject object{{kClient, thisClient()}, {kAccount, g_nSortId}, {kMessage, message}, {key, value}};
+    QJsonObject object{{kClient, thisClient()}, {kAccount, g_nSortId}, {kMessage, message}};
+    if (!key.isEmpty())
+        object.insert(key, value);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -103,6 +105,11 @@ QByteArray encode(const ChangeMessage& change)
         },
         change);
     return notice(messageOf(change), kId, id);
+}
+
+QByteArray encodeWithoutId(const ChangeMessage& change)
+{
+    return notice(messageOf(change));
 }
 
 std::optional<Received> decode(const QByteArray& payload, qint32 account, const QString& ownClient, QString* why)

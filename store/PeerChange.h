@@ -30,6 +30,9 @@ inline constexpr qsizetype kPayloadLimit = 512;
 // message's number and the id of its row, or for a batch of buyers the range of its ids
 // and its size.
 QByteArray encode(const ChangeMessage& change);
+// The same for a change of one row without the id of its row, for the server to put in
+// once it has written the row.
+QByteArray encodeWithoutId(const ChangeMessage& change);
 
 // What a received text turned into.
 struct Received {

@@ -36,12 +36,18 @@ bool PublishedChange::begin()
     }
     if (!db.transaction())
         return fail(db.lastError().text());
-    Statement lock(m_connection, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kAccountLockSpace, g_nSortId});
+    const Lock account = accountLock();
+    Statement lock(m_connection, account.sql, account.values);
     if (lock.exec())
         return true;
     fail(lock.description());
     db.rollback();
     return false;
+}
+
+PublishedChange::Lock PublishedChange::accountLock()
+{
+    return {QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kAccountLockSpace, g_nSortId}};
 }
 
 bool PublishedChange::commit(const QByteArray& payload)

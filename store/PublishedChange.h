@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 // Makes one change of the logged-in account a transaction of its own, and on PostgreSQL
 // publishes it to the account's other clients within it: both are committed, or neither.
@@ -23,6 +24,14 @@ public:
     // the database's description, when the transaction never began or either step fails.
     bool commit(const QByteArray& payload);
     const QString& description() const { return m_description; }
+
+    // The statement that makes the logged-in account's changes take turns on a shared
+    // server, held until its transaction ends.
+    struct Lock {
+        QString sql;
+        QVariantList values;
+    };
+    static Lock accountLock();
 
 private:
     bool begin();

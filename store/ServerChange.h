@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+
+// One change of the logged-in account on a shared server, made in one round trip: the
+// account's lock, the account's rules, the write, the read-back of what it wrote and the
+// notice to the account's other clients travel as one pipeline and run in one transaction
+// on the server, under the caller's own role, so row-level security applies as to any
+// statement. Only when something fails does a second trip roll the transaction back.
+class ServerChange {
+public:
+    // Refuses the change with answer when breach, a query on the account's rows, finds a row.
+    struct Rule {
+        QString breach;
+        QVariantList values;
+        int answer;
+    };
+    // The notice of the change: the server puts in the transaction and the id of the row
+    // written in front of the rest of the notice's members.
+    struct Notice {
+        QString channel;
+        QString idColumn;
+        QByteArray rest; // the notice's members without the id, as a JSON object
+    };
+    struct Outcome {
+        // Why the change could not be made; nothing when the server made it or refused it.
+        std::optional<QString> failure;
+        bool busy = false; // the account's lock was not to be had in time
+        int answer = 0;    // the first broken rule's answer, or 1
+        // What the write's RETURNING gave, each column as the server's text; nothing when no
+        // row was written.
+        std::optional<QList<QByteArray>> written;
+    };
+
+    // write is an INSERT ... SELECT (its values selected FROM verdict WHERE answer = 1) or
+    // an UPDATE or DELETE whose condition includes "(SELECT answer FROM verdict) = 1",
+    // with a RETURNING list; its placeholders are question marks.
+    static Outcome run(PGconn* connection, const std::vector<Rule>& rules, const QString& write,
+                       const QVariantList& values, const std::optional<Notice>& notice);
+};

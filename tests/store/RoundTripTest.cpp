@@ -1,0 +1,87 @@
+// What a change costs across the internet: on a shared server every write of the account,
+// refused or made, is one round trip on the connection the thread keeps, and a connection
+// the link lost is replaced at the next operation.
+#include "store/KeptConnection.h"
+#include "tests/support/LinkProxy.h"
+#include "tests/support/OperationsFixture.h"
+
+namespace {
+
+class RoundTripTest : public OperationsTest {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != Backend::Postgres)
+            GTEST_SKIP() << "the embedded database has no link";
+        OperationsTest::SetUp();
+        const ConnectionSettings::ServerAddress address = database.settings().serverAddress();
+        // A delay keeps the client's words and the server's answers apart, so each turn counts.
+        proxy = std::make_unique<LinkProxy>(address.host.toStdString(), address.port.value_or(5432),
+                                            LinkProxy::Link{std::chrono::milliseconds(5)});
+        ASSERT_TRUE(proxy->listening());
+        ConnectionSettings throughLink = database.settings();
+        throughLink.server = QStringLiteral("127.0.0.1:%1").arg(proxy->port());
+        ConnectionSettings::setCurrent(throughLink);
+    }
+
+    // The round trips that operation takes, and the connections it opens.
+    template <typename F>
+    std::pair<std::int64_t, std::int64_t> cost(F operation)
+    {
+        proxy->resetCounts();
+        operation();
+        return {proxy->roundTrips(), proxy->connectionsOpened()};
+    }
+
+    KeptConnection kept;
+    RecordingMainWindow window;
+    std::unique_ptr<LinkProxy> proxy;
+};
+
+TEST_P(RoundTripTest, EveryWriteMadeOrRefusedIsOneRoundTripOnTheKeptConnection)
+{
+    const qint32 shop = [] {
+        CShuJuKu db; // opens the kept connection, as the login does
+        return db.AddDianPu(QStringLiteral("店铺一"));
+    }();
+    ASSERT_EQ(shop, CShuJuKu::kDone);
+    const CDianPu stored = window.first<CDianPu>();
+
+    using Cost = std::pair<std::int64_t, std::int64_t>;
+    const Cost oneTripNoConnection{1, 0};
+    EXPECT_EQ(cost([] { EXPECT_EQ(CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_1"))), CShuJuKu::kDone); }),
+              oneTripNoConnection);
+    const CYuTang buyer = window.first<CYuTang>(1);
+    CYuTang changed = buyer;
+    changed.BeiZhu = QStringLiteral("老客户");
+    EXPECT_EQ(cost([&] { EXPECT_EQ(CShuJuKu().UpdateYuTang(buyer, changed), CShuJuKu::kDone); }), oneTripNoConnection);
+    EXPECT_EQ(
+        cost([] { EXPECT_EQ(CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_1"))), CShuJuKu::kRefusedTaken); }),
+        oneTripNoConnection);
+    EXPECT_EQ(cost([&] { EXPECT_EQ(CShuJuKu().DeleteYuTang(changed), CShuJuKu::kDone); }), oneTripNoConnection);
+    EXPECT_EQ(cost([&] { EXPECT_EQ(CShuJuKu().UpdateDianPu(stored, QStringLiteral("店铺二")), CShuJuKu::kDone); }),
+              oneTripNoConnection);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu WHERE SortId = ?"), {kOwner}),
+              QStringList{QStringLiteral("店铺二")});
+}
+
+TEST_P(RoundTripTest, AConnectionTheLinkLostIsOpenedAgainAtTheNextOperation)
+{
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
+    proxy->cutAll();
+    // The write that finds the link gone says so, and nothing is stored or announced.
+    window.clear();
+    EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组二")), CShuJuKu::kFailed);
+    EXPECT_TRUE(window.entries().empty());
+    EXPECT_EQ(prompter.shown().size(), 1);
+
+    const auto [trips, connections] = cost([] { EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组三")), 1); });
+    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(sql(QStringLiteral("SELECT FenZu FROM FenZu WHERE SortId = ? ORDER BY FenZuId"), {kOwner}),
+              (QStringList{QStringLiteral("分组一"), QStringLiteral("分组三")}));
+}
+
+QUORVANE_ON_EVERY_BACKEND(RoundTripTest);
+
+} // namespace
