@@ -253,8 +253,10 @@ void CTarnwickDlg::reloadNow()
         return;
     stopLoader();
     // The windows read their copies, which the loader is about to replace: they go first,
-    // and the next command after loading makes them again.
+    // and the next command after loading makes them again. Before any command there are none.
     for (ChildWindow& child : m_children) {
+        if (!child.window)
+            continue;
         attachToForwarding(child, false);
         delete child.window;
         child.window = nullptr;

@@ -3,14 +3,22 @@
 # (bench / bench123), and saves a picture of every window and page into docs/screenshots/:
 # the login and registration windows, the main window while it loads, and whatever each
 # menu command of the main window shows. A command whose window is not built yet is
-# disabled and leaves no picture. Re-run it whenever a window changes.
+# disabled and leaves no picture. Re-run it whenever a window changes. The program runs as
+# on an operator's Chinese desktop, in the zh_CN.UTF-8 locale.
 #   screenshots.sh [BUILD_DIR]     (default: build; it needs quorvane and generate_account)
+#   QUORVANE_SCREEN=1366x768 QUORVANE_SHOTS=/tmp/shots screenshots.sh   on a smaller screen,
+#                                  into another folder (default 1600x1000, docs/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-shots="$root/docs/screenshots"
+shots=${QUORVANE_SHOTS:-$root/docs/screenshots}
+screen=${QUORVANE_SCREEN:-1600x1000}
 source "$root/scripts/desktop.sh"
 desktop_require xdotool wmctrl import
+locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' ||
+  { echo "screenshots: the zh_CN.UTF-8 locale is needed (scripts/install-deps.sh)" >&2; exit 1; }
+unset LC_ALL LANGUAGE
+export LANG=zh_CN.UTF-8
 for program in app/quorvane bench/generate_account; do
   [ -x "$build/$program" ] || { echo "screenshots: build $program first" >&2; exit 1; }
 done
@@ -24,7 +32,7 @@ echo "generating the account (bench / bench123)..."
 "$build/bench/generate_account" --until-today --catalog "$work/account.db" >/dev/null
 "$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$work/account.db" >/dev/null
 
-desktop_start 150 199 1600x1000x24
+desktop_start 150 199 "${screen}x24"
 sleep 1
 
 mkdir -p "$shots"

@@ -1,6 +1,7 @@
 #include "widgets/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTreeView>
@@ -13,10 +14,22 @@ namespace {
 // and the date.
 constexpr QSize kSize{900, 560};
 
+// Qt's translation names a folder among the chooser's own texts but not in the icon
+// provider's, which fills the list's kind column: every folder would read "Folder" there.
+class FolderKind final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() && !info.isRoot() ? QFileDialog::tr("Folder") : QFileIconProvider::type(info);
+    }
+};
+
 QString choose(QFileDialog::AcceptMode mode, QWidget* parent, const QString& title, const QString& start,
                const QString& filter)
 {
+    FolderKind kinds; // made before the dialog, so that it goes after it
     QFileDialog dialog(parent, title, start, filter);
+    dialog.setIconProvider(&kinds);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);

@@ -26,6 +26,9 @@ QList<QLocale> candidates(const QLocale& system)
 
 bool install()
 {
+    // The program's dates, numbers and the kinds of files in a chooser follow the default
+    // locale; an English desktop would otherwise mix them into the Chinese.
+    QLocale::setDefault(candidates(QLocale::system()).first());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // The application owns the translator and keeps it until it ends.
     auto* translator = new QTranslator(QCoreApplication::instance());

@@ -14,9 +14,11 @@ namespace QtTranslations {
 // locale gets Chinese too rather than English buttons under Chinese texts.
 QList<QLocale> candidates(const QLocale& system);
 
-// Loads Qt's translation for QLocale::system() as above and installs it into the
-// application; false, with one line on standard error, when none is installed (Qt's texts
-// stay English then). Call once, after the application object exists.
+// Makes the first of those locales the default one, then loads Qt's translation for
+// QLocale::system() as above and installs it into the application; false, with one line on
+// standard error, when none is installed (Qt's texts stay English then). Call once, after
+// the application object exists. A file chooser writes its dates as the system does all the
+// same, as Qt has it.
 bool install();
 
 } // namespace QtTranslations

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 ReportView::ReportView(QAbstractItemModel* model, const QList<Column>& columns, QWidget* parent)
     : QTableView(parent)
@@ -30,6 +31,7 @@ int ReportView::fitColumns(const QList<Column>& columns)
 {
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
     int total = 0;
+    m_growing = -1;
     for (int column = 0; column < columns.size(); ++column) {
         const QString heading = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         const int width =
@@ -37,8 +39,32 @@ int ReportView::fitColumns(const QList<Column>& columns)
                       fontMetrics().horizontalAdvance(columns[column].sample) + padding});
         setColumnWidth(column, width);
         total += width;
+        if (columns[column].grows) {
+            m_growing = column;
+            m_growingWidth = width;
+        }
     }
+    widenTheGrowingColumn();
     return total;
+}
+
+void ReportView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    widenTheGrowingColumn();
+}
+
+void ReportView::widenTheGrowingColumn()
+{
+    if (m_growing < 0)
+        return;
+    // The list gains at most what its window gained over its smallest size (a side panel
+    // may take a part, or more), so its width less that gain is never more than its width
+    // at the smallest size, and is that width whenever the whole gain went to the list.
+    const QWidget& frame = *window();
+    const int smallest = frame.minimumWidth() > 0 ? frame.minimumWidth() : frame.minimumSizeHint().width();
+    m_widthAtSmallest = std::max(m_widthAtSmallest, width() - std::max(0, frame.width() - smallest));
+    setColumnWidth(m_growing, m_growingWidth + std::max(0, width() - m_widthAtSmallest));
 }
 
 int ReportView::firstSelectedRow() const

@@ -10,10 +10,13 @@ class ReportView : public QTableView {
 
 public:
     // A column is as wide as given, or wider where its heading or its sample text would
-    // not fit, and the list is wide enough to show every column side by side.
+    // not fit, and the list is wide enough to show every column side by side. A column that
+    // grows also takes whatever the list is wider than it is when its window has its
+    // smallest size (the main window's default size).
     struct Column {
         int width;
         QString sample = {};
+        bool grows = false;
     };
     ReportView(QAbstractItemModel* model, const QList<Column>& columns, QWidget* parent);
 
@@ -36,7 +39,14 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void widenTheGrowingColumn();
+
     QString m_note;
+    int m_growing = -1;
+    int m_growingWidth = 0;
+    // The list's width when its window has its smallest size, as far as known yet.
+    int m_widthAtSmallest = 0;
 };

@@ -1,9 +1,14 @@
+#include "account/CDengLu.h"
+#include "account/CGeRenZhongXin.h"
+#include "account/RestoreDialog.h"
 #include "app/CTarnwickDlg.h"
 #include "app/Commands.h"
 #include "app/TrayPresence.h"
 #include "platform/Prompter.h"
+#include "tests/support/AccountFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/OperationsFixture.h"
+#include "tests/support/WindowDriver.h"
 #include "widgets/DesktopServices.h"
 #include "widgets/FileDialogs.h"
 
@@ -13,6 +18,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -185,5 +191,68 @@ TEST_P(DesktopTest, BoxesAfterAFileChooserOrAConfirmationOpenOverTheirWindow)
 }
 
 QUORVANE_ON_SQLITE(DesktopTest);
+
+// The operator's first start: the login closes and the main window opens, which the window
+// manager has not yet made active when "读取完毕" comes.
+class FirstLoginTest : public AccountTest {
+protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        installDesktopServices();
+        ASSERT_EQ(registerAccount(kAccount), 0);
+    }
+
+    QTemporaryDir dir;
+};
+
+// Each box opens over the main window: after the login, after a backup, and after a restore's
+// list and then its confirmation closed.
+TEST_P(FirstLoginTest, TheBoxesAfterTheLoginAndARestoreOpenOverTheMainWindow)
+{
+    CTarnwickDlg window({.configPath = dir.filePath("Config.ini"),
+                         .noticeInterval = std::chrono::milliseconds(20),
+                         .settingsPath = dir.filePath("Quorvane.ini")});
+    QStringList texts;
+    QList<QPointer<QWidget>> owners;
+    QList<bool> overTheWindow;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* login = qobject_cast<CDengLu*>(modal)) {
+            typeInto(control<QLineEdit>(*login, CDengLu::kAccountEdit), kAccount);
+            typeInto(control<QLineEdit>(*login, CDengLu::kPasswordEdit), kPassword);
+            click(login, CDengLu::kLoginButton);
+        } else if (auto* choice = qobject_cast<RestoreDialog*>(modal)) {
+            selectRow(choice, RestoreDialog::kList, 0); // the backup just made
+            click(choice, RestoreDialog::kRestoreButton);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            texts << box->text();
+            owners << box->parentWidget();
+            overTheWindow << window.frameGeometry().contains(box->frameGeometry().center());
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : box->button(QMessageBox::Ok))->click();
+        }
+    });
+    answer.start(50);
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show(); // as the program goes on after the login
+    ASSERT_TRUE(processEventsUntil([&] { return texts.contains(QStringLiteral("读取完毕")); }));
+
+    click(window.personalCentre(), CGeRenZhongXin::kBackupButton);
+    click(window.personalCentre(), CGeRenZhongXin::kRestoreButton);
+    ASSERT_TRUE(processEventsUntil([&] { return texts.count(QStringLiteral("读取完毕")) == 2; }));
+    ASSERT_EQ(texts.size(), 5) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("备份成功")));
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("恢复后当前的数据将被备份中的数据替换")));
+    EXPECT_EQ(texts[3], QStringLiteral("恢复成功,将重新读取数据"));
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_EQ(owners[i], &window);
+        EXPECT_TRUE(overTheWindow[i]);
+    }
+}
+
+QUORVANE_ON_SQLITE(FirstLoginTest);
 
 } // namespace

@@ -551,6 +551,35 @@ TEST_P(BuyerPoolPageTest, XAndAPageSwitchCloseThePanelAndNarrowTheMainWindowByWh
     EXPECT_EQ(forwarding.size(), maximised);
 }
 
+TEST_P(BuyerPoolPageTest, TheListsPersonalInformationTakesTheWidthTheWindowGains)
+{
+    open();
+    const auto widths = [this] {
+        QList<int> all;
+        for (int c = 0; c < list()->model()->columnCount(); ++c)
+            all << list()->columnWidth(c);
+        return all;
+    };
+    const QList<int> atDefault = widths();
+    ASSERT_EQ(atDefault.size(), 7);
+    EXPECT_EQ(atDefault[5], 200); // as wide as given, at the default size
+
+    forwarding.resize(1400, 800); // as the operator made it
+    QList<int> grown = atDefault;
+    grown[5] += 1400 - kWidth;
+    EXPECT_EQ(widths(), grown);
+    click(page.get(), Page::kAddButton); // the panel widens the window, the list keeps its width
+    ASSERT_EQ(forwarding.width(), 1400 + Page::kPanelWidth);
+    EXPECT_EQ(widths(), grown);
+    // Narrowed with the panel open, the list and its column give up what the panel needs.
+    forwarding.resize(1500, 800);
+    EXPECT_EQ(list()->columnWidth(5), 200 + 1500 - Page::kPanelWidth - kWidth);
+    click(page.get(), Page::kCloseButton);
+
+    forwarding.resize(kWidth, kHeight);
+    EXPECT_EQ(widths(), atDefault);
+}
+
 TEST_P(BuyerPoolPageTest, ARenamedAccountRewritesItsOwnerCellsAndEveryCountStaysWithItsAccount)
 {
     open();

@@ -1,10 +1,15 @@
 #include "widgets/FileDialogs.h"
 
+#include "tests/support/EventLoop.h"
+#include "widgets/QtTranslations.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -89,6 +94,39 @@ TEST(FileDialogsTest, ChoosersShowTheSizeAndTheDateOfEveryFile)
         }
         EXPECT_GE(seen.spans[3].second - seen.spans[3].first, seen.dateWidthNeeded);
     }
+}
+
+// On a desktop of any language the kinds in the list are Chinese after start-up, as the rest
+// of the chooser is (this test machine's locale is "C", which the program starts from).
+TEST(FileDialogsTest, TheKindsOfFilesAndFoldersAreChinese)
+{
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(QtTranslations::install()) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("鱼苗.xlsx"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("旧表格")));
+    QStringList kinds;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        look.stop();
+        auto* files = chooser->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QModelIndex folder = files->index(dir.path());
+        EXPECT_TRUE(processEventsUntil([&] { return files->rowCount(folder) == 2; }));
+        for (const char* name : {"旧表格", "鱼苗.xlsx"})
+            kinds << files->index(dir.filePath(QString::fromUtf8(name)), 2).data().toString();
+        chooser->reject();
+    });
+    look.start();
+    FileDialogs::openFile(nullptr, QStringLiteral("导入表格"), dir.path(), QStringLiteral("表格 (*.xlsx)"));
+    ASSERT_EQ(kinds.size(), 2);
+    EXPECT_EQ(kinds[0], QStringLiteral("文件夹"));
+    EXPECT_TRUE(kinds[1].contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << kinds[1].toStdString();
 }
 
 } // namespace
