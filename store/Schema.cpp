@@ -128,6 +128,9 @@ bool findMissing(QSqlQuery& query, Backend backend, Missing* missing, QString* e
 
 bool lockSchema(QSqlQuery& query, QString* error)
 {
+    // Anyone on the server can take the key: a start waits a while for it, never for ever.
+    if (!run(query, QStringLiteral("SET LOCAL lock_timeout = '30s'"), error))
+        return false;
     query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
     query.addBindValue(kSchemaLockKey);
     if (query.exec())

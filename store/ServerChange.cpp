@@ -8,7 +8,7 @@
 namespace {
 
 // How long a change waits for another client of the account to finish its own.
-const char* const kLockWait = "SET LOCAL lock_timeout = '10s'";
+const char* const kLockWait = "SET LOCAL lock_timeout = '5s'";
 const char* const kLockNotAvailable = "55P03";
 
 struct ResultFree {

@@ -2,6 +2,7 @@
 // refused or made, is one round trip on the connection the thread keeps, and a connection
 // the link lost is replaced at the next operation.
 #include "store/KeptConnection.h"
+#include "store/PublishedChange.h"
 #include "tests/support/LinkProxy.h"
 #include "tests/support/OperationsFixture.h"
 
@@ -80,6 +81,40 @@ TEST_P(RoundTripTest, AConnectionTheLinkLostIsOpenedAgainAtTheNextOperation)
     EXPECT_EQ(connections, 1);
     EXPECT_EQ(sql(QStringLiteral("SELECT FenZu FROM FenZu WHERE SortId = ? ORDER BY FenZuId"), {kOwner}),
               (QStringList{QStringLiteral("分组一"), QStringLiteral("分组三")}));
+}
+
+TEST_P(RoundTripTest, AWriteThatCannotHaveTheAccountsLockInTimeIsRefusedAsBusyAndStoresNothing)
+{
+    // Another client of the account holds its lock and does not let go.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lock-holder"));
+    {
+        const ConnectionSettings direct = database.settings();
+        holder.setHostName(direct.serverAddress().host);
+        holder.setPort(direct.serverAddress().port.value_or(5432));
+        holder.setUserName(direct.loginName);
+        holder.setPassword(direct.password);
+        holder.setDatabaseName(direct.catalog);
+        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+        ASSERT_TRUE(holder.transaction());
+        const PublishedChange::Lock lock = PublishedChange::accountLock();
+        QSqlQuery take(holder);
+        take.prepare(lock.sql);
+        for (const QVariant& v : lock.values)
+            take.addBindValue(v);
+        ASSERT_TRUE(take.exec()) << take.lastError().text().toStdString();
+
+        EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kFailed);
+        EXPECT_EQ(prompter.shown(),
+                  QStringList{QStringLiteral("这个账号的另一台电脑正在保存修改,请稍后再试。本次修改没有保存。")});
+        EXPECT_TRUE(window.entries().empty());
+        holder.rollback();
+    }
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
+    // Once the lock is free the same write goes through.
+    EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FenZu WHERE SortId = ?"), {kOwner}), QStringList{"1"});
 }
 
 QUORVANE_ON_EVERY_BACKEND(RoundTripTest);
