@@ -85,8 +85,8 @@ CShuJuKu::CShuJuKu()
 CShuJuKu::CShuJuKu(const ConnectionSettings& settings)
     : m_connection(settings)
 {
-    if (m_connection.isOpen())
-        SchemaCheck::runIfDeferred(m_connection);
+    if (m_connection.isOpen() && !SchemaCheck::runIfDeferred(m_connection))
+        m_connection.refuse(QStringLiteral("数据库的版本与本程序不符"));
 }
 
 template <typename List>

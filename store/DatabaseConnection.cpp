@@ -53,6 +53,11 @@ void DatabaseConnection::reportFailure(const QString& text) const
         prompt(text);
 }
 
+void DatabaseConnection::refuse(const QString& why)
+{
+    m_opened->refuse(why);
+}
+
 QString DatabaseConnection::failureText(const QString& error)
 {
     return QStringLiteral("连接数据库失败!\r\n错误信息:%1").arg(error);

@@ -32,6 +32,9 @@ public:
     // Shows a failure of work on this connection, unless the connection never opened: the
     // user was told why when it did not.
     void reportFailure(const QString& text) const;
+    // Closes the connection for good, for the reason given, as one that did not open: the
+    // operator has been told already, and every statement on it fails without a word.
+    void refuse(const QString& why);
 
     static QString failureText(const QString& error);
 

@@ -46,6 +46,12 @@ bool OpenedDatabase::fitForReuse()
     return handle && PQstatus(handle) == CONNECTION_OK && PQtransactionStatus(handle) == PQTRANS_IDLE;
 }
 
+void OpenedDatabase::refuse(const QString& why)
+{
+    m_db.close();
+    m_openError = why;
+}
+
 QString OpenedDatabase::open(const ConnectionSettings& settings)
 {
     const Backend backend = settings.backend();

@@ -21,6 +21,8 @@ public:
     const QString& openError() const { return m_openError; }
     // Open, not known to be lost, and outside any transaction: fit for the next operation.
     bool fitForReuse();
+    // Closes it as one that did not open, for the reason given.
+    void refuse(const QString& why);
 
 private:
     // The reason the connection could not be opened, empty when it is open.

@@ -17,6 +17,8 @@ namespace {
 
 QMutex stateMutex;
 std::optional<QString> deferredVersion;
+// The check left to a later connection refused the database: nothing may be written to it.
+bool refusedLater = false;
 QString upgradeNotice;
 
 } // namespace
@@ -84,17 +86,23 @@ void deferToNextConnection(const QString& programVersion)
 {
     QMutexLocker lock(&stateMutex);
     deferredVersion = programVersion;
+    refusedLater = false;
 }
 
-void runIfDeferred(DatabaseConnection& connection)
+bool runIfDeferred(DatabaseConnection& connection)
 {
     std::optional<QString> version;
     {
         QMutexLocker lock(&stateMutex);
+        if (refusedLater)
+            return false;
         version = std::exchange(deferredVersion, std::nullopt);
     }
-    if (version)
-        run(connection, *version);
+    if (!version || run(connection, *version))
+        return true;
+    QMutexLocker lock(&stateMutex);
+    refusedLater = true;
+    return false;
 }
 
 } // namespace SchemaCheck

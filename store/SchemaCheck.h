@@ -22,7 +22,8 @@ QString takeUpgradeNotice();
 void deferToNextConnection(const QString& programVersion);
 
 // Runs a check left to this connection, once for the process. Every connection that
-// opened calls it.
-void runIfDeferred(DatabaseConnection& connection);
+// opened calls it; false when the check refused the database, then and from then on: the
+// operator has been told why, and nothing may be read or written.
+bool runIfDeferred(DatabaseConnection& connection);
 
 } // namespace SchemaCheck

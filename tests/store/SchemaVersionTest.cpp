@@ -234,6 +234,39 @@ TEST_P(SchemaVersionTest, ANewDatabaseIsMadeAtTheLatestVersionAndANewerOneIsRefu
     }
 }
 
+TEST_P(SchemaVersionTest, AClientThatFindsANewerDatabaseOnlyLaterWritesNothingToIt)
+{
+    {
+        DatabaseConnection connection(database.settings());
+        ASSERT_TRUE(SchemaCheck::run(connection, QStringLiteral("2018.11.09.03"), true));
+        ASSERT_EQ(SchemaVersion::record(connection, 7), std::nullopt);
+    }
+    // The server could not be reached at start, so the first connection afterwards checks.
+    database.makeCurrent();
+    g_nSortId = 1;
+    SchemaCheck::deferToNextConnection(QStringLiteral("2018.11.09.03"));
+    for (const QString& group : {QStringLiteral("分组一"), QStringLiteral("分组二")}) {
+        SCOPED_TRACE(group.toStdString());
+        EXPECT_EQ(CShuJuKu().AddFenZu(group), CShuJuKu::kFailed);
+    }
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].contains(QStringLiteral("请更新本程序"))) << prompter.shown()[0].toStdString();
+    DatabaseConnection connection(database.settings());
+    {
+        QSqlQuery groups(connection.database());
+        ASSERT_TRUE(groups.exec(QStringLiteral("SELECT count(*) FROM FenZu")) && groups.next());
+        EXPECT_EQ(groups.value(0).toInt(), 0);
+    }
+    // Once the database is of the program's version again, the next start's check lets it write.
+    ASSERT_EQ(SchemaVersion::record(connection, SchemaVersion::latest(SchemaVersion::steps())), std::nullopt);
+    SchemaCheck::deferToNextConnection(QStringLiteral("2018.11.09.03"));
+    prompter.clear();
+    EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组三")), CShuJuKu::kDone);
+    EXPECT_FALSE(prompter.shown().join(u'\n').contains(QStringLiteral("版本")))
+        << prompter.shown().join(u'\n').toStdString();
+    g_nSortId = 0;
+}
+
 TEST_P(SchemaVersionTest, TheAdministratorUpgradesAnOlderDatabaseItsClientsRefuse)
 {
     database.createSchema();
