@@ -7,7 +7,6 @@
 #include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
-#include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/SqlText.h"
 #include "store/SqliteRows.h"
@@ -317,15 +316,13 @@ template <typename Record>
 int CShuJuKu::insert(const Record& record, const InsertReports& reports, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    const Schema::Table& table = Schema::table(t.table);
     QVariantList values;
-    for (const Schema::Column& c : table.columns)
-        values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    t.appendInsertValues(record, g_nSortId, values);
     // The statement itself answers the row it stored: another client storing the same
     // values at the same moment can never be announced in its place.
     Statement insertion(m_connection,
                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                            .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
+                            .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                  QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                                  t.columnList(m_connection.backend())),
                         values);
@@ -554,15 +551,14 @@ QString unchangedRow(const Record& record, QVariantList* values)
 } // namespace
 
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& what,
-                     const WriteRules& rules)
+int CShuJuKu::update(const Record& old, const Record& now, const QString& what, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
     QVariantList values;
-    for (const QString& column : columns) {
-        assignments << column + QStringLiteral(" = ?");
-        values << t.field(column).bind(now);
+    for (const FieldMap<Record>* f : t.updatedFields()) {
+        assignments << f->column + QStringLiteral(" = ?");
+        values << f->bind(now);
     }
     // The row is the one with the old record's id, so two rows whose names the database
     // takes for one are never changed together; and only while it holds what this client's
@@ -578,7 +574,7 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 {
     CDianPu now = old;
     now.DianPu = newName;
-    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("修改店铺"),
+    return update(old, now, QStringLiteral("修改店铺"),
                   {rowExists(QStringLiteral("DianPu"),
                              {equals(QStringLiteral("DianPu"), sqlText(newName)),
                               {QStringLiteral("DianPuId <> ?"), {old.DianPuId}}},
@@ -587,7 +583,7 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("修改微信"),
+    return update(old, now, QStringLiteral("修改微信"),
                   {rowExists(QStringLiteral("WeiXin"),
                              {equals(QStringLiteral("WeiXin"), sqlText(now.WeiXin)),
                               {QStringLiteral("WeiXinId <> ?"), {old.WeiXinId}}},
@@ -596,22 +592,19 @@ int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
 {
-    return update(
-        old, now,
-        {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QStringLiteral("修改货号"),
-        {rowExists(QStringLiteral("HuoHao"),
-                   {equals(QStringLiteral("DianPuId"), old.DianPuId),
-                    equals(QStringLiteral("HuoHao"), sqlText(now.HuoHao)),
-                    {QStringLiteral("HuoHaoId <> ?"), {old.HuoHaoId}}},
-                   kRefusedTaken)});
+    return update(old, now, QStringLiteral("修改货号"),
+                  {rowExists(QStringLiteral("HuoHao"),
+                             {equals(QStringLiteral("DianPuId"), old.DianPuId),
+                              equals(QStringLiteral("HuoHao"), sqlText(now.HuoHao)),
+                              {QStringLiteral("HuoHaoId <> ?"), {old.HuoHaoId}}},
+                             kRefusedTaken)});
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("修改关键字"));
+    return update(old, now, QStringLiteral("修改关键字"));
 }
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
@@ -620,23 +613,14 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
     CRenWu changed = now;
     changed.YuMiaoId = old.YuMiaoId;
     return update(
-        old, now,
-        {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
-         QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
-         QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-        QStringLiteral("修改任务"),
+        old, now, QStringLiteral("修改任务"),
         {gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), now.GuanJianZiId, kRefusedNoKeyword),
          doneThatDay(changed, old.RenWuId)});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 {
-    return update(old, now,
-                  {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"),
-                   QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
-                   QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
-                   QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("修改鱼苗"), ownerThere(now));
+    return update(old, now, QStringLiteral("修改鱼苗"), ownerThere(now));
 }
 
 template <typename Record>

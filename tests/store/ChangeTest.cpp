@@ -26,6 +26,22 @@ protected:
         return mine;
     }
 
+    // The row of old's id holds now's value in every field but the id and the kept ones,
+    // which hold old's; now differs from old in every field.
+    template <typename Record>
+    void expectWritten(const Record& old, const Record& now, const QStringList& kept)
+    {
+        const RecordTable<Record>& t = recordTable<Record>();
+        for (const FieldMap<Record>& f : t.fields) {
+            SCOPED_TRACE((t.table + u'.' + f.column).toStdString());
+            ASSERT_NE(f.bind(old), f.bind(now)) << "the case changes every field";
+            const bool stays = f.column == t.idColumn || kept.contains(f.column);
+            EXPECT_EQ(
+                sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.column, t.table, t.idColumn), {t.id(old)}),
+                QStringList{(stays ? f.bind(old) : f.bind(now)).toString()});
+        }
+    }
+
     // A shop and a buyer as this client's copies hold them after adding them.
     std::pair<CDianPu, CYuTang> addShopAndBuyer()
     {
@@ -165,6 +181,82 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
     EXPECT_EQ(sql(QStringLiteral("SELECT Nian || ':' || YongJin || ':' || YuMiaoId FROM RenWu")),
               QStringList{QStringLiteral("2019:9:%1").arg(buyerId)});
     EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+// An update given a record whose every field differs writes every column but the id and
+// those the record keeps; a new field is written unless it is named kept here.
+TEST_P(ChangeTest, AnUpdateWritesEveryFieldButTheIdAndThoseItKeeps)
+{
+    CShuJuKu db;
+    CGuiShuWeiXin owner;
+    owner.WeiXin = QStringLiteral("小号");
+    owner.WeiXinId = storeStraight(owner);
+    CGuiShuWeiXin otherOwner;
+    otherOwner.WeiXin = QStringLiteral("大号");
+    otherOwner.WeiXinId = storeStraight(otherOwner);
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = 3;
+    keyword.GuanJianZi = QStringLiteral("新词");
+    keyword.GuanJianZiId = storeStraight(keyword);
+
+    CGuiShuWeiXin newOwner = owner;
+    newOwner.WeiXin = QStringLiteral("三号");
+    newOwner.WeiXinId += 100;
+
+    CHuoHao oldItem = item(1, QStringLiteral("H1"));
+    oldItem.HuoHaoId = storeStraight(oldItem);
+    CHuoHao newItem = oldItem;
+    newItem.HuoHaoId += 100;
+    newItem.HuoHao = QStringLiteral("H2");
+    newItem.BianTi = QStringLiteral("秋季新款");
+    newItem.LianJie = QStringLiteral("https://item.example.com/2");
+    newItem.BenJin = 7;
+    newItem.DianPuId = 42;
+
+    CRenWu oldTask = task(1, 5, 2018, 1, 1);
+    oldTask.RenWuId = storeStraight(oldTask);
+    CRenWu newTask = oldTask;
+    newTask.RenWuId += 100;
+    newTask.LeiXing = 2;
+    newTask.BenJin = 200;
+    newTask.YongJin = 9;
+    newTask.Nian = 2019;
+    newTask.Yue = 2;
+    newTask.Ri = 3;
+    newTask.GuanJianZiId = keyword.GuanJianZiId;
+    newTask.YuMiaoId = 77;
+    newTask.HuoHaoId = 8;
+    newTask.DianPuId = 9;
+
+    CYuTang oldBuyer = buyer(QStringLiteral("tb_a"));
+    oldBuyer.WeiXinId = owner.WeiXinId;
+    oldBuyer.YuTangId = storeStraight(oldBuyer);
+    CYuTang newBuyer = oldBuyer;
+    newBuyer.YuTangId += 100;
+    newBuyer.WangWang = QStringLiteral("tb_b");
+    newBuyer.WeiXin = QStringLiteral("wx_b");
+    newBuyer.AnQuan = 3;
+    newBuyer.XinYu = 6;
+    newBuyer.WeiXinId = otherOwner.WeiXinId;
+    newBuyer.XingMing = QStringLiteral("王五");
+    newBuyer.XingBie = 0;
+    newBuyer.ShouJi = QStringLiteral("13900139000");
+    newBuyer.NianLing = 30;
+    newBuyer.Sheng = QStringLiteral("浙江省");
+    newBuyer.Shi = QStringLiteral("杭州市");
+    newBuyer.Qu = QStringLiteral("西湖区");
+    newBuyer.XiangXi = QStringLiteral("文三路 1 号");
+    newBuyer.BeiZhu = QStringLiteral("新客户");
+
+    EXPECT_EQ(db.UpdateWeiXin(owner, newOwner), 1);
+    EXPECT_EQ(db.UpdateHuoHao(oldItem, newItem), 1);
+    EXPECT_EQ(db.UpdateRenWu(oldTask, newTask), 1);
+    EXPECT_EQ(db.UpdateYuTang(oldBuyer, newBuyer), 1);
+
+    expectWritten(owner, newOwner, {});
+    expectWritten(oldItem, newItem, {QStringLiteral("DianPuId")});
+    expectWritten(oldTask, newTask, {QStringLiteral("YuMiaoId")});
+    expectWritten(oldBuyer, newBuyer, {QStringLiteral("WangWang")});
 }
 
 TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
@@ -416,8 +508,7 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
          CShuJuKu::kRefusedTaken},
         {"a group name taken", [&] { return db.AddFenZu(QStringLiteral("开场白")); }, CShuJuKu::kRefusedTaken},
         {"a phrase its group has", [&] { return db.AddDuanYu(samePhrase); }, CShuJuKu::kRefusedTaken},
-        {"a WeChat number that is a WangWang", [&] { return db.AddYuTang(namedLikeAWeChat); },
-         CShuJuKu::kRefusedTaken},
+        {"a WeChat number that is a WangWang", [&] { return db.AddYuTang(namedLikeAWeChat); }, CShuJuKu::kRefusedTaken},
         {"a buyer's WangWang taken", [&] { return db.AddYuTang(buyer(QStringLiteral("有任务"))); },
          CShuJuKu::kRefusedTaken},
         {"a second task of a day", [&] { return db.AddRenWu(used); }, CShuJuKu::kRefusedTaken},
@@ -428,8 +519,8 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
         {"a WeChat that owns buyers", [&] { return db.DeleteWeiXin(owner); }, CShuJuKu::kRefusedInUse},
         {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedInUse},
         {"a group with phrases", [&] { return db.DeleteFenZu(group); }, CShuJuKu::kRefusedInUse},
-        {"an item of a deleted shop",
-         [&] { return db.AddHuoHao(item(first.DianPuId + 100, QStringLiteral("新货"))); }, CShuJuKu::kRefusedGone},
+        {"an item of a deleted shop", [&] { return db.AddHuoHao(item(first.DianPuId + 100, QStringLiteral("新货"))); },
+         CShuJuKu::kRefusedGone},
         {"a keyword of a deleted item", [&] { return db.AddGuanJianZi(ofGoneItem); }, CShuJuKu::kRefusedGone},
         {"a phrase of a deleted group", [&] { return db.AddDuanYu(ofGoneGroup); }, CShuJuKu::kRefusedGone},
         {"a buyer of a deleted WeChat account", [&] { return db.AddYuTang(ofGoneOwner); }, CShuJuKu::kRefusedGone},
@@ -461,7 +552,8 @@ TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
     }
     CDianPu first;
     first.DianPu = QStringLiteral("店1");
-    first.DianPuId = sql(QStringLiteral("SELECT DianPuId FROM DianPu WHERE DianPu = ?"), {first.DianPu.str()}).value(0).toInt();
+    first.DianPuId =
+        sql(QStringLiteral("SELECT DianPuId FROM DianPu WHERE DianPu = ?"), {first.DianPu.str()}).value(0).toInt();
     CYuTang buyerWithoutTasks = buyer(QStringLiteral("tb_a"));
     buyerWithoutTasks.YuTangId = storeStraight(buyerWithoutTasks);
 
@@ -477,8 +569,7 @@ TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
         {"the tenth shop beside an added one", QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"),
          QStringLiteral("店10"), [] { return CShuJuKu().AddDianPu(QStringLiteral("新店")); },
          CShuJuKu::kRefusedTenShops, QStringLiteral("DianPu"), kShopPositions},
-        {"a task of a buyer being deleted",
-         QStringLiteral("INSERT INTO RenWu (SortId, YuMiaoId) VALUES (?, ?)"),
+        {"a task of a buyer being deleted", QStringLiteral("INSERT INTO RenWu (SortId, YuMiaoId) VALUES (?, ?)"),
          buyerWithoutTasks.YuTangId, [&] { return CShuJuKu().DeleteYuTang(buyerWithoutTasks); },
          CShuJuKu::kRefusedInUse, QStringLiteral("YuTang"), 1},
         {"the name a shop is being renamed to",
@@ -542,7 +633,8 @@ TEST_P(ChangeTest, TheRulesLetThroughWhatTheyDoNotName)
         {"a shop renamed to its own name", [&] { return db.UpdateDianPu(shop, QStringLiteral("店1")); }},
         {"an item number of another shop", [&] { return db.AddHuoHao(item(otherShop, QStringLiteral("货1"))); }},
         {"a task's money changed on its own day", [&] { return db.UpdateRenWu(first, changedMoney); }},
-        {"the next day's task", [&] {
+        {"the next day's task",
+         [&] {
              CRenWu next = first;
              next.Ri = 2;
              return db.AddRenWu(next);
