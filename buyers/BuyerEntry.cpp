@@ -63,8 +63,10 @@ std::optional<qint32> parseAge(const QString& text)
 CYuTang buyerRecord(const Texts& texts, const Codes& codes, qint32 weiXinId)
 {
     CYuTang buyer;
-    for (BuyerField field : BuyerFields::texts())
-        BuyerFields::of(field).text->set(buyer, texts.value(field));
+    for (const BuyerFields::Description& d : BuyerFields::all()) {
+        if (d.text)
+            d.text->set(buyer, texts.value(d.field));
+    }
     buyer.AnQuan = codes.AnQuan;
     buyer.XinYu = codes.XinYu;
     buyer.WeiXinId = weiXinId;

@@ -1,6 +1,7 @@
 #include "buyers/BuyerFields.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace BuyerFields {
 

@@ -187,8 +187,10 @@ void BuyerForm::clear()
 void BuyerForm::show(const CYuTang& buyer)
 {
     BuyerEntry::Texts shown;
-    for (BuyerField field : BuyerFields::texts())
-        shown.insert(field, BuyerFields::of(field).text->get(buyer));
+    for (const BuyerFields::Description& d : BuyerFields::all()) {
+        if (d.text)
+            shown.insert(d.field, d.text->get(buyer));
+    }
     showTexts(shown);
     // A value another tool stored outside a list's range leaves that list without a choice.
     m_safety->setCurrentIndex(buyer.AnQuan < m_safety->count() ? buyer.AnQuan : -1);

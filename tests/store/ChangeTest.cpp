@@ -26,6 +26,27 @@ protected:
         return mine;
     }
 
+    // An account of this client's owner, as stored.
+    CGuiShuWeiXin storedAccount(const QString& name)
+    {
+        CGuiShuWeiXin account;
+        account.WeiXin = name;
+        account.WeiXinId = storeStraight(account);
+        return account;
+    }
+
+    // The record with another value in every field: a number one more, a text longer.
+    template <typename Record>
+    static Record everyFieldChanged(const Record& record)
+    {
+        Record changed = record;
+        for (const FieldMap<Record>& f : recordTable<Record>().fields) {
+            const QVariant value = f.bind(record);
+            f.read(changed, f.setInt ? QVariant(value.toInt() + 1) : QVariant(value.toString() + u'改'));
+        }
+        return changed;
+    }
+
     // The row of old's id holds now's value in every field but the id and the kept ones,
     // which hold old's; now differs from old in every field.
     template <typename Record>
@@ -187,67 +208,29 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
 // those the record keeps; a new field is written unless it is named kept here.
 TEST_P(ChangeTest, AnUpdateWritesEveryFieldButTheIdAndThoseItKeeps)
 {
-    CShuJuKu db;
-    CGuiShuWeiXin owner;
-    owner.WeiXin = QStringLiteral("小号");
-    owner.WeiXinId = storeStraight(owner);
-    CGuiShuWeiXin otherOwner;
-    otherOwner.WeiXin = QStringLiteral("大号");
-    otherOwner.WeiXinId = storeStraight(otherOwner);
+    const CGuiShuWeiXin owner = storedAccount(QStringLiteral("小号"));
+    const CGuiShuWeiXin otherOwner = storedAccount(QStringLiteral("大号"));
     CGuanJianZi keyword;
     keyword.HuoHaoId = 3;
     keyword.GuanJianZi = QStringLiteral("新词");
     keyword.GuanJianZiId = storeStraight(keyword);
-
-    CGuiShuWeiXin newOwner = owner;
-    newOwner.WeiXin = QStringLiteral("三号");
-    newOwner.WeiXinId += 100;
-
     CHuoHao oldItem = item(1, QStringLiteral("H1"));
     oldItem.HuoHaoId = storeStraight(oldItem);
-    CHuoHao newItem = oldItem;
-    newItem.HuoHaoId += 100;
-    newItem.HuoHao = QStringLiteral("H2");
-    newItem.BianTi = QStringLiteral("秋季新款");
-    newItem.LianJie = QStringLiteral("https://item.example.com/2");
-    newItem.BenJin = 7;
-    newItem.DianPuId = 42;
-
     CRenWu oldTask = task(1, 5, 2018, 1, 1);
     oldTask.RenWuId = storeStraight(oldTask);
-    CRenWu newTask = oldTask;
-    newTask.RenWuId += 100;
-    newTask.LeiXing = 2;
-    newTask.BenJin = 200;
-    newTask.YongJin = 9;
-    newTask.Nian = 2019;
-    newTask.Yue = 2;
-    newTask.Ri = 3;
-    newTask.GuanJianZiId = keyword.GuanJianZiId;
-    newTask.YuMiaoId = 77;
-    newTask.HuoHaoId = 8;
-    newTask.DianPuId = 9;
-
     CYuTang oldBuyer = buyer(QStringLiteral("tb_a"));
     oldBuyer.WeiXinId = owner.WeiXinId;
     oldBuyer.YuTangId = storeStraight(oldBuyer);
-    CYuTang newBuyer = oldBuyer;
-    newBuyer.YuTangId += 100;
-    newBuyer.WangWang = QStringLiteral("tb_b");
-    newBuyer.WeiXin = QStringLiteral("wx_b");
-    newBuyer.AnQuan = 3;
-    newBuyer.XinYu = 6;
-    newBuyer.WeiXinId = otherOwner.WeiXinId;
-    newBuyer.XingMing = QStringLiteral("王五");
-    newBuyer.XingBie = 0;
-    newBuyer.ShouJi = QStringLiteral("13900139000");
-    newBuyer.NianLing = 30;
-    newBuyer.Sheng = QStringLiteral("浙江省");
-    newBuyer.Shi = QStringLiteral("杭州市");
-    newBuyer.Qu = QStringLiteral("西湖区");
-    newBuyer.XiangXi = QStringLiteral("文三路 1 号");
-    newBuyer.BeiZhu = QStringLiteral("新客户");
 
+    // What a task or a buyer names must be there.
+    CRenWu newTask = everyFieldChanged(oldTask);
+    newTask.GuanJianZiId = keyword.GuanJianZiId;
+    CYuTang newBuyer = everyFieldChanged(oldBuyer);
+    newBuyer.WeiXinId = otherOwner.WeiXinId;
+    const CGuiShuWeiXin newOwner = everyFieldChanged(owner);
+    const CHuoHao newItem = everyFieldChanged(oldItem);
+
+    CShuJuKu db;
     EXPECT_EQ(db.UpdateWeiXin(owner, newOwner), 1);
     EXPECT_EQ(db.UpdateHuoHao(oldItem, newItem), 1);
     EXPECT_EQ(db.UpdateRenWu(oldTask, newTask), 1);
@@ -424,12 +407,8 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
     usedItem.HuoHaoId = storeStraight(usedItem);
     CHuoHao otherItem = item(first.DianPuId, QStringLiteral("货2"));
     otherItem.HuoHaoId = storeStraight(otherItem);
-    CGuiShuWeiXin owner;
-    owner.WeiXin = QStringLiteral("大号");
-    owner.WeiXinId = storeStraight(owner);
-    CGuiShuWeiXin otherOwner;
-    otherOwner.WeiXin = QStringLiteral("小号");
-    otherOwner.WeiXinId = storeStraight(otherOwner);
+    const CGuiShuWeiXin owner = storedAccount(QStringLiteral("大号"));
+    const CGuiShuWeiXin otherOwner = storedAccount(QStringLiteral("小号"));
     CYuTang withTasks = buyer(QStringLiteral("有任务"));
     withTasks.WeiXinId = owner.WeiXinId;
     withTasks.YuTangId = storeStraight(withTasks);
