@@ -1,6 +1,7 @@
 #include "bench/AccountGenerator.h"
 
 #include "store/CShuJuKu.h"
+#include "store/RecordTables.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
 #include "version/ProgramVersion.h"
@@ -28,23 +29,26 @@ const T& pick(const T (&values)[N], std::mt19937& rng)
     return values[rng() % N];
 }
 
-// Inserts rows of one table in multi-row statements inside the caller's transaction. The
-// full-size statement is prepared once and reused. Statements stay small on SQLite, where
-// the Qt driver looks up every parameter by position in a list, which is quadratic.
+// Inserts records of one kind in multi-row statements inside the caller's transaction,
+// each field bound to its column. The full-size statement is prepared once and reused.
+// Statements stay small on SQLite, where the Qt driver looks up every parameter by
+// position in a list, which is quadratic.
+template <typename Record>
 class BulkInserter {
 public:
-    BulkInserter(QSqlDatabase& db, Backend backend, const QString& table)
+    BulkInserter(QSqlDatabase& db, Backend backend, qint32 sortId)
         : m_db(db)
-        , m_table(Schema::table(table))
-        , m_columns(int(m_table.columns.size()))
+        , m_table(recordTable<Record>())
+        , m_sortId(sortId)
+        , m_columns(int(m_table.insertColumns().size()))
         , m_rowsPerStatement(std::max(1, (backend == Backend::Sqlite ? 240 : 30000) / m_columns))
         , m_full(db)
     {
     }
 
-    void add(const QVariantList& row)
+    void add(const Record& record)
     {
-        m_pending << row;
+        m_table.appendInsertValues(record, m_sortId, m_pending);
         if (m_pending.size() == m_rowsPerStatement * m_columns) {
             if (m_full.lastQuery().isEmpty())
                 prepare(m_full, m_rowsPerStatement);
@@ -65,8 +69,9 @@ private:
     void prepare(QSqlQuery& query, int rows)
     {
         const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(m_table.name, m_table.columnNames().join(u','), QStringList(rows, one).join(u','));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(m_table.table, m_table.insertColumns().join(u','), QStringList(rows, one).join(u','));
         if (!query.prepare(sql))
             throw std::runtime_error(query.lastError().text().toStdString());
     }
@@ -81,7 +86,8 @@ private:
     }
 
     QSqlDatabase& m_db;
-    const Schema::Table& m_table;
+    const RecordTable<Record>& m_table;
+    qint32 m_sortId;
     int m_columns;
     int m_rowsPerStatement;
     QSqlQuery m_full;
@@ -137,7 +143,7 @@ AccountGenerator::AccountGenerator(CShuJuKu& db, quint32 seed)
 }
 
 GeneratedAccount AccountGenerator::generate(const QString& accountName, const AccountScale& scale,
-                                           const QDate& tasksUntil)
+                                            const QDate& tasksUntil)
 {
     QSqlDatabase& db = m_db.connection().database();
     // The program's own version, so that the real program can be started on a generated database.
@@ -151,52 +157,75 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
             throw std::runtime_error(tx.lastError().text().toStdString());
         const qint32 sortId = createAccount(m_db, accountName);
 
-        BulkInserter shops(db, backend, QStringLiteral("DianPu"));
-        for (int i = 0; i < scale.shops; ++i)
-            shops.add({sortId, QStringLiteral("店铺%1").arg(i + 1)});
+        BulkInserter<CDianPu> shops(db, backend, sortId);
+        for (int i = 0; i < scale.shops; ++i) {
+            CDianPu shop;
+            shop.DianPu = QStringLiteral("店铺%1").arg(i + 1);
+            shops.add(shop);
+        }
         shops.flush();
         const QList<qint32> shopIds = idsOf(db, QStringLiteral("DianPu"), QStringLiteral("DianPuId"), sortId);
 
-        BulkInserter items(db, backend, QStringLiteral("HuoHao"));
+        BulkInserter<CHuoHao> items(db, backend, sortId);
         QList<int> itemPrice;
         for (int i = 0; i < scale.items; ++i) {
             itemPrice << int(20 + rng() % 480);
-            items.add({sortId, QStringLiteral("HH%1").arg(i + 1, 6, 10, QLatin1Char('0')),
-                       QStringLiteral("宝贝标题%1 夏季新款").arg(i + 1),
-                       QStringLiteral("https://item.example.com/item.htm?id=%1").arg(600000000 + i), itemPrice.last(),
-                       shopIds[i % shopIds.size()]});
+            CHuoHao item;
+            item.HuoHao = QStringLiteral("HH%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+            item.BianTi = QStringLiteral("宝贝标题%1 夏季新款").arg(i + 1);
+            item.LianJie = QStringLiteral("https://item.example.com/item.htm?id=%1").arg(600000000 + i);
+            item.BenJin = itemPrice.last();
+            item.DianPuId = shopIds[i % shopIds.size()];
+            items.add(item);
         }
         items.flush();
         const QList<qint32> itemIds = idsOf(db, QStringLiteral("HuoHao"), QStringLiteral("HuoHaoId"), sortId);
 
-        BulkInserter keywords(db, backend, QStringLiteral("GuanJianZi"));
-        for (int i = 0; i < scale.keywords; ++i)
-            keywords.add({sortId, QStringLiteral("关键词%1 连衣裙").arg(i + 1), itemIds[i % itemIds.size()]});
+        BulkInserter<CGuanJianZi> keywords(db, backend, sortId);
+        for (int i = 0; i < scale.keywords; ++i) {
+            CGuanJianZi keyword;
+            keyword.GuanJianZi = QStringLiteral("关键词%1 连衣裙").arg(i + 1);
+            keyword.HuoHaoId = itemIds[i % itemIds.size()];
+            keywords.add(keyword);
+        }
         keywords.flush();
         const QList<qint32> keywordIds =
             idsOf(db, QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), sortId);
 
-        BulkInserter weixin(db, backend, QStringLiteral("WeiXin"));
-        for (int i = 0; i < scale.weixin; ++i)
-            weixin.add({sortId, QStringLiteral("微信号%1").arg(i + 1)});
+        BulkInserter<CGuiShuWeiXin> weixin(db, backend, sortId);
+        for (int i = 0; i < scale.weixin; ++i) {
+            CGuiShuWeiXin account;
+            account.WeiXin = QStringLiteral("微信号%1").arg(i + 1);
+            weixin.add(account);
+        }
         weixin.flush();
         const QList<qint32> weixinIds = idsOf(db, QStringLiteral("WeiXin"), QStringLiteral("WeiXinId"), sortId);
 
-        BulkInserter buyers(db, backend, QStringLiteral("YuTang"));
+        BulkInserter<CYuTang> buyers(db, backend, sortId);
         for (int i = 0; i < scale.buyers; ++i) {
             const int province = int(rng() % std::size(kProvinces));
-            buyers.add({sortId, QStringLiteral("tb_buyer_%1").arg(i + 1), QStringLiteral("wxid_%1").arg(i + 1),
-                        int(rng() % 6), int(rng() % 16), weixinIds[int(rng() % weixinIds.size())],
-                        pick(kSurnames, rng) + pick(kGivenNames, rng), int(rng() % 3),
-                        QStringLiteral("1%1").arg(3000000000LL + rng() % 999999999), int(18 + rng() % 40),
-                        kProvinces[province], kCities[province], QStringLiteral("某某区"),
-                        QStringLiteral("幸福路%1号%2栋").arg(rng() % 999 + 1).arg(rng() % 30 + 1),
-                        i % 5 == 0 ? QStringLiteral("老客户,回购率高") : QStringLiteral("")});
+            // The generator draws in this order, as every account before had it.
+            CYuTang buyer;
+            buyer.WangWang = QStringLiteral("tb_buyer_%1").arg(i + 1);
+            buyer.WeiXin = QStringLiteral("wxid_%1").arg(i + 1);
+            buyer.AnQuan = int(rng() % 6);
+            buyer.XinYu = int(rng() % 16);
+            buyer.WeiXinId = weixinIds[int(rng() % weixinIds.size())];
+            buyer.XingMing = pick(kSurnames, rng) + pick(kGivenNames, rng);
+            buyer.XingBie = int(rng() % 3);
+            buyer.ShouJi = QStringLiteral("1%1").arg(3000000000LL + rng() % 999999999);
+            buyer.NianLing = int(18 + rng() % 40);
+            buyer.Sheng = kProvinces[province];
+            buyer.Shi = kCities[province];
+            buyer.Qu = QStringLiteral("某某区");
+            buyer.XiangXi = QStringLiteral("幸福路%1号%2栋").arg(rng() % 999 + 1).arg(rng() % 30 + 1);
+            buyer.BeiZhu = i % 5 == 0 ? QStringLiteral("老客户,回购率高") : QStringLiteral("");
+            buyers.add(buyer);
         }
         buyers.flush();
         const QList<qint32> buyerIds = idsOf(db, QStringLiteral("YuTang"), QStringLiteral("YuTangId"), sortId);
 
-        BulkInserter tasks(db, backend, QStringLiteral("RenWu"));
+        BulkInserter<CRenWu> tasks(db, backend, sortId);
         // Its own generator, so that the other columns are the same with or without dates up to a day.
         std::mt19937 lateness(m_seed);
         for (int i = 0; i < scale.tasks; ++i) {
@@ -211,22 +240,37 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
                 if (lateness() % 100 < 3) // entered late: after tasks of later days
                     day = day.addDays(-qint64(1 + lateness() % 20));
             }
-            tasks.add({sortId, type, itemPrice[item], commission, day.year(), day.month(), day.day(),
-                       keywordIds[keyword], buyerIds[int(rng() % buyerIds.size())], itemIds[item],
-                       shopIds[item % shopIds.size()]});
+            CRenWu task;
+            task.LeiXing = type;
+            task.BenJin = itemPrice[item];
+            task.YongJin = commission;
+            task.Nian = day.year();
+            task.Yue = day.month();
+            task.Ri = day.day();
+            task.GuanJianZiId = keywordIds[keyword];
+            task.YuMiaoId = buyerIds[int(rng() % buyerIds.size())];
+            task.HuoHaoId = itemIds[item];
+            task.DianPuId = shopIds[item % shopIds.size()];
+            tasks.add(task);
         }
         tasks.flush();
 
-        BulkInserter groups(db, backend, QStringLiteral("FenZu"));
-        for (int i = 0; i < scale.groups; ++i)
-            groups.add({sortId, QStringLiteral("分组%1").arg(i + 1)});
+        BulkInserter<CFenZu> groups(db, backend, sortId);
+        for (int i = 0; i < scale.groups; ++i) {
+            CFenZu group;
+            group.FenZu = QStringLiteral("分组%1").arg(i + 1);
+            groups.add(group);
+        }
         groups.flush();
         const QList<qint32> groupIds = idsOf(db, QStringLiteral("FenZu"), QStringLiteral("FenZuId"), sortId);
 
-        BulkInserter phrases(db, backend, QStringLiteral("DuanYu"));
-        for (int i = 0; i < scale.phrases; ++i)
-            phrases.add({sortId, groupIds[i % groupIds.size()],
-                         QStringLiteral("亲,您好!这是第%1条快捷短语,收到货麻烦给个五星好评哦~").arg(i + 1)});
+        BulkInserter<CDuanYu> phrases(db, backend, sortId);
+        for (int i = 0; i < scale.phrases; ++i) {
+            CDuanYu phrase;
+            phrase.FenZuId = groupIds[i % groupIds.size()];
+            phrase.DuanYu = QStringLiteral("亲,您好!这是第%1条快捷短语,收到货麻烦给个五星好评哦~").arg(i + 1);
+            phrases.add(phrase);
+        }
         phrases.flush();
 
         if (!tx.exec(QStringLiteral("COMMIT")))

@@ -11,7 +11,7 @@
 #include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
-#include "store/Schema.h"
+#include "store/RecordTables.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -51,19 +51,19 @@ Place& place(Backend backend)
         for (int i = 0; i < kRows; ++i) {
             const QString n = QString::number(i);
             rows << SheetWriter::Row{QStringLiteral("tb_") + n,
-                                QStringLiteral("wx_") + n,
-                                BuyerCodes::creditName(i % 16),
-                                QString(),
-                                QString::number(i % 6),
-                                QStringLiteral("张三") + n,
-                                i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
-                                QString::number(18 + i % 50),
-                                QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')),
-                                QStringLiteral("广东省"),
-                                QStringLiteral("广州市"),
-                                QStringLiteral("番禺区"),
-                                QStringLiteral("岭南大道%1号").arg(i),
-                                QStringLiteral("备注")};
+                                     QStringLiteral("wx_") + n,
+                                     BuyerCodes::creditName(i % 16),
+                                     QString(),
+                                     QString::number(i % 6),
+                                     QStringLiteral("张三") + n,
+                                     i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                                     QString::number(18 + i % 50),
+                                     QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')),
+                                     QStringLiteral("广东省"),
+                                     QStringLiteral("广州市"),
+                                     QStringLiteral("番禺区"),
+                                     QStringLiteral("岭南大道%1号").arg(i),
+                                     QStringLiteral("备注")};
         }
         p->csv = p->dir.filePath(QStringLiteral("buyers.csv"));
         p->xlsx = p->dir.filePath(QStringLiteral("buyers.xlsx"));
@@ -118,8 +118,9 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
     const SheetFile::Read read = SheetFile::read(p.csv);
     const BuyerSheet::Prepared prepared =
         BuyerSheet::prepare(read.rows, BuyerSheet::guessMapping(read.rows.value(0).texts()), {}, {});
-    const Schema::Table& table = Schema::table(QStringLiteral("YuTang"));
-    const QString row = QStringLiteral("(%1)").arg(QStringList(table.columns.size(), QStringLiteral("?")).join(u','));
+    const RecordTable<CYuTang>& table = recordTable<CYuTang>();
+    const QStringList columns = table.insertColumns();
+    const QString row = QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(u','));
     for (auto _ : state) {
         state.PauseTiming();
         emptyPool();
@@ -133,17 +134,12 @@ void BareBatchedInsert(benchmark::State& state, Backend backend)
                 const qsizetype n = std::min<qsizetype>(60, end - at);
                 QSqlQuery insert(sql);
                 insert.prepare(QStringLiteral("INSERT INTO YuTang (%1) VALUES %2")
-                                   .arg(table.columnNames().join(u','), QStringList(n, row).join(u',')));
-                for (qsizetype i = at; i < at + n; ++i) {
-                    const CYuTang& b = prepared.buyers[i];
-                    for (const QVariant& v :
-                         {QVariant(1), QVariant(b.WangWang.str()), QVariant(b.WeiXin.str()), QVariant(b.AnQuan),
-                          QVariant(b.XinYu), QVariant(b.WeiXinId), QVariant(b.XingMing.str()), QVariant(b.XingBie),
-                          QVariant(b.ShouJi.str()), QVariant(b.NianLing), QVariant(b.Sheng.str()),
-                          QVariant(b.Shi.str()), QVariant(b.Qu.str()), QVariant(b.XiangXi.str()),
-                          QVariant(b.BeiZhu.str())})
-                        insert.addBindValue(v);
-                }
+                                   .arg(columns.join(u','), QStringList(n, row).join(u',')));
+                QVariantList values;
+                for (qsizetype i = at; i < at + n; ++i)
+                    table.appendInsertValues(prepared.buyers[i], 1, values);
+                for (const QVariant& v : std::as_const(values))
+                    insert.addBindValue(v);
                 if (!insert.exec())
                     state.SkipWithError("insert failed");
             }

@@ -7,29 +7,19 @@
 
 namespace BuyerEntry {
 
-namespace {
-
-template <typename Field>
-Limit limitFor(QString Texts::*text, const QString& message)
-{
-    return {text, Field::maxLength, Field::maxLength - 1, message};
-}
-
-} // namespace
-
 const QList<Limit>& limits()
 {
-    static const QList<Limit> ordered = {
-        limitFor<decltype(CYuTang::Qu)>(&Texts::Qu, QStringLiteral("区不要超过字节")),
-        limitFor<decltype(CYuTang::Shi)>(&Texts::Shi, QStringLiteral("市不要超过字节")),
-        limitFor<decltype(CYuTang::Sheng)>(&Texts::Sheng, QStringLiteral("省份不要超过字节")),
-        limitFor<decltype(CYuTang::ShouJi)>(&Texts::ShouJi, QStringLiteral("手机不要超过字节")),
-        limitFor<decltype(CYuTang::XingMing)>(&Texts::XingMing, QStringLiteral("姓名不要超过字节")),
-        limitFor<decltype(CYuTang::WangWang)>(&Texts::WangWang, QStringLiteral("旺旺不要超过字节")),
-        limitFor<decltype(CYuTang::WeiXin)>(&Texts::WeiXin, QStringLiteral("微信不要超过字节")),
-        limitFor<decltype(CYuTang::XiangXi)>(&Texts::XiangXi, QStringLiteral("详细地址不要超过字节")),
-        limitFor<decltype(CYuTang::BeiZhu)>(&Texts::BeiZhu, QStringLiteral("备注不要超过字节")),
-    };
+    static const QList<Limit> ordered = [] {
+        const auto checkedAt = [](const Limit& limit) { return BuyerFields::of(limit.field).text->checkedAt; };
+        QList<Limit> limits;
+        for (BuyerField field : BuyerFields::texts()) {
+            const BuyerFields::Text& text = *BuyerFields::of(field).text;
+            limits << Limit{field, text.maxLength, text.maxLength - 1, text.tooLong};
+        }
+        std::sort(limits.begin(), limits.end(),
+                  [&](const Limit& a, const Limit& b) { return checkedAt(a) < checkedAt(b); });
+        return limits;
+    }();
     return ordered;
 }
 
@@ -37,7 +27,7 @@ QStringList cutOverLong(Texts& texts)
 {
     QStringList warnings;
     for (const Limit& limit : limits()) {
-        QString& text = texts.*limit.text;
+        QString& text = texts[limit.field];
         if (text.size() > limit.longestKept) {
             text = cutToLength(text, limit.cutTo);
             warnings << limit.message;
@@ -73,20 +63,15 @@ std::optional<qint32> parseAge(const QString& text)
 CYuTang buyerRecord(const Texts& texts, const Codes& codes, qint32 weiXinId)
 {
     CYuTang buyer;
-    buyer.WangWang = texts.WangWang;
-    buyer.WeiXin = texts.WeiXin;
+    for (const BuyerFields::Description& d : BuyerFields::all()) {
+        if (d.text)
+            d.text->set(buyer, texts.value(d.field));
+    }
     buyer.AnQuan = codes.AnQuan;
     buyer.XinYu = codes.XinYu;
     buyer.WeiXinId = weiXinId;
-    buyer.XingMing = texts.XingMing;
-    buyer.ShouJi = texts.ShouJi;
     buyer.XingBie = codes.XingBie;
     buyer.NianLing = codes.NianLing;
-    buyer.Sheng = texts.Sheng;
-    buyer.Shi = texts.Shi;
-    buyer.Qu = texts.Qu;
-    buyer.XiangXi = texts.XiangXi;
-    buyer.BeiZhu = texts.BeiZhu;
     return buyer;
 }
 

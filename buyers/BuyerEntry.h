@@ -1,9 +1,11 @@
 #pragma once
 
+#include "buyers/BuyerFields.h"
 #include "store/BuyerCodes.h"
 #include "store/Records.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <optional>
@@ -14,23 +16,13 @@
 // fills the record.
 namespace BuyerEntry {
 
-// The typed texts that go into the buyer, each named after its field.
-struct Texts {
-    QString WangWang;
-    QString WeiXin;
-    QString XingMing;
-    QString ShouJi;
-    QString Sheng;
-    QString Shi;
-    QString Qu;
-    QString XiangXi;
-    QString BeiZhu;
-};
+// The typed texts that go into the buyer, by their fields; a field without one is empty.
+using Texts = QMap<BuyerField, QString>;
 
 // A field keeps as much as the buyer record holds and is cut one shorter, so that a text
 // the user is warned about never sits at the edge of what fits.
 struct Limit {
-    QString Texts::*text;
+    BuyerField field;
     int longestKept;
     int cutTo;
     QString message;

@@ -39,58 +39,20 @@ const QString BuyerForm::kFormatLine =
 BuyerForm::BuyerForm(int importButtonId, QString splitMessage, QWidget* parent)
     : QWidget(parent)
     , m_splitMessage(std::move(splitMessage))
-    , m_wangWang(withId(new QLineEdit(this), kWangWangEdit))
-    , m_weiXin(withId(new QLineEdit(this), kWeiXinEdit))
-    , m_credit(listOf(BuyerCodes::creditNames(), kCreditBox, this))
-    , m_ownerBox(withId(new QComboBox(this), kOwnerBox))
-    , m_owner(new IdChoice(m_ownerBox, IdChoice::WhenLastRemoved::ChooseFirst))
-    , m_safety(listOf(BuyerCodes::safetyTexts(), kSafetyBox, this))
-    , m_name(withId(new QLineEdit(this), kNameEdit))
-    , m_gender(listOf(BuyerCodes::genderTexts(), kGenderBox, this))
-    , m_age(withId(new QLineEdit(QStringLiteral("0"), this), kAgeEdit))
-    , m_phone(withId(new QLineEdit(this), kPhoneEdit))
-    , m_province(withId(new QLineEdit(this), kProvinceEdit))
-    , m_city(withId(new QLineEdit(this), kCityEdit))
-    , m_district(withId(new QLineEdit(this), kDistrictEdit))
-    , m_street(withId(new QLineEdit(this), kStreetEdit))
-    , m_import(withId(new QLineEdit(this), kImportEdit))
-    , m_remark(withId(new QLineEdit(this), kRemarkEdit))
 {
+    // The controls are made in the order of the form, the order Tab goes through them.
+    auto* identity = new QFormLayout;
+    addRows(identity, BuyerFields::Section::Identity);
+    auto* personal = new QGroupBox(QStringLiteral("个人信息"), this);
+    auto* details = new QFormLayout(personal);
+    addRows(details, BuyerFields::Section::Personal);
+    m_import = withId(new QLineEdit(this), kImportEdit);
+    auto* remark = new QFormLayout;
+    addRows(remark, BuyerFields::Section::Remark);
+
     auto* importButton = withId(new QPushButton(QStringLiteral("导入"), this), importButtonId);
     importButton->setAutoDefault(false);
     connect(importButton, &QPushButton::clicked, this, &BuyerForm::importLine);
-
-    const std::pair<QLineEdit*, QString BuyerEntry::Texts::*> limited[] = {
-        {m_wangWang, &BuyerEntry::Texts::WangWang}, {m_weiXin, &BuyerEntry::Texts::WeiXin},
-        {m_name, &BuyerEntry::Texts::XingMing},     {m_phone, &BuyerEntry::Texts::ShouJi},
-        {m_province, &BuyerEntry::Texts::Sheng},    {m_city, &BuyerEntry::Texts::Shi},
-        {m_district, &BuyerEntry::Texts::Qu},       {m_street, &BuyerEntry::Texts::XiangXi},
-        {m_remark, &BuyerEntry::Texts::BeiZhu},
-    };
-    for (const auto& [edit, field] : limited) {
-        for (const BuyerEntry::Limit& limit : BuyerEntry::limits()) {
-            if (limit.text == field)
-                cutWhileTyping(edit, limit.longestKept, limit.cutTo);
-        }
-    }
-
-    auto* identity = new QFormLayout;
-    identity->addRow(QStringLiteral("旺旺名"), m_wangWang);
-    identity->addRow(QStringLiteral("微信号"), m_weiXin);
-    identity->addRow(QStringLiteral("信誉"), m_credit);
-    identity->addRow(QStringLiteral("归属微信"), m_ownerBox);
-    identity->addRow(QStringLiteral("安全等级"), m_safety);
-
-    auto* personal = new QGroupBox(QStringLiteral("个人信息"), this);
-    auto* details = new QFormLayout(personal);
-    details->addRow(QStringLiteral("姓名"), m_name);
-    details->addRow(QStringLiteral("性别"), m_gender);
-    details->addRow(QStringLiteral("年龄"), m_age);
-    details->addRow(QStringLiteral("手机号"), m_phone);
-    details->addRow(QStringLiteral("省"), m_province);
-    details->addRow(QStringLiteral("市"), m_city);
-    details->addRow(QStringLiteral("区/县"), m_district);
-    details->addRow(QStringLiteral("详细地址"), m_street);
     auto* importRow = new QHBoxLayout;
     importRow->addWidget(m_import, 1);
     importRow->addWidget(importButton);
@@ -98,9 +60,6 @@ BuyerForm::BuyerForm(int importButtonId, QString splitMessage, QWidget* parent)
     auto* format = new QLabel(kFormatLine, personal);
     format->setWordWrap(true);
     details->addRow(format);
-
-    auto* remark = new QFormLayout;
-    remark->addRow(QStringLiteral("备注信息"), m_remark);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +69,42 @@ BuyerForm::BuyerForm(int importButtonId, QString splitMessage, QWidget* parent)
 
     chooseCredit(1);
     clear();
+}
+
+void BuyerForm::addRows(QFormLayout* rows, BuyerFields::Section section)
+{
+    for (const BuyerFields::Description& field : BuyerFields::all()) {
+        if (field.section == section)
+            rows->addRow(field.label, makeControl(field));
+    }
+}
+
+QWidget* BuyerForm::makeControl(const BuyerFields::Description& field)
+{
+    const int id = int(field.field);
+    switch (field.field) {
+    case BuyerField::XinYu:
+        return m_credit = listOf(BuyerCodes::creditNames(), id, this);
+    case BuyerField::Owner:
+        m_ownerBox = withId(new QComboBox(this), id);
+        m_owner = new IdChoice(m_ownerBox, IdChoice::WhenLastRemoved::ChooseFirst);
+        return m_ownerBox;
+    case BuyerField::AnQuan:
+        return m_safety = listOf(BuyerCodes::safetyTexts(), id, this);
+    case BuyerField::XingBie:
+        return m_gender = listOf(BuyerCodes::genderTexts(), id, this);
+    case BuyerField::NianLing:
+        return m_age = withId(new QLineEdit(QStringLiteral("0"), this), id);
+    default:
+        break;
+    }
+    auto* edit = withId(new QLineEdit(this), id);
+    for (const BuyerEntry::Limit& limit : BuyerEntry::limits()) {
+        if (limit.field == field.field)
+            cutWhileTyping(edit, limit.longestKept, limit.cutTo);
+    }
+    m_edits.insert(field.field, edit);
+    return edit;
 }
 
 void BuyerForm::cutWhileTyping(QLineEdit* edit, int longestKept, int cutTo)
@@ -125,21 +120,16 @@ void BuyerForm::cutWhileTyping(QLineEdit* edit, int longestKept, int cutTo)
 
 BuyerEntry::Texts BuyerForm::texts() const
 {
-    return {m_wangWang->text(), m_weiXin->text(),   m_name->text(),   m_phone->text(), m_province->text(),
-            m_city->text(),     m_district->text(), m_street->text(), m_remark->text()};
+    BuyerEntry::Texts typed;
+    for (BuyerField field : BuyerFields::texts())
+        typed.insert(field, m_edits[field]->text());
+    return typed;
 }
 
 void BuyerForm::showTexts(const BuyerEntry::Texts& texts)
 {
-    m_wangWang->setText(texts.WangWang);
-    m_weiXin->setText(texts.WeiXin);
-    m_name->setText(texts.XingMing);
-    m_phone->setText(texts.ShouJi);
-    m_province->setText(texts.Sheng);
-    m_city->setText(texts.Shi);
-    m_district->setText(texts.Qu);
-    m_street->setText(texts.XiangXi);
-    m_remark->setText(texts.BeiZhu);
+    for (BuyerField field : BuyerFields::texts())
+        m_edits[field]->setText(texts.value(field));
 }
 
 std::optional<CYuTang> BuyerForm::read()
@@ -156,15 +146,18 @@ std::optional<CYuTang> BuyerForm::read()
         prompt(warning);
     if (!warnings.isEmpty())
         showTexts(typed);
-    const BuyerEntry::Codes codes{m_safety->currentIndex(), m_credit->currentIndex(), m_gender->currentIndex(), *age};
+    const BuyerEntry::Codes codes{.AnQuan = m_safety->currentIndex(),
+                                  .XinYu = m_credit->currentIndex(),
+                                  .XingBie = m_gender->currentIndex(),
+                                  .NianLing = *age};
     return BuyerEntry::buyerRecord(typed, codes, m_owner->chosenId().value_or(BuyerCodes::kNoOwner));
 }
 
 bool BuyerForm::enterNew(const YuTangList& buyers)
 {
-    if (BuyerEntry::isBlankWangWang(m_wangWang->text())) {
+    if (BuyerEntry::isBlankWangWang(wangWang())) {
         prompt(BuyerEntry::kNoWangWangMessage);
-        m_wangWang->setFocus();
+        m_edits[BuyerField::WangWang]->setFocus();
         return false;
     }
     const std::optional<CYuTang> buyer = read();
@@ -193,8 +186,12 @@ void BuyerForm::clear()
 
 void BuyerForm::show(const CYuTang& buyer)
 {
-    showTexts({buyer.WangWang, buyer.WeiXin, buyer.XingMing, buyer.ShouJi, buyer.Sheng, buyer.Shi, buyer.Qu,
-               buyer.XiangXi, buyer.BeiZhu});
+    BuyerEntry::Texts shown;
+    for (const BuyerFields::Description& d : BuyerFields::all()) {
+        if (d.text)
+            shown.insert(d.field, d.text->get(buyer));
+    }
+    showTexts(shown);
     // A value another tool stored outside a list's range leaves that list without a choice.
     m_safety->setCurrentIndex(buyer.AnQuan < m_safety->count() ? buyer.AnQuan : -1);
     m_credit->setCurrentIndex(buyer.XinYu < m_credit->count() ? buyer.XinYu : -1);
@@ -212,17 +209,17 @@ void BuyerForm::chooseCredit(int index)
 
 void BuyerForm::setWangWangEditable(bool editable)
 {
-    m_wangWang->setEnabled(editable);
+    m_edits[BuyerField::WangWang]->setEnabled(editable);
 }
 
 QString BuyerForm::wangWang() const
 {
-    return m_wangWang->text();
+    return m_edits[BuyerField::WangWang]->text();
 }
 
 QString BuyerForm::weiXin() const
 {
-    return m_weiXin->text();
+    return m_edits[BuyerField::WeiXin]->text();
 }
 
 bool BuyerForm::hasOwner() const
@@ -243,13 +240,17 @@ void BuyerForm::followOwners(const Change<CGuiShuWeiXin>& change, qsizetype at)
 void BuyerForm::importLine()
 {
     const AddressImport::Result result = AddressImport::importLine(m_import->text());
-    const std::pair<QLineEdit*, const std::optional<QString>&> filled[] = {
-        {m_name, result.XingMing}, {m_phone, result.ShouJi}, {m_province, result.Sheng},
-        {m_city, result.Shi},      {m_district, result.Qu},  {m_street, result.XiangXi},
+    const std::pair<BuyerField, const std::optional<QString>&> filled[] = {
+        {BuyerField::XingMing, result.XingMing},
+        {BuyerField::ShouJi, result.ShouJi},
+        {BuyerField::Sheng, result.Sheng},
+        {BuyerField::Shi, result.Shi},
+        {BuyerField::Qu, result.Qu},
+        {BuyerField::XiangXi, result.XiangXi},
     };
-    for (const auto& [edit, text] : filled) {
+    for (const auto& [field, text] : filled) {
         if (text)
-            edit->setText(*text);
+            m_edits[field]->setText(*text);
     }
     if (result.message == AddressImport::Message::Format)
         prompt(AddressImport::kFormatMessage);

@@ -4,11 +4,13 @@
 #include "store/ChangeMessages.h"
 #include "store/Records.h"
 
+#include <QMap>
 #include <QWidget>
 #include <optional>
 
 class IdChoice;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 
 // The fields of one buyer, shared by the add-buyer dialog and the buyer pool page's panel:
@@ -18,22 +20,23 @@ class BuyerForm : public QWidget {
     Q_OBJECT
 
 public:
+    // Each field's control has the field's number (BuyerField) as its id.
     enum ControlId : int {
-        kWangWangEdit = 1007,
-        kWeiXinEdit = 1008,
-        kCreditBox = 1009,
-        kOwnerBox = 1010,
-        kSafetyBox = 1011,
-        kGenderBox = 1012,
-        kNameEdit = 1013,
-        kProvinceEdit = 1014,
-        kDistrictEdit = 1016,
-        kCityEdit = 1017,
-        kAgeEdit = 1018,
-        kPhoneEdit = 1019,
+        kWangWangEdit = int(BuyerField::WangWang),
+        kWeiXinEdit = int(BuyerField::WeiXin),
+        kCreditBox = int(BuyerField::XinYu),
+        kOwnerBox = int(BuyerField::Owner),
+        kSafetyBox = int(BuyerField::AnQuan),
+        kGenderBox = int(BuyerField::XingBie),
+        kNameEdit = int(BuyerField::XingMing),
+        kProvinceEdit = int(BuyerField::Sheng),
+        kDistrictEdit = int(BuyerField::Qu),
+        kCityEdit = int(BuyerField::Shi),
+        kAgeEdit = int(BuyerField::NianLing),
+        kPhoneEdit = int(BuyerField::ShouJi),
         kImportEdit = 1020,
-        kRemarkEdit = 1021,
-        kStreetEdit = 1030,
+        kRemarkEdit = int(BuyerField::BeiZhu),
+        kStreetEdit = int(BuyerField::XiangXi),
     };
 
     static const QString kFormatLine;
@@ -69,26 +72,21 @@ public:
     void followOwners(const Change<CGuiShuWeiXin>& change, qsizetype at);
 
 private:
+    // The control of a field: an edit for a text, else its list or the age's edit.
+    QWidget* makeControl(const BuyerFields::Description& field);
+    void addRows(QFormLayout* rows, BuyerFields::Section section);
     void importLine();
     void cutWhileTyping(QLineEdit* edit, int longestKept, int cutTo);
     BuyerEntry::Texts texts() const;
     void showTexts(const BuyerEntry::Texts& texts);
 
     QString m_splitMessage;
-    QLineEdit* m_wangWang;
-    QLineEdit* m_weiXin;
-    QComboBox* m_credit;
-    QComboBox* m_ownerBox;
-    IdChoice* m_owner;
-    QComboBox* m_safety;
-    QLineEdit* m_name;
-    QComboBox* m_gender;
-    QLineEdit* m_age;
-    QLineEdit* m_phone;
-    QLineEdit* m_province;
-    QLineEdit* m_city;
-    QLineEdit* m_district;
-    QLineEdit* m_street;
-    QLineEdit* m_import;
-    QLineEdit* m_remark;
+    QMap<BuyerField, QLineEdit*> m_edits; // of the text fields
+    QComboBox* m_credit = nullptr;
+    QComboBox* m_ownerBox = nullptr;
+    IdChoice* m_owner = nullptr;
+    QComboBox* m_safety = nullptr;
+    QComboBox* m_gender = nullptr;
+    QLineEdit* m_age = nullptr;
+    QLineEdit* m_import = nullptr;
 };

@@ -11,42 +11,6 @@ namespace BuyerSheet {
 
 namespace {
 
-struct Names {
-    Field field;
-    QString label;
-    QStringList variants; // compared after normalising
-};
-
-const QList<Names>& names()
-{
-    static const QList<Names> all = {
-        {Field::WangWang, QStringLiteral("旺旺名"),
-         {QStringLiteral("旺旺"), QStringLiteral("旺旺号"), QStringLiteral("旺旺账号"), QStringLiteral("wangwang"),
-          QStringLiteral("淘宝账号"), QStringLiteral("买家旺旺")}},
-        {Field::WeiXin, QStringLiteral("微信号"),
-         {QStringLiteral("微信"), QStringLiteral("weixin"), QStringLiteral("wechat"), QStringLiteral("买家微信")}},
-        {Field::XinYu, QStringLiteral("信誉"), {QStringLiteral("信誉等级"), QStringLiteral("xinyu"), QStringLiteral("信用")}},
-        {Field::Owner, QStringLiteral("归属微信"),
-         {QStringLiteral("归属"), QStringLiteral("所属微信"), QStringLiteral("weixinid")}},
-        {Field::AnQuan, QStringLiteral("安全等级"), {QStringLiteral("安全"), QStringLiteral("anquan")}},
-        {Field::XingMing, QStringLiteral("姓名"),
-         {QStringLiteral("名字"), QStringLiteral("收货人"), QStringLiteral("xingming")}},
-        {Field::XingBie, QStringLiteral("性别"), {QStringLiteral("xingbie")}},
-        {Field::NianLing, QStringLiteral("年龄"), {QStringLiteral("nianling")}},
-        {Field::ShouJi, QStringLiteral("手机号"),
-         {QStringLiteral("手机"), QStringLiteral("手机号码"), QStringLiteral("电话"), QStringLiteral("联系电话"),
-          QStringLiteral("shouji")}},
-        {Field::Sheng, QStringLiteral("省"), {QStringLiteral("省份"), QStringLiteral("sheng")}},
-        {Field::Shi, QStringLiteral("市"), {QStringLiteral("城市"), QStringLiteral("shi")}},
-        {Field::Qu, QStringLiteral("区/县"),
-         {QStringLiteral("区"), QStringLiteral("县"), QStringLiteral("区县"), QStringLiteral("qu")}},
-        {Field::XiangXi, QStringLiteral("详细地址"),
-         {QStringLiteral("地址"), QStringLiteral("收货地址"), QStringLiteral("街道地址"), QStringLiteral("xiangxi")}},
-        {Field::BeiZhu, QStringLiteral("备注信息"), {QStringLiteral("备注"), QStringLiteral("beizhu")}},
-    };
-    return all;
-}
-
 QString normalised(QString text)
 {
     text = text.trimmed().toLower();
@@ -81,8 +45,8 @@ const QList<Field>& fields()
 {
     static const QList<Field> all = [] {
         QList<Field> f;
-        for (const Names& n : names())
-            f << n.field;
+        for (const BuyerFields::Description& d : BuyerFields::all())
+            f << d.field;
         return f;
     }();
     return all;
@@ -90,21 +54,17 @@ const QList<Field>& fields()
 
 QString header(Field field)
 {
-    for (const Names& n : names()) {
-        if (n.field == field)
-            return n.label;
-    }
-    return {};
+    return BuyerFields::of(field).label;
 }
 
 std::optional<Field> fieldOf(const QString& text)
 {
     static const QHash<QString, Field> known = [] {
         QHash<QString, Field> map;
-        for (const Names& n : names()) {
-            map.insert(normalised(n.label), n.field);
-            for (const QString& v : n.variants)
-                map.insert(normalised(v), n.field);
+        for (const BuyerFields::Description& d : BuyerFields::all()) {
+            map.insert(normalised(d.label), d.field);
+            for (const QString& v : d.variants)
+                map.insert(normalised(v), d.field);
         }
         return map;
     }();
@@ -164,10 +124,10 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
             continue;
         const auto text = [&](Field f) { return value.value(int(f)); };
 
-        BuyerEntry::Texts texts{text(Field::WangWang), text(Field::WeiXin), text(Field::XingMing),
-                                text(Field::ShouJi),   text(Field::Sheng),  text(Field::Shi),
-                                text(Field::Qu),       text(Field::XiangXi), text(Field::BeiZhu)};
-        if (BuyerEntry::isBlankWangWang(texts.WangWang)) {
+        BuyerEntry::Texts texts;
+        for (Field f : BuyerFields::texts())
+            texts.insert(f, text(f));
+        if (BuyerEntry::isBlankWangWang(texts.value(Field::WangWang))) {
             prepared.refused << RowNote{rowNumber, BuyerEntry::kNoWangWangMessage};
             continue;
         }
@@ -210,7 +170,7 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
             continue;
         }
         const QStringList cut = BuyerEntry::cutOverLong(texts);
-        if (BuyerEntry::isDuplicateAmong(wangWangs, texts.WangWang, texts.WeiXin)) {
+        if (BuyerEntry::isDuplicateAmong(wangWangs, texts.value(Field::WangWang), texts.value(Field::WeiXin))) {
             prepared.duplicates << RowNote{rowNumber, BuyerEntry::kDuplicateMessage};
             continue;
         }
@@ -220,7 +180,7 @@ Prepared prepare(const SheetFile::Rows& rows, const Mapping& mapping, const YuTa
         codes.NianLing = *age;
         if (!cut.isEmpty())
             prepared.cuts << RowNote{rowNumber, cut.join(QStringLiteral("；"))};
-        wangWangs.insert(NameRules::compared(texts.WangWang));
+        wangWangs.insert(NameRules::compared(texts.value(Field::WangWang)));
         prepared.buyers << BuyerEntry::buyerRecord(texts, codes, owner);
         prepared.rowOf << rowNumber;
     }
@@ -241,20 +201,33 @@ SheetWriter::Row rowOf(const CYuTang& b, const WeiXinList& accounts)
     // only when it is an entry; the store never holds any other. The safety level and the
     // age are numbers, which a spreadsheet can sum and sort.
     const auto coded = [](const QString& text, qint32 code) { return text.isEmpty() ? QString::number(code) : text; };
-    return {b.WangWang.str(),
-            b.WeiXin.str(),
-            coded(BuyerCodes::creditName(b.XinYu), b.XinYu),
-            BuyerCodes::ownerName(b, accounts),
-            b.AnQuan,
-            b.XingMing.str(),
-            coded(BuyerCodes::genderText(b.XingBie), b.XingBie),
-            b.NianLing,
-            b.ShouJi.str(),
-            b.Sheng.str(),
-            b.Shi.str(),
-            b.Qu.str(),
-            b.XiangXi.str(),
-            b.BeiZhu.str()};
+    SheetWriter::Row row;
+    for (const BuyerFields::Description& d : BuyerFields::all()) {
+        if (d.text) {
+            row << d.text->get(b);
+            continue;
+        }
+        switch (d.field) {
+        case Field::XinYu:
+            row << coded(BuyerCodes::creditName(b.XinYu), b.XinYu);
+            break;
+        case Field::Owner:
+            row << BuyerCodes::ownerName(b, accounts);
+            break;
+        case Field::AnQuan:
+            row << b.AnQuan;
+            break;
+        case Field::XingBie:
+            row << coded(BuyerCodes::genderText(b.XingBie), b.XingBie);
+            break;
+        case Field::NianLing:
+            row << b.NianLing;
+            break;
+        default:
+            Q_UNREACHABLE();
+        }
+    }
+    return row;
 }
 
 } // namespace BuyerSheet

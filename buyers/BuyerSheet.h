@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buyers/BuyerFields.h"
 #include "buyers/SheetFile.h"
 #include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"
@@ -15,8 +16,7 @@
 // headers, so that an exported sheet imports again unchanged.
 namespace BuyerSheet {
 
-enum class Field { WangWang, WeiXin, XinYu, Owner, AnQuan, XingMing, XingBie, NianLing, ShouJi, Sheng, Shi, Qu,
-                   XiangXi, BeiZhu };
+using Field = BuyerField;
 
 // Every field, in the order of the dialog and of an exported sheet.
 const QList<Field>& fields();
@@ -40,8 +40,8 @@ struct RowNote {
 
 // The rows of a sheet turned into buyers.
 struct Prepared {
-    YuTangList buyers;        // to store, in file order
-    QList<int> rowOf;         // the file row of each buyer
+    YuTangList buyers;         // to store, in file order
+    QList<int> rowOf;          // the file row of each buyer
     QList<RowNote> duplicates; // refused as "旺旺或者微信已存在"
     QList<RowNote> refused;    // refused for another reason
     QList<RowNote> cuts;       // stored, but a text was cut ("旺旺不要超过字节", …)

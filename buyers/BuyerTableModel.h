@@ -2,13 +2,16 @@
 
 #include "store/Records.h"
 #include "widgets/BuyerListModel.h"
+#include "widgets/ReportView.h"
 
-// The buyer pool list over the page's own buyer copy: row i shows the i-th buyer.
+// The buyer pool list over the page's own buyer copy: row i shows the i-th buyer, in the
+// columns of BuyerFields::listColumns().
 class BuyerTableModel : public BuyerListModel {
 public:
-    enum Column : int { kWangWang, kWeiXin, kSafety, kCredit, kOwner, kPersonal, kRemark, kColumnCount };
-
     BuyerTableModel(const YuTangList& buyers, const WeiXinList& accounts, QObject* parent);
+
+    // The columns' widths, for the list that shows them.
+    static QList<ReportView::Column> widths();
 
     const CYuTang& buyerAt(int row) const override { return m_buyers.at(row); }
 
@@ -41,6 +44,7 @@ public:
     void rowChanged(int row);
 
 private:
+    static QList<Column> columns();
     int buyerCount() const override { return int(m_buyers.size()); }
     QString ownText(int row, const CYuTang& buyer, int column) const override;
 

@@ -1,34 +1,33 @@
 #include "buyers/CYuLanYuMiao.h"
 
-#include "buyers/BuyerImportDialog.h"
-#include "buyers/BuyerSheet.h"
-#include "platform/SheetWriter.h"
-
 #include "buyers/AddressImport.h"
 #include "buyers/BuyerEntry.h"
 #include "buyers/BuyerForm.h"
+#include "buyers/BuyerImportDialog.h"
+#include "buyers/BuyerSheet.h"
 #include "buyers/BuyerTableModel.h"
 #include "platform/AdminContact.h"
 #include "platform/Prompter.h"
+#include "platform/SheetWriter.h"
 #include "store/BuyerCodes.h"
 #include "store/CShuJuKu.h"
 #include "store/Upkeep.h"
 #include "widgets/ChoiceEntries.h"
 #include "widgets/Clipboard.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ControlId.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/IdChoice.h"
 #include "widgets/LazyListBox.h"
 #include "widgets/Outcome.h"
 #include "widgets/ReportView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QDir>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -87,8 +86,7 @@ CYuLanYuMiao::CYuLanYuMiao(YuLanYuMiaoPageData& data, QWidget* parent)
     , m_data(data)
     , m_counters(data.arrYuTang, data.arrWeiXin)
     , m_rows(new BuyerTableModel(data.arrYuTang, data.arrWeiXin, this))
-    , m_list(withId(
-          new ReportView(m_rows, {{100}, {100}, {60}, {60}, {70}, {.width = 200, .grows = true}, {100}}, this), kList))
+    , m_list(withId(new ReportView(m_rows, BuyerTableModel::widths(), this), kList))
     , m_total(withId(new QLabel(this), kTotal))
     , m_creditFilter(dropDownList(BuyerCodes::creditNames(), kCreditFilter, kCreditShown, this))
     , m_weiXinFilterBox(withId(new QComboBox(this), kWeiXinFilter))

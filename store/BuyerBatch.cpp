@@ -7,7 +7,6 @@
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
 #include "store/RecordTables.h"
-#include "store/Schema.h"
 #include "store/Statement.h"
 #include "store/StoredText.h"
 
@@ -18,8 +17,8 @@ namespace BuyerBatch {
 
 namespace {
 
-// Rows per INSERT statement: 15 values a row stays below SQLite's oldest limit of 999.
-constexpr qsizetype kRowsPerStatement = 60;
+// Values per INSERT statement, below SQLite's oldest limit of 999: 60 rows of 15 columns.
+constexpr qsizetype kValuesPerStatement = 900;
 // Names per lookup statement.
 constexpr qsizetype kNamesPerLookup = 400;
 
@@ -63,7 +62,6 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
         return outcome;
     }
     const RecordTable<CYuTang>& t = recordTable<CYuTang>();
-    const Schema::Table& table = Schema::table(t.table);
     PublishedChange transaction(connection);
     if (!connection.isOpen() || !transaction.description().isEmpty()) {
         outcome.failure = transaction.description();
@@ -94,21 +92,20 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
             kept << buyer;
     }
 
-    const QString columns = table.columnNames().join(QStringLiteral(", "));
-    const QString row = QStringLiteral("(%1)").arg(placeholders(table.columns.size()));
-    for (qsizetype from = 0; from < kept.size(); from += kRowsPerStatement) {
-        const qsizetype n = std::min(kRowsPerStatement, kept.size() - from);
+    const QStringList columns = t.insertColumns();
+    const QString row = QStringLiteral("(%1)").arg(placeholders(columns.size()));
+    const qsizetype rowsPerStatement = kValuesPerStatement / columns.size();
+    for (qsizetype from = 0; from < kept.size(); from += rowsPerStatement) {
+        const qsizetype n = std::min(rowsPerStatement, kept.size() - from);
         QVariantList values;
-        values.reserve(n * qsizetype(table.columns.size()));
-        for (qsizetype i = from; i < from + n; ++i) {
-            for (const Schema::Column& c : table.columns)
-                values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(kept[i]));
-        }
-        Statement insertion(
-            connection,
-            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
-                .arg(columns, QStringList(n, row).join(QStringLiteral(", ")), t.columnList(connection.backend())),
-            values);
+        values.reserve(n * columns.size());
+        for (qsizetype i = from; i < from + n; ++i)
+            t.appendInsertValues(kept[i], g_nSortId, values);
+        Statement insertion(connection,
+                            QStringLiteral("INSERT INTO YuTang (%1) VALUES %2 RETURNING %3")
+                                .arg(columns.join(QStringLiteral(", ")), QStringList(n, row).join(QStringLiteral(", ")),
+                                     t.columnList(connection.backend())),
+                            values);
         if (!insertion.exec()) {
             outcome.failure = insertion.description();
             outcome.taken.clear();

@@ -7,7 +7,6 @@
 #include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
-#include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "store/SqlText.h"
 #include "store/SqliteRows.h"
@@ -309,19 +308,18 @@ template <typename Record>
 int CShuJuKu::insert(const Record& record, const InsertReports& reports, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    const Schema::Table& table = Schema::table(t.table);
     QVariantList values;
-    for (const Schema::Column& c : table.columns)
-        values << (c.name == QLatin1String("SortId") ? QVariant(g_nSortId) : t.field(c.name).bind(record));
+    t.appendInsertValues(record, g_nSortId, values);
     if (PGconn* server = serverHandle()) {
+        // Selected values have no column to take their type from: each says its own.
         QStringList typed;
-        for (const Schema::Column& c : table.columns)
-            typed << (c.type == Schema::ColumnType::Integer ? QStringLiteral("CAST(? AS integer)")
-                                                            : QStringLiteral("CAST(? AS bpchar)"));
+        for (const QVariant& v : std::as_const(values))
+            typed << (v.typeId() == QMetaType::QString ? QStringLiteral("CAST(? AS bpchar)")
+                                                       : QStringLiteral("CAST(? AS integer)"));
         const ServerChange::Outcome outcome =
             ServerChange::run(server, rules,
                               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM verdict WHERE answer = 1 RETURNING %4")
-                                  .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
+                                  .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                        typed.join(QStringLiteral(", ")), t.columnList()),
                               values,
                               ServerChange::Notice{PeerChange::channelOf(g_nSortId), t.idColumn,
@@ -347,7 +345,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     // values at the same moment can never be announced in its place.
     Statement insertion(m_connection,
                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                            .arg(t.table, table.columnNames().join(QStringLiteral(", ")),
+                            .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                  QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                                  t.columnList(m_connection.backend())),
                         values);
@@ -591,15 +589,14 @@ QString unchangedRow(const Record& record, QVariantList* values)
 } // namespace
 
 template <typename Record>
-int CShuJuKu::update(const Record& old, const Record& now, const QStringList& columns, const QString& what,
-                     const WriteRules& rules)
+int CShuJuKu::update(const Record& old, const Record& now, const QString& what, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QStringList assignments;
     QVariantList values;
-    for (const QString& column : columns) {
-        assignments << column + QStringLiteral(" = ?");
-        values << t.field(column).bind(now);
+    for (const FieldMap<Record>* f : t.updatedFields()) {
+        assignments << f->column + QStringLiteral(" = ?");
+        values << f->bind(now);
     }
     // The row is the one with the old record's id, so two rows whose names the database
     // takes for one are never changed together; and only while it holds what this client's
@@ -615,7 +612,7 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 {
     CDianPu now = old;
     now.DianPu = newName;
-    return update(old, now, {QStringLiteral("DianPu")}, QStringLiteral("修改店铺"),
+    return update(old, now, QStringLiteral("修改店铺"),
                   {rowExists(QStringLiteral("DianPu"),
                              {equals(QStringLiteral("DianPu"), sqlText(newName)),
                               {QStringLiteral("DianPuId <> ?"), {old.DianPuId}}},
@@ -624,7 +621,7 @@ int CShuJuKu::UpdateDianPu(const CDianPu& old, const QString& newName)
 
 int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 {
-    return update(old, now, {QStringLiteral("WeiXin")}, QStringLiteral("修改微信"),
+    return update(old, now, QStringLiteral("修改微信"),
                   {rowExists(QStringLiteral("WeiXin"),
                              {equals(QStringLiteral("WeiXin"), sqlText(now.WeiXin)),
                               {QStringLiteral("WeiXinId <> ?"), {old.WeiXinId}}},
@@ -633,22 +630,19 @@ int CShuJuKu::UpdateWeiXin(const CGuiShuWeiXin& old, const CGuiShuWeiXin& now)
 
 int CShuJuKu::UpdateHuoHao(const CHuoHao& old, const CHuoHao& now)
 {
-    return update(
-        old, now,
-        {QStringLiteral("HuoHao"), QStringLiteral("BianTi"), QStringLiteral("LianJie"), QStringLiteral("BenJin")},
-        QStringLiteral("修改货号"),
-        {rowExists(QStringLiteral("HuoHao"),
-                   {equals(QStringLiteral("DianPuId"), old.DianPuId),
-                    equals(QStringLiteral("HuoHao"), sqlText(now.HuoHao)),
-                    {QStringLiteral("HuoHaoId <> ?"), {old.HuoHaoId}}},
-                   kRefusedTaken)});
+    return update(old, now, QStringLiteral("修改货号"),
+                  {rowExists(QStringLiteral("HuoHao"),
+                             {equals(QStringLiteral("DianPuId"), old.DianPuId),
+                              equals(QStringLiteral("HuoHao"), sqlText(now.HuoHao)),
+                              {QStringLiteral("HuoHaoId <> ?"), {old.HuoHaoId}}},
+                             kRefusedTaken)});
 }
 
 int CShuJuKu::UpdateGuanJianZi(const CGuanJianZi& old, const QString& newKeyword)
 {
     CGuanJianZi now = old;
     now.GuanJianZi = newKeyword;
-    return update(old, now, {QStringLiteral("GuanJianZi")}, QStringLiteral("修改关键字"));
+    return update(old, now, QStringLiteral("修改关键字"));
 }
 
 int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
@@ -657,23 +651,14 @@ int CShuJuKu::UpdateRenWu(const CRenWu& old, const CRenWu& now)
     CRenWu changed = now;
     changed.YuMiaoId = old.YuMiaoId;
     return update(
-        old, now,
-        {QStringLiteral("DianPuId"), QStringLiteral("HuoHaoId"), QStringLiteral("GuanJianZiId"),
-         QStringLiteral("YongJin"), QStringLiteral("BenJin"), QStringLiteral("Nian"), QStringLiteral("Yue"),
-         QStringLiteral("Ri"), QStringLiteral("LeiXing")},
-        QStringLiteral("修改任务"),
+        old, now, QStringLiteral("修改任务"),
         {gone(QStringLiteral("GuanJianZi"), QStringLiteral("GuanJianZiId"), now.GuanJianZiId, kRefusedNoKeyword),
          doneThatDay(changed, old.RenWuId)});
 }
 
 int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 {
-    return update(old, now,
-                  {QStringLiteral("WeiXin"), QStringLiteral("AnQuan"), QStringLiteral("XinYu"),
-                   QStringLiteral("WeiXinId"), QStringLiteral("XingMing"), QStringLiteral("XingBie"),
-                   QStringLiteral("ShouJi"), QStringLiteral("NianLing"), QStringLiteral("Sheng"), QStringLiteral("Shi"),
-                   QStringLiteral("Qu"), QStringLiteral("XiangXi"), QStringLiteral("BeiZhu")},
-                  QStringLiteral("修改鱼苗"), ownerThere(now));
+    return update(old, now, QStringLiteral("修改鱼苗"), ownerThere(now));
 }
 
 template <typename Record>

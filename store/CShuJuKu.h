@@ -187,10 +187,10 @@ private:
     void rowRead();
     template <typename Record>
     int insert(const Record& record, const InsertReports& reports, const WriteRules& rules = {});
-    // Changes columns of the account's row with old's id, if it still holds old's values.
+    // Writes now's fields that an update writes (Update::Writes) into the account's row with
+    // old's id, if it still holds old's values.
     template <typename Record>
-    int update(const Record& old, const Record& now, const QStringList& columns, const QString& what,
-               const WriteRules& rules = {});
+    int update(const Record& old, const Record& now, const QString& what, const WriteRules& rules = {});
     template <typename Record>
     int remove(const Record& record, const QString& what, const WriteRules& rules = {});
     // The answer of the first rule that the account's rows break, or kDone; kFailed, with the

@@ -94,21 +94,11 @@ std::optional<CRenWu> copyOf(const KeptCopies& reference, const RowNow<CRenWu>& 
     return std::nullopt;
 }
 
-// Every field, the credit level of a buyer among them, which the buyer equality leaves out.
-template <typename Record>
-bool sameFields(const Record& a, const Record& b)
-{
-    for (const FieldMap<Record>& f : recordTable<Record>().fields) {
-        if (f.bind(a) != f.bind(b))
-            return false;
-    }
-    return true;
-}
-
 // The update that brings the copy's record to the row, if they differ.
 template <typename Record>
 std::optional<Change<Record>> updateTo(const Record& copy, const Record& row)
 {
+    // Every field: the credit level of a buyer too, which the buyer equality leaves out.
     if (sameFields(copy, row))
         return std::nullopt;
     return Change<Record>::updated(copy, row);

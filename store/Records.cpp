@@ -1,5 +1,7 @@
 #include "store/Records.h"
 
+#include "store/RecordTables.h"
+
 namespace {
 
 // Takes source into target unless source holds the "not given" value.
@@ -30,10 +32,12 @@ CHuoHao CHuoHao::merge(const CHuoHao& source)
 
 bool CYuTang::operator==(const CYuTang& other) const
 {
-    return YuTangId == other.YuTangId && WangWang == other.WangWang && WeiXin == other.WeiXin &&
-           AnQuan == other.AnQuan && WeiXinId == other.WeiXinId && XingMing == other.XingMing &&
-           ShouJi == other.ShouJi && XingBie == other.XingBie && NianLing == other.NianLing && Sheng == other.Sheng &&
-           Shi == other.Shi && Qu == other.Qu && XiangXi == other.XiangXi && BeiZhu == other.BeiZhu;
+    // The id first: a search of the pool for one buyer passes over every other at once.
+    if (YuTangId != other.YuTangId)
+        return false;
+    CYuTang sameCredit = other;
+    sameCredit.XinYu = XinYu;
+    return sameFields(*this, sameCredit);
 }
 
 CYuTang CYuTang::merge(const CYuTang& source)

@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/RecordTables.h"
 #include "store/SqlText.h"
 
 #include <QSet>
@@ -139,6 +140,20 @@ bool lockSchema(QSqlQuery& query, QString* error)
     return false;
 }
 
+// A record kind's table as its fields describe it: the id, the owner's SortId, then the
+// other fields in their order.
+template <typename Record>
+Table ofRecords()
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    Table table{t.table, t.idColumn, {{QStringLiteral("SortId"), Int}}, true};
+    for (const FieldMap<Record>& f : t.fields) {
+        if (f.column != t.idColumn)
+            table.columns.push_back({f.column, f.setInt ? Int : Txt});
+    }
+    return table;
+}
+
 } // namespace
 
 QStringList Table::columnNames() const
@@ -152,47 +167,14 @@ QStringList Table::columnNames() const
 const std::vector<Table>& tables()
 {
     static const std::vector<Table> all = {
-        {"DianPu", "DianPuId", {{"SortId", Int}, {"DianPu", Txt}}, true},
-        {"HuoHao",
-         "HuoHaoId",
-         {{"SortId", Int}, {"HuoHao", Txt}, {"BianTi", Txt}, {"LianJie", Txt}, {"BenJin", Int}, {"DianPuId", Int}},
-         true},
-        {"GuanJianZi", "GuanJianZiId", {{"SortId", Int}, {"GuanJianZi", Txt}, {"HuoHaoId", Int}}, true},
-        {"WeiXin", "WeiXinId", {{"SortId", Int}, {"WeiXin", Txt}}, true},
-        {"YuTang",
-         "YuTangId",
-         {{"SortId", Int},
-          {"WangWang", Txt},
-          {"WeiXin", Txt},
-          {"AnQuan", Int},
-          {"XinYu", Int},
-          {"WeiXinId", Int},
-          {"XingMing", Txt},
-          {"XingBie", Int},
-          {"ShouJi", Txt},
-          {"NianLing", Int},
-          {"Sheng", Txt},
-          {"Shi", Txt},
-          {"Qu", Txt},
-          {"XiangXi", Txt},
-          {"BeiZhu", Txt}},
-         true},
-        {"RenWu",
-         "RenWuId",
-         {{"SortId", Int},
-          {"LeiXing", Int},
-          {"BenJin", Int},
-          {"YongJin", Int},
-          {"Nian", Int},
-          {"Yue", Int},
-          {"Ri", Int},
-          {"GuanJianZiId", Int},
-          {"YuMiaoId", Int},
-          {"HuoHaoId", Int},
-          {"DianPuId", Int}},
-         true},
-        {"FenZu", "FenZuId", {{"SortId", Int}, {"FenZu", Txt}}, true},
-        {"DuanYu", "DuanYuId", {{"SortId", Int}, {"FenZuId", Int}, {"DuanYu", Txt}}, true},
+        ofRecords<CDianPu>(),
+        ofRecords<CHuoHao>(),
+        ofRecords<CGuanJianZi>(),
+        ofRecords<CGuiShuWeiXin>(),
+        ofRecords<CYuTang>(),
+        ofRecords<CRenWu>(),
+        ofRecords<CFenZu>(),
+        ofRecords<CDuanYu>(),
         {"YongHu",
          "SortId",
          {{"ZhangHao", Txt},

@@ -11,6 +11,7 @@ class QSqlDatabase;
 
 // The tables as data: each table's id column and its other columns in table order, the
 // order in which every insert supplies them. The DDL of each backend is made from this.
+// A record kind's table is made from the fields of its record (store/RecordTables.h).
 namespace Schema {
 
 enum class ColumnType { Integer, Text };

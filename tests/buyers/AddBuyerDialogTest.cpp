@@ -5,7 +5,10 @@
 #include "tests/support/WindowDriver.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +62,46 @@ TEST_P(AddBuyerDialogTest, OpensWithItsListsAndTheNewBuyerDefaults)
     EXPECT_EQ(chosen(F::kGenderBox), QStringLiteral("未知"));
     EXPECT_EQ(chosen(F::kOwnerBox), QStringLiteral("客服小美"));
     EXPECT_EQ(text(F::kAgeEdit), QStringLiteral("0"));
+}
+
+TEST_P(AddBuyerDialogTest, EveryFieldHasItsLabelInItsPartOfTheFormAndTabGoesThroughThemInOrder)
+{
+    open();
+    const struct {
+        int id;
+        const char* label;
+        bool inPersonalBox;
+    } rows[] = {
+        {F::kWangWangEdit, "旺旺名", false}, {F::kWeiXinEdit, "微信号", false},  {F::kCreditBox, "信誉", false},
+        {F::kOwnerBox, "归属微信", false},   {F::kSafetyBox, "安全等级", false}, {F::kNameEdit, "姓名", true},
+        {F::kGenderBox, "性别", true},       {F::kAgeEdit, "年龄", true},        {F::kPhoneEdit, "手机号", true},
+        {F::kProvinceEdit, "省", true},      {F::kCityEdit, "市", true},         {F::kDistrictEdit, "区/县", true},
+        {F::kStreetEdit, "详细地址", true},  {F::kImportEdit, "", true},         {F::kRemarkEdit, "备注信息", false},
+    };
+    QList<int> tabOrder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QWidget* field = control<QWidget>(dialog.get(), row.id);
+        tabOrder << row.id;
+        const auto* box = qobject_cast<const QGroupBox*>(field->parentWidget());
+        EXPECT_EQ(box && box->title() == QStringLiteral("个人信息"), row.inPersonalBox);
+        if (*row.label == 0)
+            continue;
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* l) {
+            return l->buddy() == field && l->text() == QString::fromUtf8(row.label);
+        }));
+    }
+    tabOrder << CADDYuMiao::kImportButton;
+
+    QList<int> tabbed;
+    QWidget* at = control<QWidget>(dialog.get(), F::kWangWangEdit);
+    while (tabbed.size() < tabOrder.size()) {
+        if (at->focusPolicy() & Qt::TabFocus)
+            tabbed << at->objectName().toInt();
+        at = at->nextInFocusChain();
+    }
+    EXPECT_EQ(tabbed, tabOrder);
 }
 
 TEST_P(AddBuyerDialogTest, EnteringStoresTheBuyerTellsEveryWindowAndClearsForTheNext)

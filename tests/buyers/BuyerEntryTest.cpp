@@ -13,7 +13,7 @@ QString text(const char* utf8)
 
 struct FieldCase {
     const char* field;
-    QString Texts::*text;
+    BuyerField text;
     int longestKept;
     int cutTo;
     const char* message;
@@ -21,15 +21,15 @@ struct FieldCase {
 
 // In the order the insert checks them.
 const FieldCase kFields[] = {
-    {"Qu", &Texts::Qu, 31, 30, "区不要超过字节"},
-    {"Shi", &Texts::Shi, 31, 30, "市不要超过字节"},
-    {"Sheng", &Texts::Sheng, 31, 30, "省份不要超过字节"},
-    {"ShouJi", &Texts::ShouJi, 31, 30, "手机不要超过字节"},
-    {"XingMing", &Texts::XingMing, 31, 30, "姓名不要超过字节"},
-    {"WangWang", &Texts::WangWang, 49, 48, "旺旺不要超过字节"},
-    {"WeiXin", &Texts::WeiXin, 29, 28, "微信不要超过字节"},
-    {"XiangXi", &Texts::XiangXi, 101, 100, "详细地址不要超过字节"},
-    {"BeiZhu", &Texts::BeiZhu, 299, 298, "备注不要超过字节"},
+    {"Qu", BuyerField::Qu, 31, 30, "区不要超过字节"},
+    {"Shi", BuyerField::Shi, 31, 30, "市不要超过字节"},
+    {"Sheng", BuyerField::Sheng, 31, 30, "省份不要超过字节"},
+    {"ShouJi", BuyerField::ShouJi, 31, 30, "手机不要超过字节"},
+    {"XingMing", BuyerField::XingMing, 31, 30, "姓名不要超过字节"},
+    {"WangWang", BuyerField::WangWang, 49, 48, "旺旺不要超过字节"},
+    {"WeiXin", BuyerField::WeiXin, 29, 28, "微信不要超过字节"},
+    {"XiangXi", BuyerField::XiangXi, 101, 100, "详细地址不要超过字节"},
+    {"BeiZhu", BuyerField::BeiZhu, 299, 298, "备注不要超过字节"},
 };
 
 QString ofLength(int length)
@@ -42,14 +42,14 @@ TEST(BuyerEntryTest, ATextIsKeptUpToItsFieldsLimitAndCutOneShorterBeyondIt)
     for (const FieldCase& f : kFields) {
         SCOPED_TRACE(f.field);
         Texts kept;
-        kept.*f.text = ofLength(f.longestKept);
+        kept[f.text] = ofLength(f.longestKept);
         EXPECT_TRUE(BuyerEntry::cutOverLong(kept).isEmpty());
-        EXPECT_EQ((kept.*f.text).size(), f.longestKept);
+        EXPECT_EQ(kept[f.text].size(), f.longestKept);
 
         Texts cut;
-        cut.*f.text = ofLength(f.longestKept + 1);
+        cut[f.text] = ofLength(f.longestKept + 1);
         EXPECT_EQ(BuyerEntry::cutOverLong(cut), QStringList{text(f.message)});
-        EXPECT_EQ((cut.*f.text).size(), f.cutTo);
+        EXPECT_EQ(cut[f.text].size(), f.cutTo);
     }
 }
 
@@ -58,18 +58,18 @@ TEST(BuyerEntryTest, WarningsComeInCheckOrderAndEveryTextIsCut)
     Texts texts;
     QStringList expected;
     for (const FieldCase& f : kFields) {
-        texts.*f.text = ofLength(500);
+        texts[f.text] = ofLength(500);
         expected << text(f.message);
     }
     EXPECT_EQ(BuyerEntry::cutOverLong(texts), expected);
     for (const FieldCase& f : kFields) {
         SCOPED_TRACE(f.field);
-        EXPECT_EQ((texts.*f.text).size(), f.cutTo);
+        EXPECT_EQ(texts[f.text].size(), f.cutTo);
     }
 
     Texts two;
-    two.WangWang = ofLength(50);
-    two.Qu = ofLength(32);
+    two[BuyerField::WangWang] = ofLength(50);
+    two[BuyerField::Qu] = ofLength(32);
     EXPECT_EQ(BuyerEntry::cutOverLong(two), QStringList({text("区不要超过字节"), text("旺旺不要超过字节")}));
 }
 
@@ -134,7 +134,7 @@ TEST(BuyerEntryTest, TheRecordCarriesEachTextCodeAndTheOwnerInItsOwnField)
 {
     Texts texts;
     for (const FieldCase& f : kFields)
-        texts.*f.text = QString::fromLatin1(f.field);
+        texts[f.text] = QString::fromLatin1(f.field);
     const BuyerEntry::Codes codes = {.AnQuan = 3, .XinYu = 11, .XingBie = 1, .NianLing = 42};
 
     const CYuTang buyer = BuyerEntry::buyerRecord(texts, codes, 9);

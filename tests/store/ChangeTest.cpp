@@ -26,6 +26,43 @@ protected:
         return mine;
     }
 
+    // An account of this client's owner, as stored.
+    CGuiShuWeiXin storedAccount(const QString& name)
+    {
+        CGuiShuWeiXin account;
+        account.WeiXin = name;
+        account.WeiXinId = storeStraight(account);
+        return account;
+    }
+
+    // The record with another value in every field: a number one more, a text longer.
+    template <typename Record>
+    static Record everyFieldChanged(const Record& record)
+    {
+        Record changed = record;
+        for (const FieldMap<Record>& f : recordTable<Record>().fields) {
+            const QVariant value = f.bind(record);
+            f.read(changed, f.setInt ? QVariant(value.toInt() + 1) : QVariant(value.toString() + u'改'));
+        }
+        return changed;
+    }
+
+    // The row of old's id holds now's value in every field but the id and the kept ones,
+    // which hold old's; now differs from old in every field.
+    template <typename Record>
+    void expectWritten(const Record& old, const Record& now, const QStringList& kept)
+    {
+        const RecordTable<Record>& t = recordTable<Record>();
+        for (const FieldMap<Record>& f : t.fields) {
+            SCOPED_TRACE((t.table + u'.' + f.column).toStdString());
+            ASSERT_NE(f.bind(old), f.bind(now)) << "the case changes every field";
+            const bool stays = f.column == t.idColumn || kept.contains(f.column);
+            EXPECT_EQ(
+                sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.column, t.table, t.idColumn), {t.id(old)}),
+                QStringList{(stays ? f.bind(old) : f.bind(now)).toString()});
+        }
+    }
+
     // A shop and a buyer as this client's copies hold them after adding them.
     std::pair<CDianPu, CYuTang> addShopAndBuyer()
     {
@@ -165,6 +202,44 @@ TEST_P(ChangeTest, EveryUpdateSetsItsColumnsAndAnnouncesItsMessage)
     EXPECT_EQ(sql(QStringLiteral("SELECT Nian || ':' || YongJin || ':' || YuMiaoId FROM RenWu")),
               QStringList{QStringLiteral("2019:9:%1").arg(buyerId)});
     EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+// An update given a record whose every field differs writes every column but the id and
+// those the record keeps; a new field is written unless it is named kept here.
+TEST_P(ChangeTest, AnUpdateWritesEveryFieldButTheIdAndThoseItKeeps)
+{
+    const CGuiShuWeiXin owner = storedAccount(QStringLiteral("小号"));
+    const CGuiShuWeiXin otherOwner = storedAccount(QStringLiteral("大号"));
+    CGuanJianZi keyword;
+    keyword.HuoHaoId = 3;
+    keyword.GuanJianZi = QStringLiteral("新词");
+    keyword.GuanJianZiId = storeStraight(keyword);
+    CHuoHao oldItem = item(1, QStringLiteral("H1"));
+    oldItem.HuoHaoId = storeStraight(oldItem);
+    CRenWu oldTask = task(1, 5, 2018, 1, 1);
+    oldTask.RenWuId = storeStraight(oldTask);
+    CYuTang oldBuyer = buyer(QStringLiteral("tb_a"));
+    oldBuyer.WeiXinId = owner.WeiXinId;
+    oldBuyer.YuTangId = storeStraight(oldBuyer);
+
+    // What a task or a buyer names must be there.
+    CRenWu newTask = everyFieldChanged(oldTask);
+    newTask.GuanJianZiId = keyword.GuanJianZiId;
+    CYuTang newBuyer = everyFieldChanged(oldBuyer);
+    newBuyer.WeiXinId = otherOwner.WeiXinId;
+    const CGuiShuWeiXin newOwner = everyFieldChanged(owner);
+    const CHuoHao newItem = everyFieldChanged(oldItem);
+
+    CShuJuKu db;
+    EXPECT_EQ(db.UpdateWeiXin(owner, newOwner), 1);
+    EXPECT_EQ(db.UpdateHuoHao(oldItem, newItem), 1);
+    EXPECT_EQ(db.UpdateRenWu(oldTask, newTask), 1);
+    EXPECT_EQ(db.UpdateYuTang(oldBuyer, newBuyer), 1);
+
+    expectWritten(owner, newOwner, {});
+    expectWritten(oldItem, newItem, {QStringLiteral("DianPuId")});
+    expectWritten(oldTask, newTask, {QStringLiteral("YuMiaoId")});
+    expectWritten(oldBuyer, newBuyer, {QStringLiteral("WangWang")});
 }
 
 TEST_P(ChangeTest, EachDeleteRemovesExactlyItsRowOfThisAccount)
@@ -332,12 +407,8 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
     usedItem.HuoHaoId = storeStraight(usedItem);
     CHuoHao otherItem = item(first.DianPuId, QStringLiteral("货2"));
     otherItem.HuoHaoId = storeStraight(otherItem);
-    CGuiShuWeiXin owner;
-    owner.WeiXin = QStringLiteral("大号");
-    owner.WeiXinId = storeStraight(owner);
-    CGuiShuWeiXin otherOwner;
-    otherOwner.WeiXin = QStringLiteral("小号");
-    otherOwner.WeiXinId = storeStraight(otherOwner);
+    const CGuiShuWeiXin owner = storedAccount(QStringLiteral("大号"));
+    const CGuiShuWeiXin otherOwner = storedAccount(QStringLiteral("小号"));
     CYuTang withTasks = buyer(QStringLiteral("有任务"));
     withTasks.WeiXinId = owner.WeiXinId;
     withTasks.YuTangId = storeStraight(withTasks);
@@ -416,8 +487,7 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
          CShuJuKu::kRefusedTaken},
         {"a group name taken", [&] { return db.AddFenZu(QStringLiteral("开场白")); }, CShuJuKu::kRefusedTaken},
         {"a phrase its group has", [&] { return db.AddDuanYu(samePhrase); }, CShuJuKu::kRefusedTaken},
-        {"a WeChat number that is a WangWang", [&] { return db.AddYuTang(namedLikeAWeChat); },
-         CShuJuKu::kRefusedTaken},
+        {"a WeChat number that is a WangWang", [&] { return db.AddYuTang(namedLikeAWeChat); }, CShuJuKu::kRefusedTaken},
         {"a buyer's WangWang taken", [&] { return db.AddYuTang(buyer(QStringLiteral("有任务"))); },
          CShuJuKu::kRefusedTaken},
         {"a second task of a day", [&] { return db.AddRenWu(used); }, CShuJuKu::kRefusedTaken},
@@ -428,8 +498,8 @@ TEST_P(ChangeTest, TheAccountsRulesHoldAgainstRowsItsCopiesLack)
         {"a WeChat that owns buyers", [&] { return db.DeleteWeiXin(owner); }, CShuJuKu::kRefusedInUse},
         {"a buyer with tasks", [&] { return db.DeleteYuTang(withTasks); }, CShuJuKu::kRefusedInUse},
         {"a group with phrases", [&] { return db.DeleteFenZu(group); }, CShuJuKu::kRefusedInUse},
-        {"an item of a deleted shop",
-         [&] { return db.AddHuoHao(item(first.DianPuId + 100, QStringLiteral("新货"))); }, CShuJuKu::kRefusedGone},
+        {"an item of a deleted shop", [&] { return db.AddHuoHao(item(first.DianPuId + 100, QStringLiteral("新货"))); },
+         CShuJuKu::kRefusedGone},
         {"a keyword of a deleted item", [&] { return db.AddGuanJianZi(ofGoneItem); }, CShuJuKu::kRefusedGone},
         {"a phrase of a deleted group", [&] { return db.AddDuanYu(ofGoneGroup); }, CShuJuKu::kRefusedGone},
         {"a buyer of a deleted WeChat account", [&] { return db.AddYuTang(ofGoneOwner); }, CShuJuKu::kRefusedGone},
@@ -461,7 +531,8 @@ TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
     }
     CDianPu first;
     first.DianPu = QStringLiteral("店1");
-    first.DianPuId = sql(QStringLiteral("SELECT DianPuId FROM DianPu WHERE DianPu = ?"), {first.DianPu.str()}).value(0).toInt();
+    first.DianPuId =
+        sql(QStringLiteral("SELECT DianPuId FROM DianPu WHERE DianPu = ?"), {first.DianPu.str()}).value(0).toInt();
     CYuTang buyerWithoutTasks = buyer(QStringLiteral("tb_a"));
     buyerWithoutTasks.YuTangId = storeStraight(buyerWithoutTasks);
 
@@ -477,8 +548,7 @@ TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
         {"the tenth shop beside an added one", QStringLiteral("INSERT INTO DianPu (SortId, DianPu) VALUES (?, ?)"),
          QStringLiteral("店10"), [] { return CShuJuKu().AddDianPu(QStringLiteral("新店")); },
          CShuJuKu::kRefusedTenShops, QStringLiteral("DianPu"), kShopPositions},
-        {"a task of a buyer being deleted",
-         QStringLiteral("INSERT INTO RenWu (SortId, YuMiaoId) VALUES (?, ?)"),
+        {"a task of a buyer being deleted", QStringLiteral("INSERT INTO RenWu (SortId, YuMiaoId) VALUES (?, ?)"),
          buyerWithoutTasks.YuTangId, [&] { return CShuJuKu().DeleteYuTang(buyerWithoutTasks); },
          CShuJuKu::kRefusedInUse, QStringLiteral("YuTang"), 1},
         {"the name a shop is being renamed to",
@@ -542,7 +612,8 @@ TEST_P(ChangeTest, TheRulesLetThroughWhatTheyDoNotName)
         {"a shop renamed to its own name", [&] { return db.UpdateDianPu(shop, QStringLiteral("店1")); }},
         {"an item number of another shop", [&] { return db.AddHuoHao(item(otherShop, QStringLiteral("货1"))); }},
         {"a task's money changed on its own day", [&] { return db.UpdateRenWu(first, changedMoney); }},
-        {"the next day's task", [&] {
+        {"the next day's task",
+         [&] {
              CRenWu next = first;
              next.Ri = 2;
              return db.AddRenWu(next);

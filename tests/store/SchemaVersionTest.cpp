@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "store/DatabaseBackups.h"
 #include "store/DatabaseConnection.h"
+#include "store/RecordTables.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
 #include "tests/support/BackendTest.h"
@@ -192,6 +193,55 @@ TEST_F(VersionOneFileTest, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas)
         EXPECT_EQ(versionOf(connection), c.versionAfter);
         EXPECT_EQ(everyRow(connection), before);
     }
+}
+
+// How SQLite keeps each table and index: its statement, into which a step's added column
+// is written as a new one's statement has it.
+QStringList definitions(DatabaseConnection& connection)
+{
+    QSqlQuery query(connection.database());
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE sql IS NOT NULL "
+                                          "ORDER BY name")))
+        << query.lastError().text().toStdString();
+    QStringList all;
+    while (query.next())
+        all << query.value(0).toString();
+    return all;
+}
+
+// The table of each record kind has a column for each of its fields and the owner's
+// SortId, and no other.
+template <typename... Records>
+void expectAColumnForEveryField(DatabaseConnection& connection)
+{
+    const auto expect = [&]<typename Record>() {
+        const RecordTable<Record>& t = recordTable<Record>();
+        SCOPED_TRACE(t.table.toStdString());
+        QStringList fields{QStringLiteral("sortid")};
+        for (const FieldMap<Record>& f : t.fields)
+            fields << f.column.toLower();
+        QStringList columns;
+        const QSqlRecord record = connection.database().record(t.table);
+        for (int c = 0; c < record.count(); ++c)
+            columns << record.fieldName(c).toLower();
+        fields.sort();
+        columns.sort();
+        EXPECT_EQ(columns, fields);
+    };
+    (expect.template operator()<Records>(), ...);
+}
+
+TEST_F(VersionOneFileTest, TheStepsBringItToTheTablesOfANewDatabaseWithAColumnForEveryField)
+{
+    DatabaseConnection upgraded(settings);
+    ASSERT_TRUE(SchemaCheck::run(upgraded, QStringLiteral("2018.11.09.03")));
+    QTemporaryDir other;
+    const ConnectionSettings fresh{QStringLiteral("QSQLITE"), {}, other.filePath(QStringLiteral("new.db")), {}, {}};
+    DatabaseConnection made(fresh);
+    ASSERT_TRUE(SchemaCheck::run(made, QStringLiteral("2018.11.09.03")));
+    EXPECT_EQ(definitions(upgraded), definitions(made));
+    expectAColumnForEveryField<CDianPu, CHuoHao, CGuanJianZi, CGuiShuWeiXin, CYuTang, CRenWu, CFenZu, CDuanYu>(
+        upgraded);
 }
 
 TEST(ForeignFileTest, AnotherProgramsDatabaseIsRefusedAndGetsNoTables)

@@ -61,10 +61,9 @@ protected:
     qint32 storeStraight(const Record& record, qint32 owner = kOwner)
     {
         const RecordTable<Record>& t = recordTable<Record>();
-        const QStringList columns = Schema::table(t.table).columnNames();
+        const QStringList columns = t.insertColumns();
         QVariantList values;
-        for (const QString& column : columns)
-            values << (column == QLatin1String("SortId") ? QVariant(owner) : t.field(column).bind(record));
+        t.appendInsertValues(record, owner, values);
         return sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                        .arg(t.table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','),
                             t.idColumn),
