@@ -1,7 +1,7 @@
 #include "app/CTarnwickDlg.h"
 #include "app/ChangeListener.h"
-#include "app/PeerChangeIntake.h"
 #include "app/Commands.h"
+#include "app/PeerChangeIntake.h"
 #include "store/CopyKeeper.h"
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
@@ -223,9 +223,7 @@ TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArri
 // message's table.
 QString forgedNotice(int message, qint32 id)
 {
-    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"id":%3})")
-        .arg(message)
-        .arg(id);
+    return QStringLiteral(R"({"client":"forger","account":1,"message":%2,"id":%3})").arg(message).arg(id);
 }
 
 QString forgedBatch(qint32 first, qint32 last)
@@ -309,9 +307,9 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     sql(QStringLiteral("UPDATE DianPu SET DianPu = '改过名的店' WHERE DianPuId = ?"), {shop.DianPuId});
     sql(QStringLiteral("DELETE FROM DuanYu WHERE DuanYuId = ?"), {a.phrases[0].DuanYuId});
     const qint32 newWeixin = storeStraight(othersWeixin);
-    for (const QString& notice : {forgedNotice(WM_DIANPU_DELETE, shop.DianPuId),
-                                  forgedNotice(WM_DUANYU_ADD, a.phrases[0].DuanYuId),
-                                  forgedNotice(WM_WEIXIN_DELETE, newWeixin)})
+    for (const QString& notice :
+         {forgedNotice(WM_DIANPU_DELETE, shop.DianPuId), forgedNotice(WM_DUANYU_ADD, a.phrases[0].DuanYuId),
+          forgedNotice(WM_WEIXIN_DELETE, newWeixin)})
         sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
     ASSERT_TRUE(processEventsUntil([&] { return b.changes == changesBefore + 4; }));
     processEventsFor(100);
@@ -339,8 +337,8 @@ TEST_P(LiveChangesTest, AListenerNotYetListeningWhenALoadReadsSaysThatChangesMay
     EXPECT_TRUE(b.listener->waitUntilListening(5s));
     int missed = 0;
     ChangeListener late(
-        ConnectionSettings::current(), g_nSortId, QStringLiteral("client-c"), [](const PeerRow&) {},
-        [&] { ++missed; }, 50ms);
+        ConnectionSettings::current(), g_nSortId, QStringLiteral("client-c"), [](const PeerRow&) {}, [&] { ++missed; },
+        50ms);
     EXPECT_FALSE(late.waitUntilListening(50ms)); // not even started: the load reads without it
     late.start();
     ASSERT_TRUE(processEventsUntil([&] { return missed == 1; }));
@@ -446,8 +444,12 @@ TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhen
         QSqlQuery(writer.connection().database()).exec(QStringLiteral("LOCK TABLE YuTang IN ACCESS EXCLUSIVE MODE")));
     QSignalSpy finished(window.get(), &CTarnwickDlg::loadingFinished);
     window->startLoading();
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return sql(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) == QStringList{"1"}; }));
+    // Other tests' databases on the same server may have waiting locks of their own.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return sql(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND database = "
+                                  "(SELECT oid FROM pg_database WHERE datname = current_database())")) ==
+               QStringList{"1"};
+    }));
     ASSERT_TRUE(publication.commit(PeerChange::encode(Change<CDianPu>::added(late))));
 
     ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
