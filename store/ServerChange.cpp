@@ -1,6 +1,7 @@
 #include "store/ServerChange.h"
 
 #include "store/PublishedChange.h"
+#include "store/SqlPlaceholders.h"
 
 #include <libpq-fe.h>
 #include <memory>
@@ -16,27 +17,10 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
-// libpq numbers its placeholders; the store's statements mark them with question marks,
-// outside quoted literals and names.
+// libpq numbers its placeholders.
 QByteArray numbered(const QString& sql)
 {
-    QString out;
-    out.reserve(sql.size() + 32);
-    QChar quote;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            out += u'$' + QString::number(++n);
-            continue;
-        }
-        out += c;
-    }
-    return out.toUtf8();
+    return rewritePlaceholders(sql, [](qsizetype position) { return u'$' + QString::number(position + 1); }).toUtf8();
 }
 
 // The values as libpq takes them: texts in the connection's UTF-8, integers in decimal.

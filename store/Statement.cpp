@@ -1,5 +1,7 @@
 #include "store/Statement.h"
 
+#include "store/SqlPlaceholders.h"
+
 #include <QSqlError>
 
 namespace {
@@ -12,27 +14,12 @@ bool isText(const QVariant& value)
 // SQLite's Qt driver binds a text as UTF-16, and SQLite takes a leading U+FEFF or U+FFFE of
 // UTF-16 text for a byte order mark: it drops the one and reads the rest of the text
 // byte-swapped after the other. So on SQLite a text is bound as its UTF-8 bytes instead, and
-// its placeholder reads them as the text they are. Placeholders are the question marks
-// outside quoted literals and names.
+// its placeholder reads them as the text they are.
 QString withTextPlaceholders(const QString& sql, const QVariantList& values)
 {
-    QString rewritten;
-    rewritten.reserve(sql.size() + 16 * values.size());
-    QChar quote;
-    qsizetype parameter = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?' && isText(values.value(parameter++))) {
-            rewritten += QStringLiteral("CAST(? AS TEXT)");
-            continue;
-        }
-        rewritten += c;
-    }
-    return rewritten;
+    return rewritePlaceholders(sql, [&](qsizetype position) {
+        return isText(values.value(position)) ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    });
 }
 
 QVariantList withUtf8Texts(QVariantList values)
