@@ -7,6 +7,7 @@
 //   eval "$(bash scripts/pg-throwaway.sh start)"; build/bench/bench_link
 //   QUORVANE_BENCH_SCALE=5 build/bench/bench_link    the account of 20,000 buyers (default)
 #include "bench/AccountGenerator.h"
+#include "bench/CopyScript.h"
 #include "bench/RawRead.h"
 #include "platform/HeldBackTexts.h"
 #include "store/CShuJuKu.h"
@@ -170,16 +171,6 @@ int linkIndex(int delayMs, std::int64_t rate)
 }
 
 // The load's floor: psql's COPY of the rows LoadAll reads, through the same link.
-template <typename Record>
-QString copyOf(qint32 sortId)
-{
-    const RecordTable<Record>& t = recordTable<Record>();
-    return QStringLiteral("COPY (SELECT %1 FROM %2 WHERE SortId = %3 ORDER BY %4) TO STDOUT;\n")
-        .arg(t.columnList(), t.table)
-        .arg(sortId)
-        .arg(t.idColumn);
-}
-
 void PsqlCopy(benchmark::State& state)
 {
     LinkServer& server = LinkServer::instance();
@@ -189,11 +180,7 @@ void PsqlCopy(benchmark::State& state)
         return;
     }
     LinkProxy& proxy = server.proxy(int(state.range(0)), state.range(1));
-    const QByteArray script =
-        (copyOf<CYuTang>(server.sortId) + copyOf<CDianPu>(server.sortId) + copyOf<CHuoHao>(server.sortId) +
-         copyOf<CRenWu>(server.sortId) + copyOf<CGuanJianZi>(server.sortId) + copyOf<CGuiShuWeiXin>(server.sortId) +
-         copyOf<CFenZu>(server.sortId) + copyOf<CDuanYu>(server.sortId))
-            .toUtf8();
+    const QByteArray script = copyScript(server.sortId).toUtf8();
     double total = 0;
     proxy.resetCounts();
     for (auto _ : state) {

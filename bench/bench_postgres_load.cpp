@@ -8,6 +8,7 @@
 // The server is the one the tests use (QUORVANE_TEST_PGHOST, _PGPORT, _PGUSER); the run
 // makes a database of its own there, generates the account into it and drops it.
 #include "bench/AccountGenerator.h"
+#include "bench/CopyScript.h"
 #include "bench/RawRead.h"
 #include "store/CShuJuKu.h"
 #include "store/RecordTables.h"
@@ -38,7 +39,8 @@ struct BenchServer {
         const int divisor = std::max(1, qEnvironmentVariableIntValue("QUORVANE_BENCH_SCALE"));
         CShuJuKu owner(database->settings());
         AccountGenerator generator(owner);
-        const GeneratedAccount generated = generator.generate(QStringLiteral("bench"), AccountScale().dividedBy(divisor));
+        const GeneratedAccount generated =
+            generator.generate(QStringLiteral("bench"), AccountScale().dividedBy(divisor));
         generator.generate(QStringLiteral("bench-other"), AccountScale().dividedBy(divisor * 10));
         ready = generated.sortId > 0 && owner.Login(QStringLiteral("bench"), AccountGenerator::kAccountPassword) == 1;
         account = ConnectionSettings::current();
@@ -50,24 +52,6 @@ struct BenchServer {
         return server;
     }
 };
-
-// The rows LoadAll reads, as COPY statements of one psql script.
-template <typename Record>
-QString copyOf(qint32 sortId)
-{
-    const RecordTable<Record>& t = recordTable<Record>();
-    return QStringLiteral("COPY (SELECT %1 FROM %2 WHERE SortId = %3 ORDER BY %4) TO STDOUT;\n")
-        .arg(t.columnList(), t.table)
-        .arg(sortId)
-        .arg(t.idColumn);
-}
-
-QString copyScript(qint32 sortId)
-{
-    return copyOf<CYuTang>(sortId) + copyOf<CDianPu>(sortId) + copyOf<CHuoHao>(sortId) + copyOf<CRenWu>(sortId) +
-           copyOf<CGuanJianZi>(sortId) + copyOf<CGuiShuWeiXin>(sortId) + copyOf<CFenZu>(sortId) +
-           copyOf<CDuanYu>(sortId);
-}
 
 double g_copySeconds = 0;
 
@@ -90,11 +74,11 @@ void PsqlCopy(benchmark::State& state)
         process.setProcessEnvironment(environment);
         process.setStandardOutputFile(QProcess::nullDevice());
         seconds += timed([&] {
-            process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), address.host,
-                                 QStringLiteral("-p"), QString::number(address.port.value_or(5432)),
-                                 QStringLiteral("-U"), server.account.loginName, QStringLiteral("-d"),
-                                 server.account.catalog, QStringLiteral("-f"), QStringLiteral("-")});
+            process.start(psql,
+                          {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                           QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), address.host, QStringLiteral("-p"),
+                           QString::number(address.port.value_or(5432)), QStringLiteral("-U"), server.account.loginName,
+                           QStringLiteral("-d"), server.account.catalog, QStringLiteral("-f"), QStringLiteral("-")});
             process.write(script);
             process.closeWriteChannel();
             process.waitForFinished(-1);
