@@ -371,6 +371,9 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
                 else if (!cell->misplaced)
                     row->append(cell->column, text);
                 cell.reset();
+                // Cells naming one long shared string each would multiply it within the row.
+                if (!budget.room(row->heldBytes()))
+                    part.fail(Budget::refusal());
             } else if (isStart(xml, QLatin1StringView("v"))) {
                 cell->inValue = true;
             } else if (isEnd(xml, QLatin1StringView("v"))) {
@@ -394,6 +397,13 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
             if (at < 1 || at > SheetFile::kMaxRows) {
                 part.fail(QStringLiteral("工作表“%1”的行号%2超出表格的上限（%3行）")
                               .arg(sheetName, QString::number(at), QString::number(SheetFile::kMaxRows)));
+                break;
+            }
+            // Spreadsheet programs write rows in order, each once; a row given again or out
+            // of order leaves no one row for its number, nor one row's cells for the summary.
+            if (at <= lastRow) {
+                part.fail(QStringLiteral("工作表“%1”的第%2行重复或不按行的顺序（在第%3行之后），表格文件已损坏")
+                              .arg(sheetName, QString::number(at), QString::number(lastRow)));
                 break;
             }
             lastRow = int(at);

@@ -129,6 +129,11 @@ QList<Case> cases()
          QStringLiteral("4 MB的上限"),
          {},
          {}},
+        {"a zip bomb of many small pieces that states a small size",
+         [](const QDir&) { return fixture("bomb-of-small-pieces.xlsx"); },
+         QStringLiteral("128 MB的上限"),
+         {},
+         {}},
         {"a tag longer than a piece may be",
          [](const QDir& d) {
              return workbook(d, "<row r=\"2\"><c r=\"A2\" x=\"" + QByteArray(2 * SheetFile::kMaxPieceBytes, 'a') +
@@ -143,6 +148,17 @@ QList<Case> cases()
              return workbook(d, sharedStringRows({"0"}),
                              {{QStringLiteral("xl/sharedStrings.xml"),
                                SheetWorkbook::sharedStrings(QList<QByteArray>(1200, item))}});
+         },
+         QStringLiteral("64 MB"),
+         {},
+         {}},
+        {"one long shared string named by every cell of a row",
+         [](const QDir& d) {
+             const QByteArray cells = QByteArray("<c t=\"s\"><v>0</v></c>").repeated(SheetFile::kMaxColumns);
+             return workbook(
+                 d, "<row r=\"2\">" + cells + "</row>",
+                 {{QStringLiteral("xl/sharedStrings.xml"),
+                   SheetWorkbook::sharedStrings({"<si><t>" + QByteArray(1024 * 1024, 'a') + "</t></si>"})}});
          },
          QStringLiteral("64 MB"),
          {},
@@ -196,6 +212,33 @@ QList<Case> cases()
          {},
          {},
          {QString(), QStringLiteral("单元格A2重复")}},
+        {"a row given twice",
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"2\">" + inlineCell("A2", "tb_1") + "</row><row r=\"2\">" +
+                                    inlineCell("A2", "tb_2") + "</row>");
+         },
+         QStringLiteral("第2行重复或不按行的顺序（在第2行之后）"),
+         {},
+         {}},
+        {"rows out of order",
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"5\">" + inlineCell("A5", "tb_5") + "</row><row r=\"3\">" +
+                                    inlineCell("A3", "tb_3") + "</row>");
+         },
+         QStringLiteral("第3行重复或不按行的顺序（在第5行之后）"),
+         {},
+         {}},
+        {"rows numbered after rows that are not",
+         [](const QDir& d) {
+             return workbook(d, "<row>" + inlineCell("A2", "tb_2") + "</row><row r=\"4\">" + inlineCell("A4", "tb_4") +
+                                    "</row><row>" + inlineCell("A5", "tb_5") + "</row>");
+         },
+         {},
+         {{u}, {QStringLiteral("tb_2")}, {QStringLiteral("tb_4")}, {QStringLiteral("tb_5")}},
+         {},
+         [](const SheetFile::Read& r) {
+             EXPECT_EQ(SheetWorkbook::numbers(r.rows), (QList<int>{1, 2, 4, 5}));
+         }},
         {"a chart sheet",
          [](const QDir& d) {
              const QString path = d.filePath(QStringLiteral("chart.xlsx"));
