@@ -107,8 +107,8 @@ if wanted("utf8.csv"):
 
 # Workbooks whose sheet unpacks far past what a part may (zip bombs of a few KB, bzip2 as
 # the archive allows): 300 MB of blanks, once as the archive states it and once stating
-# 1,000 bytes; and 136 MB of comments, no one of them long, stating 1,000 bytes, so that
-# only the count of bytes unpacked stops it.
+# 1,000 bytes; and 272 MB of comments of 1 KB each, stating 1,000 bytes, so that only the
+# count of bytes unpacked stops it.
 def write_bomb(file_name, filler, stated=None):
     sheet = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
              '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
@@ -145,4 +145,4 @@ if wanted("bomb.xlsx") or wanted("bomb-stating-less.xlsx"):
     write_bomb("bomb.xlsx", " " * (300 * 1024 * 1024))
     write_bomb("bomb-stating-less.xlsx", " " * (300 * 1024 * 1024), stated=1000)
 if wanted("bomb-of-small-pieces.xlsx"):
-    write_bomb("bomb-of-small-pieces.xlsx", "<!--x-->" * (17 * 1024 * 1024), stated=1000)
+    write_bomb("bomb-of-small-pieces.xlsx", ("<!--" + "x" * 1017 + "-->") * (272 * 1024), stated=1000)
