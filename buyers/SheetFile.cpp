@@ -94,14 +94,14 @@ QString tooLargeFile()
 
 qint64 heldLimit(qint64 fileBytes)
 {
-    return std::max(kMinHeldBytes, kHeldPerFileByte * fileBytes);
+    return std::clamp(kHeldPerFileByte * fileBytes, kMinHeldBytes, kMaxHeldBytes);
 }
 
 QString Budget::refusal() const
 {
-    return QStringLiteral("表格内容超过上限：读入的单元格最多占用%1 MB内存（文件大小的%2倍，至少%3 MB）")
+    return QStringLiteral("表格内容超过上限：读入的单元格最多占用%1 MB内存（文件大小的%2倍，至少%3 MB，至多%4 MB）")
         .arg(QString::number(m_limit / (1024 * 1024)), QString::number(kHeldPerFileByte),
-             QString::number(kMinHeldBytes / (1024 * 1024)));
+             QString::number(kMinHeldBytes / (1024 * 1024)), QString::number(kMaxHeldBytes / (1024 * 1024)));
 }
 
 Read read(const QString& path, const QString& sheet)

@@ -26,11 +26,13 @@ inline constexpr qint64 kMaxPartBytes = 256 * 1024 * 1024;
 // tag, the blanks between two tags); texts it hands on in pieces, counted as they come.
 inline constexpr qint64 kMaxPieceBytes = 4 * 1024 * 1024;
 // What the cells read may take in memory, texts and bookkeeping together: a multiple of
-// the file's size, and at least a floor. A small file, whatever it unpacks to, then costs
-// little, and a large honest one holds all its rows (those 100,000 buyers take about
-// 100 MB read, from either file).
+// the file's size, within a floor and a ceiling. A small file, whatever it unpacks to, then
+// costs little, and a large honest one holds all its rows: those 100,000 buyers take about
+// 92 MB read, and 175 MB from a workbook that keeps every text among its shared strings
+// (30 MB, as spreadsheet programs save them), whose rows copy them.
 inline constexpr qint64 kMinHeldBytes = 64 * 1024 * 1024;
-inline constexpr qint64 kHeldPerFileByte = 4;
+inline constexpr qint64 kMaxHeldBytes = 512 * 1024 * 1024;
+inline constexpr qint64 kHeldPerFileByte = 8;
 qint64 heldLimit(qint64 fileBytes);
 
 // One row of a sheet: its number in the file (the first row is 1) and the cells it has,

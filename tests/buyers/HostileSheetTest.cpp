@@ -320,11 +320,21 @@ QList<Case> cases()
          QStringLiteral("16384列的上限"),
          {},
          {}},
-        {"rows past what a reading may hold",
-         [](const QDir& d) { return csv(d, "旺旺名\n" + (QByteArray(50, 'x') + "\n").repeated(300000)); },
-         QStringLiteral("64 MB"),
+        {"rows past what a reading of a small file may hold",
+         [](const QDir& d) { return csv(d, "旺旺名\n" + QByteArray("x\n").repeated(300000)); },
+         QStringLiteral("最多占用64 MB内存"),
          {},
          {}},
+        // 77 MB of rows from a file of 12 MB, which may hold eight times its size.
+        {"rows past the floor from a file large enough to hold them",
+         [](const QDir& d) { return csv(d, "旺旺名\n" + (QByteArray(60, 'x') + "\n").repeated(200000)); },
+         {},
+         {},
+         {},
+         [](const SheetFile::Read& r) {
+             ASSERT_EQ(r.rows.size(), 200001);
+             EXPECT_EQ(r.rows.last().value(0), QString(60, u'x'));
+         }},
         {"UTF-16 with its byte order mark",
          [](const QDir& d) {
              const QString text = QStringLiteral("旺旺名,姓名\r\ntb_1,张三\r\n");
