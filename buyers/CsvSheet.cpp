@@ -118,7 +118,7 @@ Decoded decode(const QByteArray& bytes)
         QStringLiteral("文件第%1行既不是UTF-8也不是GB18030文字，未导入").arg(lineAt(bytes, std::get<qsizetype>(gb)))};
 }
 
-Parsed parse(const QString& text)
+Parsed parse(const QString& text, SheetFile::Budget budget)
 {
     const qsizetype n = text.size();
     // The separator: whichever of tab and comma the first line has more of, outside quotes.
@@ -150,7 +150,6 @@ Parsed parse(const QString& text)
     const QChar separator = tabs > commas ? u'\t' : u',';
 
     Parsed parsed;
-    SheetFile::Budget budget;
     int number = 1;          // of the row
     qsizetype line = 1;      // of the text, for messages
     qsizetype quoteLine = 0; // where the open quote stands
@@ -159,6 +158,7 @@ Parsed parse(const QString& text)
     int column = 0;
     bool inQuotes = false;
     bool fieldStart = true;
+    bool quoteClosed = false; // the field's closing quote was the last character
     const auto endCell = [&] {
         if (!cell.isEmpty() && number > SheetFile::kMaxRows)
             parsed.error = QStringLiteral("表格超过%1行的上限").arg(SheetFile::kMaxRows);
@@ -171,13 +171,14 @@ Parsed parse(const QString& text)
         row.append(column++, FormulaGuard::unguarded(cell)); // as exported: see SheetWriter
         cell.clear();
         fieldStart = true;
+        quoteClosed = false;
         return true;
     };
     const auto endRow = [&] {
         if (!row.isEmpty() || !row.problem().isEmpty()) {
             row.squeeze();
             if (!budget.take(row.heldBytes())) {
-                parsed.error = SheetFile::Budget::refusal();
+                parsed.error = budget.refusal();
                 return false;
             }
             parsed.rows << std::move(row);
@@ -194,6 +195,7 @@ Parsed parse(const QString& text)
                 ++i;
             } else if (c == u'"') {
                 inQuotes = false;
+                quoteClosed = true;
             } else {
                 if (c == u'\n')
                     ++line;
@@ -205,6 +207,10 @@ Parsed parse(const QString& text)
             quoteLine = line;
         } else if (c == separator) {
             endCell();
+        } else if (quoteClosed && c != u'\r' && c != u'\n') {
+            // Text after a closing quote ("a"b) is no field of any spreadsheet program's
+            // writing: a quote meant as a character, whose field cannot be told apart.
+            parsed.error = QStringLiteral("第%1行的引号结束后还有文字（引号内的引号要写两次），未导入").arg(line);
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;

@@ -20,12 +20,14 @@ Decoded decode(const QByteArray& bytes);
 
 struct Parsed {
     SheetFile::Rows rows;
-    QString error; // names the line of a quote that never closes, or the limit passed
+    // Names the line of a quote that never closes or has text after it, or the limit passed.
+    QString error;
 };
 
 // Splits at commas, or at tabs when the first line has more tabs than commas. A quote
 // opens a quoted field only at the start of a field (elsewhere it is a character of the
-// field), and "" inside quotes is one quote.
-Parsed parse(const QString& text);
+// field), "" inside quotes is one quote, and the closing quote ends the field. The rows
+// are counted against the budget.
+Parsed parse(const QString& text, SheetFile::Budget budget);
 
 } // namespace CsvSheet

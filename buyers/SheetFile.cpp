@@ -92,10 +92,16 @@ QString tooLargeFile()
 
 } // namespace
 
-QString Budget::refusal()
+qint64 heldLimit(qint64 fileBytes)
 {
-    return QStringLiteral("表格内容超过上限：读入的单元格最多占用%1 MB内存（约15万行、每行14列）")
-        .arg(kMaxHeldBytes / (1024 * 1024));
+    return std::clamp(kHeldPerFileByte * fileBytes, kMinHeldBytes, kMaxHeldBytes);
+}
+
+QString Budget::refusal() const
+{
+    return QStringLiteral("表格内容超过上限：读入的单元格最多占用%1 MB内存（文件大小的%2倍，至少%3 MB，至多%4 MB）")
+        .arg(QString::number(m_limit / (1024 * 1024)), QString::number(kHeldPerFileByte),
+             QString::number(kMinHeldBytes / (1024 * 1024)), QString::number(kMaxHeldBytes / (1024 * 1024)));
 }
 
 Read read(const QString& path, const QString& sheet)
@@ -116,7 +122,7 @@ Read read(const QString& path, const QString& sheet)
         return result;
     }
     if (info.suffix().toLower() == QLatin1String("xlsx"))
-        return XlsxSheet::read(path, sheet);
+        return XlsxSheet::read(path, sheet, Budget(info.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString());
@@ -128,13 +134,14 @@ Read read(const QString& path, const QString& sheet)
         result.error = tooLargeFile();
         return result;
     }
+    const qint64 fileBytes = bytes.size();
     CsvSheet::Decoded decoded = CsvSheet::decode(bytes);
     bytes.clear();
     if (!decoded.error.isEmpty()) {
         result.error = decoded.error;
         return result;
     }
-    CsvSheet::Parsed parsed = CsvSheet::parse(decoded.text);
+    CsvSheet::Parsed parsed = CsvSheet::parse(decoded.text, Budget(fileBytes));
     result.rows = std::move(parsed.rows);
     result.error = parsed.error;
     if (!result.ok())

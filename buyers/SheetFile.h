@@ -17,15 +17,23 @@ namespace SheetFile {
 // The largest sheet a spreadsheet program makes.
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
-// The largest file read, and the largest part of a workbook unpacked.
-inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
-inline constexpr qint64 kMaxPartBytes = 128 * 1024 * 1024;
+// The largest file read, and the largest part of a workbook unpacked: 100,000 buyers with
+// long addresses and remarks make an 85 MB CSV file, or a workbook of 34 MB whose sheet
+// unpacks to 143 MB.
+inline constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
+inline constexpr qint64 kMaxPartBytes = 256 * 1024 * 1024;
 // The longest piece of a workbook part that the XML reader keeps whole until it ends (a
 // tag, the blanks between two tags); texts it hands on in pieces, counted as they come.
 inline constexpr qint64 kMaxPieceBytes = 4 * 1024 * 1024;
-// What the cells read may take in memory, texts and bookkeeping together: about 150,000
-// rows of fourteen columns.
-inline constexpr qint64 kMaxHeldBytes = 64 * 1024 * 1024;
+// What the cells read may take in memory, texts and bookkeeping together: a multiple of
+// the file's size, within a floor and a ceiling. A small file, whatever it unpacks to, then
+// costs little, and a large honest one holds all its rows: those 100,000 buyers take about
+// 92 MB read, and 175 MB from a workbook that keeps every text among its shared strings
+// (30 MB, as spreadsheet programs save them), whose rows copy them.
+inline constexpr qint64 kMinHeldBytes = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxHeldBytes = 512 * 1024 * 1024;
+inline constexpr qint64 kHeldPerFileByte = 8;
+qint64 heldLimit(qint64 fileBytes);
 
 // One row of a sheet: its number in the file (the first row is 1) and the cells it has,
 // by column from 0. A column the row leaves out, or an empty cell, reads as an empty text.
@@ -96,20 +104,25 @@ Read read(const QString& path, const QString& sheet = {});
 // the column (from 0); nothing when it can.
 std::optional<QString> cellProblem(QStringView text, int column);
 
-// What one reading holds so far, against kMaxHeldBytes.
+// What one reading of a file holds so far, against heldLimit().
 class Budget {
 public:
-    // Counts bytes held; false once the total is past kMaxHeldBytes.
+    explicit Budget(qint64 fileBytes)
+        : m_limit(heldLimit(fileBytes))
+    {
+    }
+    // Counts bytes held; false once the total is past the limit.
     bool take(qint64 bytes)
     {
         m_held += bytes;
-        return m_held <= kMaxHeldBytes;
+        return m_held <= m_limit;
     }
     // Whether bytes more would still be within it.
-    bool room(qint64 bytes) const { return m_held + bytes <= kMaxHeldBytes; }
-    static QString refusal();
+    bool room(qint64 bytes) const { return m_held + bytes <= m_limit; }
+    QString refusal() const;
 
 private:
+    qint64 m_limit;
     qint64 m_held = 0;
 };
 

@@ -216,7 +216,7 @@ QString readWorkbook(zip_t* archive, Workbook& book, Budget& budget)
             const QXmlStreamAttributes a = rels.xml().attributes();
             const QString target = a.value(QLatin1String("Target")).toString();
             if (!budget.take(128 + 4 * target.size()))
-                return Budget::refusal();
+                return budget.refusal();
             targets.insert(a.value(QLatin1String("Id")).toString(), resolveTarget(target));
         }
         if (!rels.error().isEmpty())
@@ -236,7 +236,7 @@ QString readWorkbook(zip_t* archive, Workbook& book, Budget& budget)
         }
         const QString name = a.value(QLatin1String("name")).toString();
         if (!budget.take(128 + 2 * name.size()))
-            return Budget::refusal();
+            return budget.refusal();
         book.sheets << name;
         book.parts << targets.value(id);
     }
@@ -258,9 +258,9 @@ QString readSharedStrings(zip_t* archive, QStringList& strings, Budget& budget)
             inItem = false;
             strings << item.take();
             if (!budget.take(64 + 2 * strings.last().size()))
-                part.fail(Budget::refusal());
+                part.fail(budget.refusal());
         } else if (inItem && !item.follow(xml, budget)) {
-            part.fail(Budget::refusal());
+            part.fail(budget.refusal());
         }
     }
     return part.error();
@@ -345,7 +345,7 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
             return;
         row->squeeze();
         if (!budget.take(row->heldBytes()))
-            part.fail(Budget::refusal());
+            part.fail(budget.refusal());
         rows << std::move(*row);
         row.reset();
     };
@@ -371,6 +371,9 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
                 else if (!cell->misplaced)
                     row->append(cell->column, text);
                 cell.reset();
+                // Cells naming one long shared string each would multiply it within the row.
+                if (!budget.room(row->heldBytes()))
+                    part.fail(budget.refusal());
             } else if (isStart(xml, QLatin1StringView("v"))) {
                 cell->inValue = true;
             } else if (isEnd(xml, QLatin1StringView("v"))) {
@@ -381,9 +384,9 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
             } else if (cell->inValue && xml.isCharacters()) {
                 cell->value += xml.text();
                 if (!budget.room(2 * cell->value.size()))
-                    part.fail(Budget::refusal());
+                    part.fail(budget.refusal());
             } else if (cell->inInline && !cell->inlineText.follow(xml, budget)) {
-                part.fail(Budget::refusal());
+                part.fail(budget.refusal());
             }
         } else if (isStart(xml, QLatin1StringView("row"))) {
             finishRow();
@@ -394,6 +397,13 @@ QString readRows(Part& part, const QString& sheetName, const QStringList& string
             if (at < 1 || at > SheetFile::kMaxRows) {
                 part.fail(QStringLiteral("工作表“%1”的行号%2超出表格的上限（%3行）")
                               .arg(sheetName, QString::number(at), QString::number(SheetFile::kMaxRows)));
+                break;
+            }
+            // Spreadsheet programs write rows in order, each once; a row given again or out
+            // of order leaves no one row for its number, nor one row's cells for the summary.
+            if (at <= lastRow) {
+                part.fail(QStringLiteral("工作表“%1”的第%2行重复或不按行的顺序（在第%3行之后），表格文件已损坏")
+                              .arg(sheetName, QString::number(at), QString::number(lastRow)));
                 break;
             }
             lastRow = int(at);
@@ -464,7 +474,7 @@ QString numberText(const QString& stored)
     return text;
 }
 
-SheetFile::Read read(const QString& path, const QString& sheetName)
+SheetFile::Read read(const QString& path, const QString& sheetName, SheetFile::Budget budget)
 {
     SheetFile::Read result;
     int code = 0;
@@ -474,7 +484,6 @@ SheetFile::Read read(const QString& path, const QString& sheetName)
         return result;
     }
     const auto close = qScopeGuard([&] { zip_discard(archive); });
-    Budget budget;
     Workbook book;
     result.error = readWorkbook(archive, book, budget);
     if (!result.ok())

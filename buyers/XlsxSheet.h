@@ -7,7 +7,8 @@
 // entities that expand without end) is refused, as no workbook has one.
 namespace XlsxSheet {
 
-SheetFile::Read read(const QString& path, const QString& sheet);
+// The cells read are counted against the budget, as are the shared strings.
+SheetFile::Read read(const QString& path, const QString& sheet, SheetFile::Budget budget);
 
 // How a number cell reads: its digits as the file has them, written out without an
 // exponent ("1.3800000005E10" → "13800000005", "12345678901234567" whole), never through

@@ -5,6 +5,7 @@
 #include "store/ScramVerifier.h"
 #include "store/SqlText.h"
 #include "store/Statement.h"
+#include "store/StoredText.h"
 
 #include <QSqlError>
 #include <optional>
@@ -43,6 +44,16 @@ std::optional<int> answerUnlessFirstRow(Statement& statement, int noRow, const Q
     return CShuJuKu::kQueryFailed;
 }
 
+// Texts are selected as their bytes, so that a name beginning with U+FEFF or U+FFFE reads
+// back as it was typed (see StoredText) and still logs in.
+QString texts(Backend backend, std::initializer_list<const char*> columns)
+{
+    QStringList list;
+    for (const char* column : columns)
+        list << StoredText::asBytes(backend, QString::fromLatin1(column));
+    return list.join(QStringLiteral(", "));
+}
+
 struct Secrets {
     QString password;
     QString securityCode;
@@ -78,13 +89,14 @@ void rewriteWithHashes(DatabaseConnection& connection, qint32 sortId, const Secr
 int CShuJuKu::loginAsRole(const QString& account, const QString& password)
 {
     Statement lookUp(m_connection,
-                     QStringLiteral("SELECT SortId, ZhangHao, RoleName, Legacy FROM quorvane_login_role(?)"),
+                     QStringLiteral("SELECT SortId, %1, RoleName, Legacy FROM quorvane_login_role(?)")
+                         .arg(texts(Backend::Postgres, {"ZhangHao"})),
                      {sqlText(account)});
     if (const std::optional<int> answer = answerUnlessFirstRow(lookUp, -1))
         return *answer;
     const QSqlQuery& row = lookUp.query();
     const qint32 sortId = row.value(0).toInt();
-    const QString storedAccount = row.value(1).toString();
+    const QString storedAccount = StoredText::read(row.value(1));
     const QString role = row.value(2).toString();
     const QString legacy = row.value(3).toString();
     lookUp.query().finish();
@@ -142,14 +154,16 @@ int CShuJuKu::Login(const QString& account, const QString& password)
     if (m_connection.backend() == Backend::Postgres)
         return loginAsRole(account, password);
     Statement query(m_connection,
-                    QStringLiteral("SELECT SortId, ZhangHao, MiMa, AnQuanMa, MiBaoDa FROM YongHu WHERE ZhangHao = ?"),
+                    QStringLiteral("SELECT SortId, %1 FROM YongHu WHERE ZhangHao = ?")
+                        .arg(texts(m_connection.backend(), {"ZhangHao", "MiMa", "AnQuanMa", "MiBaoDa"})),
                     {sqlText(account)});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, -1))
         return *answer;
     const QSqlQuery& row = query.query();
     const qint32 sortId = row.value(0).toInt();
-    const QString storedAccount = row.value(1).toString();
-    const Secrets stored{row.value(2).toString(), row.value(3).toString(), row.value(4).toString()};
+    const QString storedAccount = StoredText::read(row.value(1));
+    const Secrets stored{StoredText::read(row.value(2)), StoredText::read(row.value(3)),
+                         StoredText::read(row.value(4))};
     query.query().finish();
 
     // The database may find the row for a name that differs in trailing spaces; only the
@@ -203,34 +217,43 @@ int CShuJuKu::Register(const QString& account, const QString& password, const QS
 int CShuJuKu::QueryVersion()
 {
     // On a shared server the lobby login, which reads no table, asks a function.
+    const Backend backend = m_connection.backend();
     Statement query(m_connection,
-                    m_connection.backend() == Backend::Postgres ? QStringLiteral("SELECT BanBen, DiZhi FROM quorvane_version()")
-                                                                : QStringLiteral("SELECT BanBen, DiZhi FROM GengXin"),
+                    QStringLiteral("SELECT %1 FROM %2")
+                        .arg(texts(backend, {"BanBen", "DiZhi"}), backend == Backend::Postgres
+                                                                      ? QStringLiteral("quorvane_version()")
+                                                                      : QStringLiteral("GengXin")),
                     {});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, -1, QStringLiteral("版本获取失败")))
         return *answer;
-    szLatestVersion = query.query().value(0).toString();
-    szDownloadUrl = query.query().value(1).toString();
+    szLatestVersion = StoredText::read(query.query().value(0));
+    szDownloadUrl = StoredText::read(query.query().value(1));
     return 0;
 }
 
 int CShuJuKu::QueryAccountInfo()
 {
-    Statement query(m_connection, QStringLiteral("SELECT ZhangHao FROM YongHu WHERE SortId = ?"), {g_nSortId});
+    Statement query(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM YongHu WHERE SortId = ?").arg(texts(m_connection.backend(), {"ZhangHao"})),
+        {g_nSortId});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, -1))
         return *answer;
-    szAccountName = query.query().value(0).toString();
+    szAccountName = StoredText::read(query.query().value(0));
     return 0;
 }
 
 int CShuJuKu::QueryNotices()
 {
+    const Backend backend = m_connection.backend();
     Statement query(m_connection,
-                    m_connection.backend() == Backend::Postgres ? QStringLiteral("SELECT GongGao FROM quorvane_notice()")
-                                                                : QStringLiteral("SELECT GongGao FROM GongGao"),
+                    QStringLiteral("SELECT %1 FROM %2")
+                        .arg(texts(backend, {"GongGao"}), backend == Backend::Postgres
+                                                              ? QStringLiteral("quorvane_notice()")
+                                                              : QStringLiteral("GongGao")),
                     {});
     if (const std::optional<int> answer = answerUnlessFirstRow(query, 0))
         return *answer;
-    szNotice = query.query().value(0).toString();
+    szNotice = StoredText::read(query.query().value(0));
     return 1;
 }

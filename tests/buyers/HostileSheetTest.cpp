@@ -123,10 +123,15 @@ QList<Case> cases()
          QStringLiteral("DTD"),
          {},
          {}},
-        {"a zip bomb", [](const QDir&) { return fixture("bomb.xlsx"); }, QStringLiteral("128 MB的上限"), {}, {}},
+        {"a zip bomb", [](const QDir&) { return fixture("bomb.xlsx"); }, QStringLiteral("256 MB的上限"), {}, {}},
         {"a zip bomb that states a small size",
          [](const QDir&) { return fixture("bomb-stating-less.xlsx"); },
          QStringLiteral("4 MB的上限"),
+         {},
+         {}},
+        {"a zip bomb of many small pieces that states a small size",
+         [](const QDir&) { return fixture("bomb-of-small-pieces.xlsx"); },
+         QStringLiteral("256 MB的上限"),
          {},
          {}},
         {"a tag longer than a piece may be",
@@ -143,6 +148,17 @@ QList<Case> cases()
              return workbook(d, sharedStringRows({"0"}),
                              {{QStringLiteral("xl/sharedStrings.xml"),
                                SheetWorkbook::sharedStrings(QList<QByteArray>(1200, item))}});
+         },
+         QStringLiteral("64 MB"),
+         {},
+         {}},
+        {"one long shared string named by every cell of a row",
+         [](const QDir& d) {
+             const QByteArray cells = QByteArray("<c t=\"s\"><v>0</v></c>").repeated(SheetFile::kMaxColumns);
+             return workbook(
+                 d, "<row r=\"2\">" + cells + "</row>",
+                 {{QStringLiteral("xl/sharedStrings.xml"),
+                   SheetWorkbook::sharedStrings({"<si><t>" + QByteArray(1024 * 1024, 'a') + "</t></si>"})}});
          },
          QStringLiteral("64 MB"),
          {},
@@ -196,6 +212,33 @@ QList<Case> cases()
          {},
          {},
          {QString(), QStringLiteral("单元格A2重复")}},
+        {"a row given twice",
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"2\">" + inlineCell("A2", "tb_1") + "</row><row r=\"2\">" +
+                                    inlineCell("A2", "tb_2") + "</row>");
+         },
+         QStringLiteral("第2行重复或不按行的顺序（在第2行之后）"),
+         {},
+         {}},
+        {"rows out of order",
+         [](const QDir& d) {
+             return workbook(d, "<row r=\"5\">" + inlineCell("A5", "tb_5") + "</row><row r=\"3\">" +
+                                    inlineCell("A3", "tb_3") + "</row>");
+         },
+         QStringLiteral("第3行重复或不按行的顺序（在第5行之后）"),
+         {},
+         {}},
+        {"rows numbered after rows that are not",
+         [](const QDir& d) {
+             return workbook(d, "<row>" + inlineCell("A2", "tb_2") + "</row><row r=\"4\">" + inlineCell("A4", "tb_4") +
+                                    "</row><row>" + inlineCell("A5", "tb_5") + "</row>");
+         },
+         {},
+         {{u}, {QStringLiteral("tb_2")}, {QStringLiteral("tb_4")}, {QStringLiteral("tb_5")}},
+         {},
+         [](const SheetFile::Read& r) {
+             EXPECT_EQ(SheetWorkbook::numbers(r.rows), (QList<int>{1, 2, 4, 5}));
+         }},
         {"a chart sheet",
          [](const QDir& d) {
              const QString path = d.filePath(QStringLiteral("chart.xlsx"));
@@ -239,6 +282,11 @@ QList<Case> cases()
          QStringLiteral("第4行的引号没有结束"),
          {},
          {}},
+        {"text after a closing quote",
+         [](const QDir& d) { return csv(d, "旺旺名,备注\ntb_1,a\ntb_2,\"15\" 显示器\"\ntb_3,c\n"); },
+         QStringLiteral("第3行的引号结束后还有文字"),
+         {},
+         {}},
         {"a NUL character",
          [](const QDir& d) { return csv(d, QByteArray("旺旺名,备注\ntb_1,a") + '\0' + "b\n" + '\0' + ",x\n"); },
          {},
@@ -259,7 +307,7 @@ QList<Case> cases()
              QFile(path).resize(SheetFile::kMaxFileBytes + 1);
              return path;
          },
-         QStringLiteral("32 MB的上限"),
+         QStringLiteral("128 MB的上限"),
          {},
          {}},
         {"more rows than a sheet has",
@@ -272,11 +320,21 @@ QList<Case> cases()
          QStringLiteral("16384列的上限"),
          {},
          {}},
-        {"rows past what a reading may hold",
-         [](const QDir& d) { return csv(d, "旺旺名\n" + (QByteArray(50, 'x') + "\n").repeated(300000)); },
-         QStringLiteral("64 MB"),
+        {"rows past what a reading of a small file may hold",
+         [](const QDir& d) { return csv(d, "旺旺名\n" + QByteArray("x\n").repeated(300000)); },
+         QStringLiteral("最多占用64 MB内存"),
          {},
          {}},
+        // 77 MB of rows from a file of 12 MB, which may hold eight times its size.
+        {"rows past the floor from a file large enough to hold them",
+         [](const QDir& d) { return csv(d, "旺旺名\n" + (QByteArray(60, 'x') + "\n").repeated(200000)); },
+         {},
+         {},
+         {},
+         [](const SheetFile::Read& r) {
+             ASSERT_EQ(r.rows.size(), 200001);
+             EXPECT_EQ(r.rows.last().value(0), QString(60, u'x'));
+         }},
         {"UTF-16 with its byte order mark",
          [](const QDir& d) {
              const QString text = QStringLiteral("旺旺名,姓名\r\ntb_1,张三\r\n");

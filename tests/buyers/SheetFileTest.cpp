@@ -100,11 +100,11 @@ TEST(SheetFileTest, CsvParsingCases)
         {QStringLiteral("\"x\"\"y\",\n"), {{"x\"y"}}, {1}},
         {QStringLiteral("a\tb,c\td\n"), {{"a", "b,c", "d"}}, {1}},
         {QStringLiteral("a,b\n\nc,d\n"), {{"a", "b"}, {"c", "d"}}, {1, 3}},
-        {QStringLiteral("a,1\"2\n\"b\"c,\"\"\n"), {{"a", "1\"2"}, {"bc"}}, {1, 2}},
+        {QStringLiteral("a,1\"2\n\"b\",\"\"\n"), {{"a", "1\"2"}, {"b"}}, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const CsvSheet::Parsed parsed = CsvSheet::parse(c.text);
+        const CsvSheet::Parsed parsed = CsvSheet::parse(c.text, SheetFile::Budget(c.text.size()));
         EXPECT_EQ(parsed.error, QString());
         EXPECT_EQ(texts(parsed.rows), c.rows);
         EXPECT_EQ(numbers(parsed.rows), c.numbers);

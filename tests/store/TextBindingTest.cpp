@@ -1,4 +1,7 @@
 #include "store/BuyerBatch.h"
+#include "store/SqlText.h"
+#include "store/Statement.h"
+#include "store/StoredText.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <functional>
@@ -205,6 +208,63 @@ TEST_P(TextBindingTest, AWangWangBehindAByteOrderMarkIsAnotherWangWangToEveryDup
     for (const CYuTang& b : db.account.arrYuTang)
         stored << b.WangWang.str();
     EXPECT_EQ(stored, (QStringList{plain, marked, swapped})) << codes(stored);
+}
+
+// The account's own texts, as registration stores them, and its name as the login and the
+// personal centre read it back.
+TEST_P(TextBindingTest, AnAccountsTextsBeginningAsAByteOrderMarkAreStoredAndReadBackAsTyped)
+{
+    g_nSortId = 0;
+    const QString password = QStringLiteral("Secret1");
+    for (const QString& mark : kMarks) {
+        SCOPED_TRACE(mark == kMarks[0] ? "U+FEFF" : "U+FFFE");
+        const QStringList typed{mark + QStringLiteral("zhang"), mark + QStringLiteral("张三"),
+                                mark + QStringLiteral("13800138000"), mark + QStringLiteral("我的小学叫什么")};
+        CShuJuKu db;
+        ASSERT_EQ(db.Register(typed[0], password, typed[1], typed[2], QStringLiteral("code123"), typed[3],
+                              QStringLiteral("第一小学")),
+                  0);
+        ASSERT_EQ(db.Login(typed[0], password), 1);
+        ASSERT_EQ(db.QueryAccountInfo(), 0);
+        EXPECT_EQ(db.szAccountName.str(), typed[0]) << codes({db.szAccountName.str()});
+
+        QStringList columns;
+        for (const char* column : {"ZhangHao", "XingMing", "ShouJi", "MiBaoWen"})
+            columns << StoredText::asBytes(db.connection().backend(), QString::fromLatin1(column));
+        Statement stored(db.connection(),
+                         QStringLiteral("SELECT %1 FROM YongHu WHERE SortId = ?").arg(columns.join(u',')), {g_nSortId});
+        ASSERT_TRUE(stored.exec() && stored.query().next());
+        QStringList read;
+        for (int c = 0; c < typed.size(); ++c)
+            read << StoredText::read(stored.query().value(c));
+        EXPECT_EQ(read, typed) << codes(read);
+        // On a shared server the login went on as the account's role, which may not register.
+        database.makeCurrent();
+        g_nSortId = 0;
+    }
+}
+
+// What the administrator publishes, as every client reads it before and after the login.
+TEST_P(TextBindingTest, AnAnnouncementAndAVersionBeginningAsAByteOrderMarkReadBackAsPublished)
+{
+    for (const QString& mark : kMarks) {
+        SCOPED_TRACE(mark == kMarks[0] ? "U+FEFF" : "U+FFFE");
+        const QStringList published{mark + QStringLiteral("今晚停机"), mark + QStringLiteral("2019.01.01.01"),
+                                    mark + QStringLiteral("https://example.lan/新版.zip")};
+        sql(QStringLiteral("DELETE FROM GongGao"));
+        sql(QStringLiteral("DELETE FROM GengXin"));
+        CShuJuKu db;
+        // Through the store's statements, which bind texts as the administrator's program does.
+        Statement notice(db.connection(), QStringLiteral("INSERT INTO GongGao (GongGao) VALUES (?)"),
+                         {sqlText(published[0])});
+        Statement version(db.connection(), QStringLiteral("INSERT INTO GengXin (BanBen, DiZhi) VALUES (?, ?)"),
+                          {sqlText(published[1]), sqlText(published[2])});
+        ASSERT_TRUE(notice.exec() && version.exec());
+        ASSERT_EQ(db.QueryNotices(), 1);
+        ASSERT_EQ(db.QueryVersion(), 0);
+        const QStringList read{db.szNotice.str(), db.szLatestVersion.str(), db.szDownloadUrl.str()};
+        EXPECT_EQ(read, published) << codes(read);
+    }
 }
 
 QUORVANE_ON_EVERY_BACKEND(TextBindingTest);
