@@ -7,6 +7,7 @@
 #include "store/SqliteJournal.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,7 +38,12 @@ void administer(const QString& statement)
 QString uniqueDatabaseName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("quorvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    // A test process that crashed leaves its databases behind, and its number comes again.
+    static const quint32 run = QRandomGenerator::global()->generate();
+    return QStringLiteral("quorvane_test_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(run, 8, 16, QLatin1Char('0'))
+        .arg(++counter);
 }
 
 } // namespace
@@ -77,7 +83,7 @@ TestDatabase::TestDatabase(Backend backend)
 {
     if (backend == Backend::Postgres) {
         m_settings = postgresSettings(uniqueDatabaseName());
-        // The name is made here from a counter, never from input.
+        // The name is made here from numbers, never from input.
         administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_settings.catalog));
     } else {
         m_settings.driver = QStringLiteral("QSQLITE");
