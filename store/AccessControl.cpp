@@ -181,6 +181,25 @@ QStringList grantStatements(const QString& schema)
 
 } // namespace
 
+QStringList accountLockStatements()
+{
+    // Rights on the column only: LOCK TABLE asks for rights on the table, so no login can
+    // take the whole table and with it every account's turn.
+    const QString own = QStringLiteral("SortId = (SELECT quorvane_account())");
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS AccountLock (SortId integer PRIMARY KEY)"),
+        QStringLiteral("REVOKE ALL ON TABLE AccountLock FROM PUBLIC"),
+        QStringLiteral("ALTER TABLE AccountLock ENABLE ROW LEVEL SECURITY"),
+        QStringLiteral("DO $do$ BEGIN IF to_regprocedure('quorvane_account()') IS NOT NULL THEN "
+                       "DROP POLICY IF EXISTS account_rows ON AccountLock; "
+                       "CREATE POLICY account_rows ON AccountLock USING (%1) WITH CHECK (%1); "
+                       "EXECUTE format('GRANT SELECT (SortId), INSERT (SortId), UPDATE (SortId) "
+                       "ON TABLE AccountLock TO %I', "
+                       "quorvane_role_prefix() || '_operators'); END IF; END $do$")
+            .arg(own),
+    };
+}
+
 bool installed(DatabaseConnection& connection)
 {
     QString error;
@@ -207,7 +226,8 @@ std::optional<QString> install(DatabaseConnection& connection)
         // functions that run as the owner.
         QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(*schema),
     };
-    statements << functionStatements(*schema) << policyStatements() << grantStatements(*schema);
+    statements << functionStatements(*schema) << policyStatements() << grantStatements(*schema)
+               << accountLockStatements();
     return inTransaction(connection, statements);
 }
 

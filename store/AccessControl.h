@@ -20,6 +20,11 @@ namespace AccessControl {
 // Whether the functions, roles and policies are in place.
 bool installed(DatabaseConnection& connection);
 
+// The table of the accounts' locks, with the rights that let each account's roles lock
+// their own row and no other; the policy and rights follow once the functions are in place.
+// Idempotent.
+QStringList accountLockStatements();
+
 // Installs, or installs again, the operator group, the account-to-role table, the
 // functions, the policies and the rights, in one transaction; idempotent. Needs the
 // tables' owner with the right to create roles. Nothing on success, else the server's

@@ -23,6 +23,8 @@ inline qint32 g_nSortId = 0;
 // the rows of the logged-in account. Every change that succeeds is announced to the main
 // window with exactly one change message, and on PostgreSQL published to the account's
 // other clients in the same transaction; a change that fails announces nothing.
+class MomentCopies;
+
 class CShuJuKu {
 public:
     CShuJuKu();
@@ -169,8 +171,16 @@ private:
     // shop, keyword and day: a buyer does a keyword at most once a day.
     static WriteRule doneThatDay(const CRenWu& task, std::optional<qint32> changing);
 
-    // Starts the read-only transaction of one moment; false when there is none.
-    bool beginLoadMoment();
+    // The whole account from a shared server as of one moment, in a trip or two whatever
+    // the number of tables.
+    void loadAtOnce(PGconn* server);
+    // Reads the COPY stream the moment's next statement begins, handing each row to place.
+    template <typename Record, typename Place>
+    bool readCopy(MomentCopies& moment, PGconn* server, Place place);
+    // The account table by table: on the embedded database, where a table costs no trip.
+    void loadTableByTable();
+    // Says which shops past the tenth, which no window holds tasks for, were loaded without.
+    void tellOfShopsWithoutPosition();
     template <typename List>
     void load(List& into, const QString& condition = {}, const QVariantList& values = {});
     // The same, straight through SQLite's or libpq's own interface; false when the
@@ -215,7 +225,6 @@ private:
     static void announce(const ChangeMessage& change, const QString& what);
 
     DatabaseConnection m_connection;
-    bool m_oneMoment = false;    // LoadAll is reading within one transaction
     LoadProgressReport m_report; // set while LoadAll runs with a report
     LoadProgress m_progress;
     std::optional<QString> m_failedTable;

@@ -75,6 +75,13 @@ PostgresRows::PostgresRows(PGconn* connection, const QString& sql, const QList<q
     PQclear(copy);
 }
 
+PostgresRows::PostgresRows(PGconn* connection, Begun)
+    : m_connection(connection)
+    , m_ownsQuery(false)
+    , m_copying(true)
+{
+}
+
 PostgresRows::~PostgresRows()
 {
     while (m_copying)
@@ -117,9 +124,13 @@ bool PostgresRows::nextRow()
 void PostgresRows::finish()
 {
     m_copying = false;
-    while (PGresult* result = PQgetResult(m_connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK)
-            fail(QString::fromUtf8(PQresultErrorMessage(result)));
-        PQclear(result);
+    // The COPY's own verdict comes first; the query's end, or its next statement, after it.
+    PGresult* verdict = PQgetResult(m_connection);
+    if (PQresultStatus(verdict) != PGRES_COMMAND_OK)
+        fail(QString::fromUtf8(verdict ? PQresultErrorMessage(verdict) : PQerrorMessage(m_connection)));
+    PQclear(verdict);
+    while (m_ownsQuery && verdict) {
+        verdict = PQgetResult(m_connection);
+        PQclear(verdict);
     }
 }

@@ -27,6 +27,10 @@ public:
     static constexpr bool kCountsCheaply = false;
 
     PostgresRows(PGconn* connection, const QString& sql, const QList<qint32>& values);
+    // Reads the stream of a COPY that a query of several statements has begun: its
+    // PGRES_COPY_OUT result was taken, and the statements after it are left to the caller.
+    struct Begun {};
+    PostgresRows(PGconn* connection, Begun);
     // Reads what is left of the stream, so the connection is free for the next statement.
     ~PostgresRows();
     PostgresRows(const PostgresRows&) = delete;
@@ -40,6 +44,9 @@ public:
     // failed or a row could not be read (into then holds the rows before it).
     template <typename List, typename RowRead>
     bool readInto(List& into, TextArena& texts, RowRead rowRead);
+    // As readInto, handing every row to place(Record&&), which keeps it where it belongs.
+    template <typename Record, typename Place, typename RowRead>
+    bool readEach(Place place, TextArena& texts, RowRead rowRead);
 
 private:
     // Splits the stream's next row into m_fields; false at the end or on failure.
@@ -49,6 +56,7 @@ private:
     void fail(const QString& why);
 
     PGconn* m_connection;
+    bool m_ownsQuery = true; // the stream's statement was the only one, sent here
     bool m_copying = false;
     char* m_message = nullptr; // the row's message, as libpq hands it over
     BinaryCopyFields m_row;
@@ -60,9 +68,15 @@ template <typename List, typename RowRead>
 bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
 {
     using Record = typename List::value_type;
+    return readEach<Record>([&into](Record&& record) { into.emplace_back(std::move(record)); }, texts, rowRead);
+}
+
+template <typename Record, typename Place, typename RowRead>
+bool PostgresRows::readEach(Place place, TextArena& texts, RowRead rowRead)
+{
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     while (nextRow()) {
-        Record& record = into.emplace_back();
+        Record record;
         const std::vector<BinaryCopyFields::Field>& values = m_row.fields();
         const size_t columns = std::min(fields.size(), values.size());
         for (size_t c = 0; c < columns; ++c) {
@@ -81,6 +95,7 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
                 return false;
             }
         }
+        place(std::move(record));
         rowRead();
     }
     return m_error.isEmpty();

@@ -6,13 +6,6 @@
 
 #include <QSqlError>
 
-namespace {
-
-// The first key of the account locks; the schema's lock is a single key, a space of its own.
-constexpr int kAccountLockSpace = 0x51756f72; // "Quor"
-
-} // namespace
-
 PublishedChange::PublishedChange(DatabaseConnection& connection)
     : m_connection(connection)
     , m_publishes(connection.backend() == Backend::Postgres)
@@ -47,7 +40,12 @@ bool PublishedChange::begin()
 
 PublishedChange::Lock PublishedChange::accountLock()
 {
-    return {QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kAccountLockSpace, g_nSortId}};
+    // A row of the account's own, made on its first change: row-level security keeps every
+    // other account's login, and the lobby, off it, where a key of the server's locks
+    // anyone could take.
+    return {QStringLiteral("INSERT INTO AccountLock (SortId) VALUES (?) "
+                           "ON CONFLICT (SortId) DO UPDATE SET SortId = EXCLUDED.SortId"),
+            {g_nSortId}};
 }
 
 bool PublishedChange::commit(const QByteArray& payload)

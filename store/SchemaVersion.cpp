@@ -1,5 +1,6 @@
 #include "store/SchemaVersion.h"
 
+#include "store/AccessControl.h"
 #include "store/DatabaseConnection.h"
 #include "store/Statement.h"
 #include "store/StatementScript.h"
@@ -64,7 +65,11 @@ QString versionText(int version)
 
 const std::vector<Step>& steps()
 {
-    static const std::vector<Step> all;
+    static const std::vector<Step> all{
+        // The changes of an account take turns on a row of its own instead of a lock key
+        // that any login of the server could hold.
+        {2, {}, AccessControl::accountLockStatements()},
+    };
     return all;
 }
 

@@ -1,57 +1,14 @@
 #include "store/ServerChange.h"
 
+#include "store/LibpqStatements.h"
 #include "store/PublishedChange.h"
-#include "store/SqlPlaceholders.h"
 
-#include <libpq-fe.h>
-#include <memory>
 
 namespace {
 
 // How long a change waits for another client of the account to finish its own.
 const char* const kLockWait = "SET LOCAL lock_timeout = '5s'";
 const char* const kLockNotAvailable = "55P03";
-
-struct ResultFree {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultFree>;
-
-// libpq numbers its placeholders.
-QByteArray numbered(const QString& sql)
-{
-    return rewritePlaceholders(sql, [](qsizetype position) { return u'$' + QString::number(position + 1); }).toUtf8();
-}
-
-// The values as libpq takes them: texts in the connection's UTF-8, integers in decimal.
-struct Parameters {
-    explicit Parameters(const QVariantList& values)
-    {
-        for (const QVariant& v : values)
-            texts.push_back(v.isNull()                         ? QByteArray()
-                            : v.typeId() == QMetaType::QString ? v.toString().toUtf8()
-                                                               : v.toString().toLatin1());
-        for (qsizetype i = 0; i < values.size(); ++i)
-            pointers.push_back(values[i].isNull() ? nullptr : texts[size_t(i)].constData());
-    }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> pointers;
-};
-
-bool send(PGconn* connection, const QByteArray& sql, const QVariantList& values = {})
-{
-    const Parameters p(values);
-    return PQsendQueryParams(connection, sql.constData(), int(p.pointers.size()), nullptr, p.pointers.data(), nullptr,
-                             nullptr, 0) == 1;
-}
-
-QString serverWords(PGconn* connection, const PGresult* result)
-{
-    QString words = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
-    if (words.isEmpty())
-        words = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    return words;
-}
 
 // The verdict of the rules, in their order: the answer of the first that finds a row.
 QString verdictSql(const std::vector<ServerChange::Rule>& rules, QVariantList* values)
@@ -91,13 +48,14 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
         outcome.failure = serverWords(connection, nullptr);
         return outcome;
     }
-    const bool sent = send(connection, "BEGIN") && send(connection, kLockWait) &&
-                      send(connection, numbered(lock.sql), lock.values) && send(connection, numbered(sql), bound) &&
-                      send(connection, "COMMIT") && PQpipelineSync(connection) == 1;
+    const bool sent = sendStatement(connection, QStringLiteral("BEGIN")) &&
+                      sendStatement(connection, QLatin1String(kLockWait)) &&
+                      sendStatement(connection, lock.sql, lock.values) && sendStatement(connection, sql, bound) &&
+                      sendStatement(connection, QStringLiteral("COMMIT")) && PQpipelineSync(connection) == 1;
     // Every statement answers with its result and an empty one; the sync ends the pipeline.
-    Result change;
+    LibpqResult change;
     for (int statement = 0; sent && statement < 5; ++statement) {
-        Result result(PQgetResult(connection));
+        LibpqResult result(PQgetResult(connection));
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_FATAL_ERROR && !outcome.failure) {
             outcome.busy = QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable;
@@ -111,7 +69,7 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
             change = std::move(result);
     }
     while (sent) {
-        Result result(PQgetResult(connection));
+        LibpqResult result(PQgetResult(connection));
         if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
             break;
     }

@@ -1,6 +1,7 @@
 #include "store/AccessControl.h"
 #include "store/PasswordHashes.h"
 #include "store/SchemaCheck.h"
+#include "store/SchemaVersion.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,83 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(count(table, theirs), 1);
     }
+}
+
+TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
+    const qint32 other = registerThrough(lobby, QStringLiteral("li02"));
+    ConnectionSettings theirs = lobby;
+    theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
+    theirs.password = kPassword;
+    // Their first login sets the role's password; the account's own lock row exists.
+    ASSERT_EQ(logIn(lobby, QStringLiteral("li02"), kPassword), 1);
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
+
+    // Everything each login may try on the lock, in one transaction it keeps open while
+    // the account changes something.
+    for (const ConnectionSettings& login : {theirs, lobby}) {
+        SCOPED_TRACE(login.loginName.toStdString());
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+        holder.setHostName(login.serverAddress().host);
+        holder.setPort(login.serverAddress().port.value_or(5432));
+        holder.setUserName(login.loginName);
+        holder.setPassword(login.password);
+        holder.setDatabaseName(login.catalog);
+        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+        ASSERT_TRUE(holder.transaction());
+        const auto attempt = [&](const QString& statement) {
+            QSqlQuery query(holder);
+            query.exec(QStringLiteral("SAVEPOINT attempt"));
+            query.prepare(statement);
+            query.addBindValue(mine);
+            const bool ok = query.exec();
+            int rows = 0;
+            while (query.next())
+                ++rows;
+            QSqlQuery(holder).exec(ok ? QStringLiteral("RELEASE attempt") : QStringLiteral("ROLLBACK TO attempt"));
+            return ok ? rows : -1;
+        };
+        EXPECT_EQ(attempt(QStringLiteral("SELECT SortId FROM AccountLock WHERE SortId = ? FOR UPDATE")),
+                  login.loginName == lobby.loginName ? -1 : 0);
+        EXPECT_EQ(attempt(QStringLiteral("INSERT INTO AccountLock (SortId) VALUES (?) "
+                                         "ON CONFLICT (SortId) DO UPDATE SET SortId = EXCLUDED.SortId")),
+                  -1);
+        EXPECT_EQ(attempt(QStringLiteral("SELECT pg_advisory_xact_lock(1366651762, ?)")), 1);
+        QSqlQuery whole(holder);
+        EXPECT_FALSE(whole.exec(QStringLiteral("LOCK TABLE AccountLock IN ACCESS EXCLUSIVE MODE")));
+
+        ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+        EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组") + login.loginName), CShuJuKu::kDone);
+        holder.rollback();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+}
+
+TEST_P(AccountRolesTest, AServerFromBeforeTheLockRowsTakesThemAtItsUpgrade)
+{
+    const ConnectionSettings lobby = createLobby();
+    registerThrough(lobby, QStringLiteral("zhang01"));
+    sql(QStringLiteral("DROP TABLE AccountLock"));
+    {
+        DatabaseConnection owner(database.settings());
+        ASSERT_EQ(SchemaVersion::record(owner, 1), std::nullopt);
+        QString error;
+        const std::optional<SchemaVersion::Found> found = SchemaVersion::find(owner, &error);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(SchemaVersion::upgrade(owner, *found, SchemaVersion::steps(), SchemaVersion::Upgrader::Administrator,
+                                         nullptr)
+                      .refusal,
+                  std::nullopt);
+    }
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
 }
 
 TEST_P(AccountRolesTest, AnAccountFromBeforeTheRolesKeepsItsPasswordAndItsRows)

@@ -3,9 +3,11 @@
 #include "store/CShuJuKu.h"
 #include "store/AccessControl.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "store/SqliteJournal.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +38,12 @@ void administer(const QString& statement)
 QString uniqueDatabaseName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("quorvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    // A test process that crashed leaves its databases behind, and its number comes again.
+    static const quint32 run = QRandomGenerator::global()->generate();
+    return QStringLiteral("quorvane_test_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(run, 8, 16, QLatin1Char('0'))
+        .arg(++counter);
 }
 
 } // namespace
@@ -76,7 +83,7 @@ TestDatabase::TestDatabase(Backend backend)
 {
     if (backend == Backend::Postgres) {
         m_settings = postgresSettings(uniqueDatabaseName());
-        // The name is made here from a counter, never from input.
+        // The name is made here from numbers, never from input.
         administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_settings.catalog));
     } else {
         m_settings.driver = QStringLiteral("QSQLITE");
@@ -113,6 +120,9 @@ std::optional<QString> TestDatabase::makeSchema() const
     }
     if (std::optional<QString> error =
             Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03")))
+        return error;
+    if (std::optional<QString> error =
+            SchemaVersion::record(db.connection(), SchemaVersion::latest(SchemaVersion::steps())))
         return error;
     // A shared server's tables come with the roles, policies and functions that keep
     // accounts apart, as the administrator's create-tables installs them.

@@ -1,0 +1,40 @@
+#include "store/LibpqStatements.h"
+
+#include "store/SqlPlaceholders.h"
+
+#include <vector>
+
+namespace {
+
+struct Parameters {
+    explicit Parameters(const QVariantList& values)
+    {
+        for (const QVariant& v : values)
+            texts.push_back(v.isNull()                         ? QByteArray()
+                            : v.typeId() == QMetaType::QString ? v.toString().toUtf8()
+                                                               : v.toString().toLatin1());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            pointers.push_back(values[i].isNull() ? nullptr : texts[size_t(i)].constData());
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+};
+
+} // namespace
+
+bool sendStatement(PGconn* connection, const QString& sql, const QVariantList& values)
+{
+    const QByteArray numbered =
+        rewritePlaceholders(sql, [](qsizetype position) { return u'$' + QString::number(position + 1); }).toUtf8();
+    const Parameters p(values);
+    return PQsendQueryParams(connection, numbered.constData(), int(p.pointers.size()), nullptr, p.pointers.data(),
+                             nullptr, nullptr, 0) == 1;
+}
+
+QString serverWords(PGconn* connection, const PGresult* result)
+{
+    QString words = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (words.isEmpty())
+        words = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    return words;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <libpq-fe.h>
+#include <memory>
+
+// Statements sent straight through libpq, where the Qt driver would wait for each answer
+// or prepare each statement in a trip of its own.
+
+struct LibpqResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using LibpqResult = std::unique_ptr<PGresult, LibpqResultFree>;
+
+// Sends one statement with its values, the store's "?" marks numbered as libpq takes
+// them; texts travel as UTF-8, other values as their decimal text. False when libpq
+// refused to send it.
+bool sendStatement(PGconn* connection, const QString& sql, const QVariantList& values = {});
+
+// The server's words for why result failed, or libpq's when there is no result.
+QString serverWords(PGconn* connection, const PGresult* result);
