@@ -217,7 +217,7 @@ namespace {
 template <typename Record>
 QString copyOf(const QString& condition = {})
 {
-    return QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(selectSql<Record>(condition));
+    return QStringLiteral("COPY (%1) TO STDOUT").arg(selectSql<Record>(condition));
 }
 
 } // namespace

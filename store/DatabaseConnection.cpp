@@ -29,7 +29,7 @@ DatabaseConnection::~DatabaseConnection() = default;
 
 bool DatabaseConnection::isOpen() const
 {
-    return m_opened->database().isOpen();
+    return m_opened->isOpen();
 }
 
 QSqlDatabase& DatabaseConnection::database()

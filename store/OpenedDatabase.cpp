@@ -38,12 +38,21 @@ OpenedDatabase::~OpenedDatabase()
 
 bool OpenedDatabase::fitForReuse()
 {
+    if (!isOpen())
+        return false;
+    // A statement that failed inside a transaction leaves the transaction open.
+    PGconn* handle = postgresHandle(m_db);
+    return handle && PQtransactionStatus(handle) == PQTRANS_IDLE;
+}
+
+bool OpenedDatabase::isOpen() const
+{
     if (!m_db.isOpen())
         return false;
+    // A statement that found the server gone leaves the connection bad, while the driver
+    // may still call it open.
     PGconn* handle = postgresHandle(m_db);
-    // A statement that found the server gone leaves the connection bad; one that failed
-    // inside a transaction, the transaction open.
-    return handle && PQstatus(handle) == CONNECTION_OK && PQtransactionStatus(handle) == PQTRANS_IDLE;
+    return !handle || PQstatus(handle) == CONNECTION_OK;
 }
 
 void OpenedDatabase::refuse(const QString& why)

@@ -19,6 +19,8 @@ public:
     const QString& name() const { return m_name; }
     // Why the connection did not open; empty when it did.
     const QString& openError() const { return m_openError; }
+    // Open, and not known to have lost the server.
+    bool isOpen() const;
     // Open, not known to be lost, and outside any transaction: fit for the next operation.
     bool fitForReuse();
     // Closes it as one that did not open, for the reason given.

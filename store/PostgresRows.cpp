@@ -43,7 +43,7 @@ QByteArray copySql(const QString& sql)
         else
             copy += c;
     }
-    return copy + ") TO STDOUT (FORMAT binary)";
+    return copy + ") TO STDOUT";
 }
 
 } // namespace
@@ -109,15 +109,10 @@ bool PostgresRows::nextRow()
         }
         if (!m_error.isEmpty())
             continue; // the rest of a failed read is only drained
-        switch (m_row.read(m_message, size)) {
-        case BinaryCopyFields::Message::Row:
+        if (m_row.read(m_message, size) == TextCopyFields::Message::Row)
             return true;
-        case BinaryCopyFields::Message::NoRow:
-            continue; // after the trailer comes the server's verdict
-        case BinaryCopyFields::Message::Unreadable:
-            fail(QStringLiteral("the server sent a row that cannot be read"));
-            return false;
-        }
+        fail(QStringLiteral("the server sent a row that cannot be read"));
+        return false;
     }
 }
 

@@ -1,24 +1,24 @@
 #pragma once
 
 #include "platform/TextCut.h"
-#include "store/BinaryCopyFields.h"
 #include "store/RecordTables.h"
 #include "store/TextArena.h"
+#include "store/TextCopyFields.h"
 #include "store/Utf8Texts.h"
 
 #include <QList>
 #include <QSqlDatabase>
-#include <QtEndian>
 #include <libpq-fe.h>
 #include <vector>
 
 // The libpq connection under an open connection of the Qt driver; null on another backend.
 PGconn* postgresHandle(const QSqlDatabase& db);
 
-// One query read straight through libpq into records, streamed by the server as a binary
-// COPY: a loader of a million rows would otherwise spend most of its time on a QVariant per
+// One query read straight through libpq into records, streamed by the server as a COPY in
+// its text format: a loader of a million rows would otherwise spend most of its time on a QVariant per
 // value and a QString per text, or on a result per row. The query selects the record's
-// columns in the order of its record table (integers as INTEGER); its values are integers.
+// columns in the order of its record table (integers as INTEGER, and a number that does not
+// fit 32 bits fails its table); its values are integers.
 // Texts go into a TextArena and are cut to their field as every writer cuts them; a NULL
 // leaves the record's default.
 class PostgresRows {
@@ -59,7 +59,7 @@ private:
     bool m_ownsQuery = true; // the stream's statement was the only one, sent here
     bool m_copying = false;
     char* m_message = nullptr; // the row's message, as libpq hands it over
-    BinaryCopyFields m_row;
+    TextCopyFields m_row;
     QString m_error;
     Utf8Texts m_utf8; // a text on its way from UTF-8 into the arena
 };
@@ -77,10 +77,10 @@ bool PostgresRows::readEach(Place place, TextArena& texts, RowRead rowRead)
     const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     while (nextRow()) {
         Record record;
-        const std::vector<BinaryCopyFields::Field>& values = m_row.fields();
+        const std::vector<TextCopyFields::Field>& values = m_row.fields();
         const size_t columns = std::min(fields.size(), values.size());
         for (size_t c = 0; c < columns; ++c) {
-            const BinaryCopyFields::Field& value = values[c];
+            const TextCopyFields::Field& value = values[c];
             if (value.length < 0)
                 continue;
             const FieldMap<Record>& f = fields[c];
@@ -88,8 +88,8 @@ bool PostgresRows::readEach(Place place, TextArena& texts, RowRead rowRead)
                 const std::u16string_view text = m_utf8.decode(value.data, value.length);
                 f.setText(record,
                           texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
-            } else if (value.length == sizeof(qint32)) {
-                f.setInt(record, qFromBigEndian<qint32>(value.data));
+            } else if (const std::optional<qint32> number = TextCopyFields::integer(value)) {
+                f.setInt(record, *number);
             } else {
                 fail(QStringLiteral("column %1 of %2 is not an integer").arg(c + 1).arg(recordTable<Record>().table));
                 return false;

@@ -53,6 +53,10 @@ bool Statement::exec()
 {
     if (!m_connection.isOpen())
         return false;
+    // A server prepares a statement, runs it and forgets it in a round trip each; without
+    // values there is nothing to bind, and one trip does.
+    if (m_values.isEmpty())
+        return m_query.exec(m_sql);
     if (!m_query.prepare(m_sql))
         return false;
     for (qsizetype i = 0; i < m_values.size(); ++i)
@@ -62,7 +66,11 @@ bool Statement::exec()
 
 QString Statement::description() const
 {
-    if (m_connection.isOpen())
+    // A server that ends the session says so first (a restart, an administrator's
+    // command); libpq may find the connection gone only at the next statement.
+    const QString code = m_query.lastError().nativeErrorCode();
+    const bool sessionEnded = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"));
+    if (m_connection.isOpen() && !sessionEnded)
         return driverWords(m_query.lastError());
     // A connection lost after it opened (a server restart, say) leaves no open error; the
     // statement that found the loss, or the driver, may say more, and else we do.

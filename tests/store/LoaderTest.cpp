@@ -164,7 +164,20 @@ TEST_P(LoaderTest, AColumnTheServerSendsWiderThanAnIntegerFailsItsTableAndLeaves
         GTEST_SKIP() << "SQLite hands every integer over at any width";
     addShops(2);
     sql(QStringLiteral("ALTER TABLE DianPu RENAME TO DianPuRows"));
-    sql(QStringLiteral("CREATE VIEW DianPu AS SELECT CAST(DianPuId AS BIGINT) AS DianPuId, SortId, DianPu "
+    // The second shop's id needs more than 32 bits; the first shop is read before it.
+    sql(QStringLiteral("CREATE VIEW DianPu AS SELECT CASE WHEN DianPuId < 2 THEN CAST(DianPuId AS BIGINT) "
+                       "ELSE 4294967296 + DianPuId END AS DianPuId, SortId, DianPu FROM DianPuRows"));
+    CShuJuKu db;
+    expectShopsFailedAndConnectionFree(db);
+}
+
+TEST_P(LoaderTest, ATextTheServerSendsWhereAnIntegerBelongsFailsItsTable)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "SQLite hands over whatever a column holds";
+    addShops(2);
+    sql(QStringLiteral("ALTER TABLE DianPu RENAME TO DianPuRows"));
+    sql(QStringLiteral("CREATE VIEW DianPu AS SELECT CAST(DianPuId AS text) || 'x' AS DianPuId, SortId, DianPu "
                        "FROM DianPuRows"));
     CShuJuKu db;
     expectShopsFailedAndConnectionFree(db);
