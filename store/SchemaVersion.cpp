@@ -1,5 +1,6 @@
 #include "store/SchemaVersion.h"
 
+#include "store/AccessControl.h"
 #include "store/DatabaseConnection.h"
 #include "store/Statement.h"
 #include "store/StatementScript.h"
@@ -64,7 +65,12 @@ QString versionText(int version)
 
 const std::vector<Step>& steps()
 {
-    static const std::vector<Step> all;
+    static const std::vector<Step> all = {
+        // A shared server's tables that only the owner's functions use: the misses of
+        // claims of older accounts, the server's settings, the lobby logins. The embedded
+        // database has none of them.
+        {2, {}, AccessControl::ownerTables()},
+    };
     return all;
 }
 

@@ -24,7 +24,7 @@ struct Step {
     QStringList postgres; // with the new version recorded
 };
 
-// The program's steps, in order; empty while version 1 is the only one.
+// The program's steps, in order.
 const std::vector<Step>& steps();
 // The version the steps lead to.
 int latest(const std::vector<Step>& steps);

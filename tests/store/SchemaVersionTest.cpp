@@ -321,6 +321,7 @@ TEST_P(SchemaVersionTest, TheAdministratorUpgradesAnOlderDatabaseItsClientsRefus
 {
     database.createSchema();
     DatabaseConnection connection(database.settings());
+    ASSERT_EQ(SchemaVersion::record(connection, 1), std::nullopt);
     QSqlQuery(connection.database()).exec(QStringLiteral("INSERT INTO YuTang (SortId, WangWang) VALUES (1, 'tb_a')"));
     const QStringList before = everyRow(connection);
     const std::vector<Step> steps{addedColumn(2, QStringLiteral("QQ"))};

@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "store/AccessControl.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "store/SqliteJournal.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,10 @@ std::optional<QString> TestDatabase::makeSchema() const
     }
     if (std::optional<QString> error =
             Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03")))
+        return error;
+    // A new database is made at the latest version, as the first start makes it.
+    if (std::optional<QString> error =
+            SchemaVersion::record(db.connection(), SchemaVersion::latest(SchemaVersion::steps())))
         return error;
     // A shared server's tables come with the roles, policies and functions that keep
     // accounts apart, as the administrator's create-tables installs them.
