@@ -164,11 +164,16 @@ int createLobby(DatabaseConnection& connection, const QString& role, QTextStream
     }
     if (const std::optional<QString> error = AccessControl::grantLobby(connection, role)) {
         prompt(*error);
-        return error->startsWith(QLatin1String("There is no role")) ? kRefused : kFailed;
+        return error->startsWith(QLatin1String("There is no role")) || error->startsWith(QLatin1String("Refused"))
+                   ? kRefused
+                   : kFailed;
     }
     out << "Granted " << role
         << " the lobby's rights: connect, and call the login window's functions (version, announcement,\n"
-           "  account look-up, registration, first login of an older account). It reads no table.\n";
+           "  account look-up, registration, first login of an older account). It reads no table, holds at\n"
+           "  most "
+        << AccessControl::kLobbyConnections
+        << " sessions and makes no temporary tables; check-lobby resets what it sets for itself.\n";
     return kDone;
 }
 

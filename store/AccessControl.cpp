@@ -29,12 +29,6 @@ const QStringList kOwnerFunctions = {
     QStringLiteral("quorvane_units(text)"), QStringLiteral("quorvane_width(text)"),
     QStringLiteral("quorvane_check_registration(text, text, text, text, text, text, text)")};
 
-// Sessions one account's role may hold: several clients of the account, each with its
-// window's connection and its listener, but never the server's slots.
-constexpr int kAccountConnections = 20;
-// Sessions of the lobby: logins and registrations of a team starting at once.
-constexpr int kLobbyConnections = 50;
-
 // Misses after which an older account's claim is refused for an hour, and the wait
 // before each answer per miss so far, in seconds, up to its bound.
 constexpr int kClaimMisses = 10;
@@ -480,20 +474,30 @@ QStringList sessionDefaults(DatabaseConnection& connection, const QString& role,
     return found;
 }
 
-// Resets what the role could set for itself, in this database and everywhere; what only
-// a superuser may set stays.
+// Resets what the role could set for itself, in this database and everywhere: the
+// settings any user may make. What only a superuser may set stays as the server's
+// administrator made it, whoever runs this.
 std::optional<QString> resetDefaults(DatabaseConnection& connection, const QString& role)
 {
-    QString error;
-    const std::optional<QString> statements = serverValue(
-        connection,
-        QStringLiteral("SELECT format('ALTER ROLE %I RESET ALL', rolname) || ';' || "
-                       "format('ALTER ROLE %I IN DATABASE %I RESET ALL', rolname, pg_catalog.current_database()) "
-                       "FROM pg_catalog.pg_roles WHERE rolname = ?"),
-        {role}, &error);
-    if (!statements)
-        return error.isEmpty() ? QStringLiteral("There is no role \"%1\" on this server.").arg(role) : error;
-    return inTransaction(connection, statements->split(u';'));
+    Statement resets(connection,
+                     QStringLiteral("SELECT CASE WHEN s.setdatabase = 0 THEN format('ALTER ROLE %I RESET %I', "
+                                    "r.rolname, split_part(c, '=', 1)) ELSE format('ALTER ROLE %I IN DATABASE %I "
+                                    "RESET %I', r.rolname, pg_catalog.current_database(), split_part(c, '=', 1)) END "
+                                    "FROM pg_catalog.pg_db_role_setting s JOIN pg_catalog.pg_roles r "
+                                    "ON r.oid = s.setrole CROSS JOIN LATERAL unnest(s.setconfig) c "
+                                    "WHERE r.rolname = ? AND s.setdatabase IN (0, (SELECT oid FROM "
+                                    "pg_catalog.pg_database WHERE datname = pg_catalog.current_database())) "
+                                    "AND coalesce((SELECT p.context FROM pg_catalog.pg_settings p "
+                                    "WHERE p.name = split_part(c, '=', 1)), 'user') = 'user'"),
+                     {role});
+    if (!resets.exec())
+        return resets.description();
+    QStringList statements;
+    while (resets.query().next())
+        statements << resets.query().value(0).toString();
+    if (statements.isEmpty())
+        return std::nullopt;
+    return inTransaction(connection, statements);
 }
 
 } // namespace

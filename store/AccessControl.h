@@ -18,6 +18,12 @@ class DatabaseConnection;
 // database has one user and none of this.
 namespace AccessControl {
 
+// Sessions one account's role may hold: several clients of the account, each with its
+// window's connection and its listener, but never all of the server's.
+constexpr int kAccountConnections = 20;
+// Sessions of a lobby: the logins and registrations of a team starting at once.
+constexpr int kLobbyConnections = 50;
+
 // Whether the functions, roles and policies are in place.
 bool installed(DatabaseConnection& connection);
 
