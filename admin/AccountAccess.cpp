@@ -12,8 +12,8 @@
 #include "store/Statement.h"
 
 #include <QRegularExpression>
-#include <QUuid>
 #include <QTextStream>
+#include <QUuid>
 
 namespace AccountAccess {
 namespace {
@@ -112,8 +112,9 @@ int repairLobbies(DatabaseConnection& connection, QTextStream& out)
             out << "The lobby " << lobby.role << " had given itself session defaults every operator's login ran with; "
                 << "reset: " << printable(lobby.reset.join(QStringLiteral(", "))) << ".\n";
         if (!lobby.kept.isEmpty())
-            out << "Kept the lobby " << lobby.role << "'s settings only a superuser may make: "
-                << printable(lobby.kept.join(QStringLiteral(", "))) << ".\n";
+            out << "Kept the lobby " << lobby.role
+                << "'s settings only a superuser may make: " << printable(lobby.kept.join(QStringLiteral(", ")))
+                << ".\n";
     }
     return kDone;
 }
@@ -141,7 +142,8 @@ int addAccount(DatabaseConnection& connection, const QString& account, const QSt
     }
     // The security code and the answer nobody knows: a new password is the administrator's.
     const QString unknown = QUuid::createUuid().toString();
-    const int result = CShuJuKu(connection.settings()).Register(account, password, QString(), QString(), unknown, QString(), unknown);
+    const int result =
+        CShuJuKu(connection.settings()).Register(account, password, QString(), QString(), unknown, QString(), unknown);
     if (result == CShuJuKu::kAccountTaken) {
         prompt(QStringLiteral("Refused: an account \"%1\" exists.").arg(printable(account)));
         return kRefused;

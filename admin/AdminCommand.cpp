@@ -149,7 +149,9 @@ std::vector<Command> commands(const QString& programVersion, const QString& shee
          QStringLiteral("Reset the session defaults a lobby gave itself (ALTER ROLE ... SET), which every\n"
                         "      operator's login would run with, and say what they were."),
          noCheck,
-         [](DatabaseConnection& c, const QStringList&, QTextStream& out) { return AccountAccess::repairLobbies(c, out); },
+         [](DatabaseConnection& c, const QStringList&, QTextStream& out) {
+             return AccountAccess::repairLobbies(c, out);
+         },
          nullptr},
         {QStringLiteral("registration"),
          {QStringLiteral("on|off")},

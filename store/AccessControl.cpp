@@ -142,8 +142,7 @@ QStringList functionStatements(const QString& schema)
                            "EXECUTE format('CREATE ROLE %I LOGIN', r); END IF; "
                            "EXECUTE format('ALTER ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L', r, %1, verifier); ")
                 .arg(kAccountConnections) +
-            QStringLiteral(
-                           "EXECUTE format('GRANT %I TO %I', quorvane_role_prefix() || '_operators', r); "
+            QStringLiteral("EXECUTE format('GRANT %I TO %I', quorvane_role_prefix() || '_operators', r); "
                            "INSERT INTO AccountRole (SortId, RoleName) VALUES (account, r) "
                            "ON CONFLICT (SortId) DO UPDATE SET RoleName = EXCLUDED.RoleName; "
                            "RETURN r; END $fn$"),

@@ -147,7 +147,8 @@ TEST_P(ServerGuardTest, CheckLobbyResetsTheSessionDefaultsALobbyGaveItself)
     // create-tables, run after every update of the program, repairs it as well.
     spoil();
     const Result installed = admin({QStringLiteral("create-tables")});
-    EXPECT_TRUE(installed.out.contains(QStringLiteral("default_transaction_read_only=on"))) << installed.out.toStdString();
+    EXPECT_TRUE(installed.out.contains(QStringLiteral("default_transaction_read_only=on")))
+        << installed.out.toStdString();
     EXPECT_EQ(registerAs(lobby, QStringLiteral("lisi02")), CShuJuKu::kRegistered);
 }
 

@@ -37,18 +37,18 @@ TEST_P(HostileLoginTest, NoAccountChoosesAnIdOnInsertOrChangesOneOnUpdate)
         SCOPED_TRACE(table.name.toStdString());
         sql(QStringLiteral("INSERT INTO %1 (SortId) VALUES (?)").arg(table.name), {mine});
         // An id far ahead, where another account's next insert would collide with it.
-        const auto chosen = asLogin(role, QStringLiteral("INSERT INTO %1 (%2, SortId) VALUES (?, ?)")
-                                              .arg(table.name, table.idColumn),
-                                    {1000000, mine});
+        const auto chosen =
+            asLogin(role, QStringLiteral("INSERT INTO %1 (%2, SortId) VALUES (?, ?)").arg(table.name, table.idColumn),
+                    {1000000, mine});
         EXPECT_TRUE(chosen.second.contains(QLatin1String("permission denied"))) << chosen.second.toStdString();
-        const auto changed = asLogin(role, QStringLiteral("UPDATE %1 SET %2 = %2 + 1000000 WHERE SortId = ?")
-                                               .arg(table.name, table.idColumn),
-                                     {mine});
+        const auto changed = asLogin(
+            role, QStringLiteral("UPDATE %1 SET %2 = %2 + 1000000 WHERE SortId = ?").arg(table.name, table.idColumn),
+            {mine});
         EXPECT_TRUE(changed.second.contains(QLatin1String("permission denied"))) << changed.second.toStdString();
         // What the program writes, every column but the id, goes on.
-        const auto own = asLogin(role, QStringLiteral("INSERT INTO %1 (SortId) VALUES (?) RETURNING %2")
-                                           .arg(table.name, table.idColumn),
-                                 {mine});
+        const auto own = asLogin(
+            role, QStringLiteral("INSERT INTO %1 (SortId) VALUES (?) RETURNING %2").arg(table.name, table.idColumn),
+            {mine});
         EXPECT_EQ(own.second, QString());
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= 1000000").arg(table.name, table.idColumn)),
                   QStringList{QStringLiteral("0")});
@@ -167,8 +167,13 @@ TEST_P(HostileLoginTest, ARegistrationThroughTheLobbyIsCheckedFieldByField)
     lobby = createLobby();
     const QString hash = PasswordHashes::hash(QStringLiteral("code123")).value();
     const QString verifier = scramOf(kPassword);
-    const QVariantList valid{QStringLiteral("wang0001"), QStringLiteral("王五"), QStringLiteral("13800138000"), hash,
-                             QStringLiteral("我的小学叫什么"), hash, verifier};
+    const QVariantList valid{QStringLiteral("wang0001"),
+                             QStringLiteral("王五"),
+                             QStringLiteral("13800138000"),
+                             hash,
+                             QStringLiteral("我的小学叫什么"),
+                             hash,
+                             verifier};
     const struct {
         const char* what;
         int field;
