@@ -13,8 +13,27 @@
 
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QUuid>
 
 namespace AccountAccess {
+namespace {
+
+// The lengths the registration window allows.
+std::optional<QString> passwordProblem(const QString& password)
+{
+    if (password.size() < 6 || password.size() > 20)
+        return QStringLiteral("Refused: a password has 6 to 20 characters.");
+    return std::nullopt;
+}
+
+std::optional<QString> newAccountProblem(const QString& account, const QString& password)
+{
+    if (account.size() < 6 || account.size() > 50)
+        return QStringLiteral("Refused: an account name has 6 to 50 characters.");
+    return passwordProblem(password);
+}
+
+} // namespace
 
 std::optional<QString> roleNameProblem(const QString& role)
 {
@@ -24,6 +43,22 @@ std::optional<QString> roleNameProblem(const QString& role)
     return QStringLiteral("Refused role name \"%1\": use 1 to 63 lower-case letters, digits and underscores, "
                           "not starting with a digit.")
         .arg(printable(role));
+}
+
+std::optional<int> refuseBesideOtherTeams(DatabaseConnection& connection, bool onlyTeam)
+{
+    if (connection.backend() != Backend::Postgres || onlyTeam)
+        return std::nullopt;
+    QString error;
+    const std::optional<QString> risk = AccessControl::otherTeamsAtRisk(connection, &error);
+    if (!error.isEmpty()) {
+        prompt(error);
+        return kFailed;
+    }
+    if (!risk)
+        return std::nullopt;
+    prompt(*risk);
+    return kRefused;
 }
 
 int install(DatabaseConnection& connection, QTextStream& out)
@@ -38,19 +73,84 @@ int install(DatabaseConnection& connection, QTextStream& out)
         return kFailed;
     }
     QString error;
-    const QStringList given = AccessControl::giveAccountsRoles(connection, &error);
+    const AccessControl::GivenRoles given = AccessControl::giveAccountsRoles(connection, &error);
     if (!error.isEmpty()) {
         prompt(error);
         return kFailed;
     }
     out << "Accounts are kept apart by login roles, row-level security and the login functions.\n";
-    if (!given.isEmpty()) {
-        QStringList names;
-        for (const QString& name : given)
-            names << printable(name);
-        out << "Gave login roles to " << given.size() << " account(s): " << names.join(QStringLiteral(", "))
-            << ".\nEach keeps its password: the first login with it sets the role's password.\n";
+    const auto names = [](const QStringList& accounts) {
+        QStringList shown;
+        for (const QString& name : accounts)
+            shown << printable(name);
+        return shown.join(QStringLiteral(", "));
+    };
+    if (!given.roles.isEmpty())
+        out << "Gave login roles to " << given.roles.size() << " account(s): " << names(given.roles)
+            << ".\nEach keeps a password it chose: the first login with it sets the role's password.\n";
+    if (!given.needNewPassword.isEmpty())
+        out << given.needNewPassword.size() << " account(s) had an empty password or one kept in clear text, which "
+            << "nobody may claim: " << names(given.needNewPassword)
+            << ".\nThey log in after reset-password gives each a new one.\n";
+    return repairLobbies(connection, out);
+}
+
+int repairLobbies(DatabaseConnection& connection, QTextStream& out)
+{
+    if (connection.backend() != Backend::Postgres) {
+        prompt(QStringLiteral("An embedded SQLite database has no logins: there is no lobby to check."));
+        return kRefused;
     }
+    QString error;
+    const std::vector<AccessControl::LobbySettings> repaired = AccessControl::repairLobbies(connection, &error);
+    if (!error.isEmpty()) {
+        prompt(error);
+        return kFailed;
+    }
+    for (const AccessControl::LobbySettings& lobby : repaired) {
+        if (!lobby.reset.isEmpty())
+            out << "The lobby " << lobby.role << " had given itself session defaults every operator's login ran with; "
+                << "reset: " << printable(lobby.reset.join(QStringLiteral(", "))) << ".\n";
+        if (!lobby.kept.isEmpty())
+            out << "Kept the lobby " << lobby.role
+                << "'s settings only a superuser may make: " << printable(lobby.kept.join(QStringLiteral(", ")))
+                << ".\n";
+    }
+    return kDone;
+}
+
+int setRegistration(DatabaseConnection& connection, const QString& state, QTextStream& out)
+{
+    if (connection.backend() != Backend::Postgres) {
+        prompt(QStringLiteral("An embedded SQLite database has one user: there is no registration to switch."));
+        return kRefused;
+    }
+    if (const std::optional<QString> error = AccessControl::setRegistrationOpen(connection, state == u"on")) {
+        prompt(*error);
+        return kFailed;
+    }
+    out << (state == u"on" ? "Registration is open: operators register through the lobby.\n"
+                           : "Registration is closed: add-account makes the accounts.\n");
+    return kDone;
+}
+
+int addAccount(DatabaseConnection& connection, const QString& account, const QString& password, QTextStream& out)
+{
+    if (const std::optional<QString> problem = newAccountProblem(account, password)) {
+        prompt(*problem);
+        return kRefused;
+    }
+    // The security code and the answer nobody knows: a new password is the administrator's.
+    const QString unknown = QUuid::createUuid().toString();
+    const int result =
+        CShuJuKu(connection.settings()).Register(account, password, QString(), QString(), unknown, QString(), unknown);
+    if (result == CShuJuKu::kAccountTaken) {
+        prompt(QStringLiteral("Refused: an account \"%1\" exists.").arg(printable(account)));
+        return kRefused;
+    }
+    if (result != CShuJuKu::kRegistered)
+        return kFailed; // the reason has been printed
+    out << "Added account " << printable(account) << ".\n";
     return kDone;
 }
 
@@ -66,18 +166,23 @@ int createLobby(DatabaseConnection& connection, const QString& role, QTextStream
     }
     if (const std::optional<QString> error = AccessControl::grantLobby(connection, role)) {
         prompt(*error);
-        return error->startsWith(QLatin1String("There is no role")) ? kRefused : kFailed;
+        return error->startsWith(QLatin1String("There is no role")) || error->startsWith(QLatin1String("Refused"))
+                   ? kRefused
+                   : kFailed;
     }
     out << "Granted " << role
         << " the lobby's rights: connect, and call the login window's functions (version, announcement,\n"
-           "  account look-up, registration, first login of an older account). It reads no table.\n";
+           "  account look-up, registration, first login of an older account). It reads no table, holds at\n"
+           "  most "
+        << AccessControl::kLobbyConnections
+        << " sessions and makes no temporary tables; check-lobby resets what it sets for itself.\n";
     return kDone;
 }
 
 int resetPassword(DatabaseConnection& connection, const QString& account, const QString& password, QTextStream& out)
 {
-    if (password.size() < 6 || password.size() > 20) {
-        prompt(QStringLiteral("Refused: a password has 6 to 20 characters."));
+    if (const std::optional<QString> problem = passwordProblem(password)) {
+        prompt(*problem);
         return kRefused;
     }
     if (const std::optional<int> refused = chooseAccount(connection, account))

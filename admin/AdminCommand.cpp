@@ -114,17 +114,23 @@ std::optional<QString> newPassword(AdminTerminal& terminal)
     return first;
 }
 
-std::vector<Command> commands(const QString& programVersion, const QString& sheet, AdminTerminal& terminal)
+std::vector<Command> commands(const QString& programVersion, const QString& sheet, bool onlyTeam,
+                              AdminTerminal& terminal)
 {
     return {
         {QStringLiteral("create-tables"),
          {},
          QStringLiteral("Create the tables an empty database lacks; on PostgreSQL also install, or install\n"
                         "      again, what keeps accounts apart (a login role per account, row-level security,\n"
-                        "      the login functions) and give existing accounts their roles. Idempotent. Run with\n"
-                        "      the login that owns the tables, with the right to create roles."),
+                        "      the login functions), give existing accounts their roles and reset what a lobby\n"
+                        "      set for itself. Idempotent. Run with the login that owns the tables, with the\n"
+                        "      right to create roles. Before PostgreSQL 16 such an owner may change every role\n"
+                        "      of the server: it refuses beside other databases' account roles unless\n"
+                        "      --only-team says that every database on the server is this team's."),
          noCheck,
-         [programVersion](DatabaseConnection& c, const QStringList&, QTextStream& out) {
+         [programVersion, onlyTeam](DatabaseConnection& c, const QStringList&, QTextStream& out) {
+             if (const std::optional<int> refused = AccountAccess::refuseBesideOtherTeams(c, onlyTeam))
+                 return *refused;
              const int created = createTables(c, programVersion, out);
              return created == kDone ? AccountAccess::install(c, out) : created;
          },
@@ -136,6 +142,37 @@ std::vector<Command> commands(const QString& programVersion, const QString& shee
          [](const QStringList& a) { return AccountAccess::roleNameProblem(a[0]); },
          [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
              return AccountAccess::createLobby(c, a[0], out);
+         },
+         nullptr},
+        {QStringLiteral("check-lobby"),
+         {},
+         QStringLiteral("Reset the session defaults a lobby gave itself (ALTER ROLE ... SET), which every\n"
+                        "      operator's login would run with, and say what they were."),
+         noCheck,
+         [](DatabaseConnection& c, const QStringList&, QTextStream& out) {
+             return AccountAccess::repairLobbies(c, out);
+         },
+         nullptr},
+        {QStringLiteral("registration"),
+         {QStringLiteral("on|off")},
+         QStringLiteral("Open or close registration through the lobby; add-account makes accounts either way."),
+         [](const QStringList& a) {
+             return a[0] == u"on" || a[0] == u"off"
+                        ? std::nullopt
+                        : std::optional(QStringLiteral("Refused: registration is switched \"on\" or \"off\"."));
+         },
+         [](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return AccountAccess::setRegistration(c, a[0], out);
+         },
+         nullptr},
+        {QStringLiteral("add-account"),
+         {QStringLiteral("ACCOUNT")},
+         QStringLiteral("Add the account ACCOUNT (6 to 50 characters), whose password is read as\n"
+                        "      reset-password reads it (from a file of mode 0600: < FILE)."),
+         noCheck,
+         [&terminal](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             const std::optional<QString> password = newPassword(terminal);
+             return password ? AccountAccess::addAccount(c, a[0], *password, out) : int(kRefused);
          },
          nullptr},
         {QStringLiteral("reset-password"),
@@ -255,11 +292,15 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
                                    QStringLiteral("The sheet of a workbook import-buyers reads (the first by default)."),
                                    QStringLiteral("NAME"));
     parser.addOption(sheet);
+    const QCommandLineOption onlyTeam(QStringLiteral("only-team"),
+                                      QStringLiteral("create-tables: every database on this PostgreSQL server is this "
+                                                     "team's, so its owner may create roles beside them."));
+    parser.addOption(onlyTeam);
     if (!parser.parse(arguments)) {
         prompt(parser.errorText() + QStringLiteral(" (see --help)"));
         return kRefused;
     }
-    const std::vector<Command> all = commands(programVersion, parser.value(sheet), terminal);
+    const std::vector<Command> all = commands(programVersion, parser.value(sheet), parser.isSet(onlyTeam), terminal);
     if (parser.isSet(help)) {
         terminal.out << helpText(all, parser);
         return kDone;

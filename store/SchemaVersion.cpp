@@ -69,6 +69,10 @@ const std::vector<Step>& steps()
         // The changes of an account take turns on a row of its own instead of a lock key
         // that any login of the server could hold.
         {2, {}, AccessControl::accountLockStatements()},
+        // A shared server's tables that only the owner's functions use: the misses of
+        // claims of older accounts, the server's settings, the lobby logins. The embedded
+        // database has none of them.
+        {3, {}, AccessControl::ownerTables()},
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include "account/CZhuCe.h"
 #include "tests/support/AccountFixture.h"
+#include "tests/support/AccountRolesFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -118,5 +119,27 @@ TEST_P(RegistrationDialogTest, AFailedInsertIsReportedWithoutSuccess)
 }
 
 QUORVANE_ON_SQLITE(RegistrationDialogTest);
+
+// A shared server whose administrator makes the accounts itself.
+class ClosedRegistrationDialogTest : public AccountRolesTest {};
+
+TEST_P(ClosedRegistrationDialogTest, SaysThatTheAdministratorMakesTheAccountsAndStays)
+{
+    ConnectionSettings::setCurrent(createLobby());
+    {
+        CShuJuKu owner(database.settings());
+        ASSERT_EQ(AccessControl::setRegistrationOpen(owner.connection(), false), std::nullopt);
+    }
+    CZhuCe dialog;
+    dialog.show();
+    fillRegistration(dialog, QStringLiteral("lisi002"));
+    control<QPushButton>(dialog, CZhuCe::kRegisterButton)->click();
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("管理员已关闭注册,请联系管理员为您开通账号")});
+    EXPECT_TRUE(dialog.isVisible());
+    database.makeCurrent();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu")), QStringList{QStringLiteral("0")});
+}
+
+QUORVANE_ON_EVERY_BACKEND(ClosedRegistrationDialogTest);
 
 } // namespace

@@ -225,9 +225,9 @@ TEST_P(LobbyTest, TheLobbyMayOnlyDoWhatTheLoginWindowNeeds)
     {
         CShuJuKu db(lobby);
         ASSERT_TRUE(db.IsOpen());
-        ASSERT_EQ(db.Register(QStringLiteral("li02"), QStringLiteral("Secret2"), QStringLiteral("李四"),
-                              QStringLiteral("13900000000"), QStringLiteral("5678"), QStringLiteral("问"),
-                              QStringLiteral("答")),
+        ASSERT_EQ(db.Register(QStringLiteral("lisi02"), QStringLiteral("Secret2"), QStringLiteral("李四"),
+                              QStringLiteral("13900000000"), QStringLiteral("code5678"),
+                              QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学")),
                   CShuJuKu::kRegistered);
         EXPECT_EQ(db.QueryVersion(), 0);
         EXPECT_EQ(db.QueryNotices(), 0);

@@ -2,113 +2,9 @@
 #include "store/PasswordHashes.h"
 #include "store/SchemaCheck.h"
 #include "store/SchemaVersion.h"
-#include "tests/support/OperationsFixture.h"
-
-#include <QCoreApplication>
-#include <atomic>
+#include "tests/support/AccountRolesFixture.h"
 
 namespace {
-
-// On a shared server every account logs in as a role of its own and the server keeps the
-// accounts apart. The test server lets its superuser in without a password and asks every
-// other login for its password (SCRAM). Roles belong to the whole server: the lobby role is
-// made per test and dropped after it.
-class AccountRolesTest : public OperationsTest {
-protected:
-    static inline const QString kPassword = QStringLiteral("Secret1");
-
-    void SetUp() override
-    {
-        if (GetParam() != Backend::Postgres)
-            GTEST_SKIP() << "an embedded database has one user and no logins";
-        OperationsTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        database.makeCurrent();
-        for (const QString& role : {m_lobby, m_plain}) {
-            if (role.isEmpty())
-                continue;
-            sql(QStringLiteral("DROP OWNED BY %1").arg(role));
-            sql(QStringLiteral("DROP ROLE %1").arg(role));
-        }
-        OperationsTest::TearDown();
-    }
-
-    // A login role of the server's that nobody granted anything, named after what.
-    QString createRole(const char* what)
-    {
-        static std::atomic<int> counter{0};
-        // The name is made here from a counter, never from input.
-        const QString role = QStringLiteral("quorvane_%1_%2_%3")
-                                 .arg(QLatin1String(what))
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(++counter);
-        sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2-secret'").arg(role, QLatin1String(what)));
-        return role;
-    }
-
-    // The lobby login an administrator creates and grants with create-lobby.
-    ConnectionSettings createLobby()
-    {
-        m_lobby = createRole("lobby");
-        CShuJuKu owner;
-        EXPECT_EQ(AccessControl::grantLobby(owner.connection(), m_lobby), std::nullopt);
-        ConnectionSettings s = database.settings();
-        s.loginName = m_lobby;
-        s.password = QStringLiteral("lobby-secret");
-        return s;
-    }
-
-    // Registers an account through the lobby, as the registration window does.
-    qint32 registerThrough(const ConnectionSettings& lobby, const QString& account)
-    {
-        CShuJuKu db(lobby);
-        EXPECT_EQ(db.Register(account, kPassword, QStringLiteral("张三"), QStringLiteral("13800138000"),
-                              QStringLiteral("code123"), QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学")),
-                  0);
-        database.makeCurrent();
-        return sql(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"), {account}).value(0).toInt();
-    }
-
-    // Logs in through the lobby; afterwards every connection of the process is the account's.
-    int logIn(const ConnectionSettings& lobby, const QString& account, const QString& password)
-    {
-        ConnectionSettings::setCurrent(lobby);
-        g_nSortId = 0;
-        return CShuJuKu().Login(account, password);
-    }
-
-    // Runs one statement as the current login: the first column of each row, or the
-    // server's refusal.
-    static std::pair<QStringList, QString> asCurrent(const QString& statement, const QVariantList& values = {})
-    {
-        CShuJuKu db;
-        QSqlQuery query(db.connection().database());
-        // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
-        bool ok = values.isEmpty() && query.exec(statement);
-        if (!values.isEmpty()) {
-            query.prepare(statement);
-            for (const QVariant& v : values)
-                query.addBindValue(v);
-            ok = query.exec();
-        }
-        if (!ok)
-            return {{}, query.lastError().text()};
-        QStringList rows;
-        while (query.next())
-            rows << query.value(0).toString();
-        if (query.isActive() && rows.isEmpty() && !query.isSelect())
-            rows << QString::number(query.numRowsAffected());
-        return {rows, {}};
-    }
-
-    QString m_plain; // a role of the server's with no grants, dropped after the test
-
-private:
-    QString m_lobby;
-};
 
 TEST_P(AccountRolesTest, TheLobbyStartsAndRegistersButReadsNoTable)
 {
@@ -174,7 +70,7 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
 {
     const ConnectionSettings lobby = createLobby();
     const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
-    const qint32 theirs = registerThrough(lobby, QStringLiteral("li02"));
+    const qint32 theirs = registerThrough(lobby, QStringLiteral("lisi02"));
     // One row of each data table for each account, stored by the owner.
     QStringList dataTables;
     for (const Schema::Table& table : Schema::tables()) {
@@ -190,16 +86,19 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(asCurrent(QStringLiteral("SELECT SortId FROM %1").arg(table)).first,
                   QStringList{QString::number(mine)});
-        EXPECT_EQ(asCurrent(QStringLiteral("UPDATE %1 SET SortId = ? WHERE SortId = ?").arg(table), {mine, theirs})
+        // The column after SortId, which every data table has; the names come from the schema.
+        const QString column = Schema::table(table).columns[1].name;
+        EXPECT_EQ(asCurrent(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE SortId = ?").arg(table, column), {theirs})
                       .first,
                   QStringList{QStringLiteral("0")});
         EXPECT_EQ(asCurrent(QStringLiteral("DELETE FROM %1 WHERE SortId = ?").arg(table), {theirs}).first,
                   QStringList{QStringLiteral("0")});
         EXPECT_TRUE(asCurrent(QStringLiteral("INSERT INTO %1 (SortId) VALUES (?)").arg(table), {theirs})
                         .second.contains(QLatin1String("row-level security")));
-        // Nor can one of its own rows be handed over to the other account.
+        // Nor can one of its own rows be handed over to the other account: the owner
+        // column is not the operators' to change (and the policy would refuse the row).
         EXPECT_TRUE(asCurrent(QStringLiteral("UPDATE %1 SET SortId = ? WHERE SortId = ?").arg(table), {theirs, mine})
-                        .second.contains(QLatin1String("row-level security")));
+                        .second.contains(QLatin1String("permission denied")));
     }
     EXPECT_EQ(asCurrent(QStringLiteral("SELECT ZhangHao FROM YongHu")).first, QStringList{QStringLiteral("zhang01")});
     for (const char* secret : {"MiMa", "AnQuanMa", "MiBaoDa"}) {
@@ -224,12 +123,12 @@ TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
 {
     const ConnectionSettings lobby = createLobby();
     const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
-    const qint32 other = registerThrough(lobby, QStringLiteral("li02"));
+    const qint32 other = registerThrough(lobby, QStringLiteral("lisi02"));
     ConnectionSettings theirs = lobby;
     theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
     theirs.password = kPassword;
     // Their first login sets the role's password; the account's own lock row exists.
-    ASSERT_EQ(logIn(lobby, QStringLiteral("li02"), kPassword), 1);
+    ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
     ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
     ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
 
@@ -300,16 +199,20 @@ TEST_P(AccountRolesTest, AServerFromBeforeTheLockRowsTakesThemAtItsUpgrade)
 TEST_P(AccountRolesTest, AnAccountFromBeforeTheRolesKeepsItsPasswordAndItsRows)
 {
     // A database as older versions left it: no roles, secrets hashed by the client or, from
-    // the oldest clients, in clear text.
+    // the oldest clients, in clear text, which any copy of the database gives away; and a
+    // hash of an empty password, which anybody could claim.
     const std::optional<QString> hashed = PasswordHashes::hash(QStringLiteral("hashed-pass"));
-    ASSERT_TRUE(hashed);
+    const std::optional<QString> empty = PasswordHashes::hash(QString());
+    ASSERT_TRUE(hashed && empty);
     const struct {
         QString account;
         QString stored;
         QString password;
+        bool claimable;
     } accounts[] = {
-        {QStringLiteral("laoyonghu"), *hashed, QStringLiteral("hashed-pass")},
-        {QStringLiteral("gulao01"), QStringLiteral("clear-pass"), QStringLiteral("clear-pass")},
+        {QStringLiteral("laoyonghu"), *hashed, QStringLiteral("hashed-pass"), true},
+        {QStringLiteral("gulao01"), QStringLiteral("clear-pass"), QStringLiteral("clear-pass"), false},
+        {QStringLiteral("kongmima"), *empty, QString(), false},
     };
     for (const auto& a : accounts) {
         sql(QStringLiteral("INSERT INTO YongHu (ZhangHao, MiMa, AnQuanMa, MiBaoDa) VALUES (?, ?, 'code123', '答案答案')"),
@@ -323,28 +226,46 @@ TEST_P(AccountRolesTest, AnAccountFromBeforeTheRolesKeepsItsPasswordAndItsRows)
     {
         CShuJuKu owner;
         QString error;
-        EXPECT_EQ(AccessControl::giveAccountsRoles(owner.connection(), &error),
-                  (QStringList{QStringLiteral("laoyonghu"), QStringLiteral("gulao01")}));
+        const AccessControl::GivenRoles given = AccessControl::giveAccountsRoles(owner.connection(), &error);
+        EXPECT_EQ(given.roles,
+                  (QStringList{QStringLiteral("laoyonghu"), QStringLiteral("gulao01"), QStringLiteral("kongmima")}));
+        EXPECT_EQ(given.needNewPassword, (QStringList{QStringLiteral("gulao01"), QStringLiteral("kongmima")}));
         EXPECT_EQ(error, QString());
-        // Run again, it finds nobody without a role.
-        EXPECT_EQ(AccessControl::giveAccountsRoles(owner.connection(), &error), QStringList());
+        // Run again, it finds nobody without a role, and nobody left to claim but the one
+        // whose password somebody chose.
+        const AccessControl::GivenRoles again = AccessControl::giveAccountsRoles(owner.connection(), &error);
+        EXPECT_EQ(again.roles, QStringList());
+        EXPECT_EQ(again.needNewPassword, QStringList());
     }
-    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu WHERE MiMa NOT LIKE '$argon2id$%' OR "
-                                 "AnQuanMa NOT LIKE '$argon2id$%' OR MiBaoDa NOT LIKE '$argon2id$%'")),
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu WHERE AnQuanMa NOT LIKE '$argon2id$%' OR "
+                                 "MiBaoDa NOT LIKE '$argon2id$%' OR (MiMa <> '' AND MiMa NOT LIKE '$argon2id$%')")),
               QStringList{QStringLiteral("0")});
 
     const ConnectionSettings lobby = createLobby();
     for (const auto& a : accounts) {
         SCOPED_TRACE(a.account.toStdString());
         EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("wrong-pass")), 0);
-        EXPECT_EQ(logIn(lobby, a.account, a.password), 1);
+        if (!a.password.isEmpty())
+            EXPECT_EQ(logIn(lobby, a.account, a.password), a.claimable ? 1 : 0);
+        if (!a.claimable) {
+            // Not even with the old hash itself, as a copy of the database gives it away.
+            EXPECT_EQ(asLogin(lobby, QStringLiteral("SELECT quorvane_claim(?, ?, ?)"),
+                              {a.account, a.stored, scramOf(QStringLiteral("Taken99"))})
+                          .first,
+                      QStringList{QStringLiteral("false")});
+            // Only the administrator's new password opens it.
+            database.makeCurrent();
+            CShuJuKu owner;
+            const qint32 id = sql(QStringLiteral("SELECT SortId FROM YongHu WHERE ZhangHao = ?"), {a.account})[0].toInt();
+            ASSERT_EQ(AccessControl::setPassword(owner.connection(), id, QStringLiteral("Newpass9")), std::nullopt);
+            EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("Newpass9")), 1);
+        }
         EXPECT_EQ(asCurrent(QStringLiteral("SELECT DianPu FROM DianPu")).first,
                   QStringList{a.account + QStringLiteral("的店")});
         // The old hash is gone; the role's password is the one that logs in from now on.
         database.makeCurrent();
         EXPECT_EQ(sql(QStringLiteral("SELECT MiMa FROM YongHu WHERE ZhangHao = ?"), {a.account}),
                   QStringList{QString()});
-        EXPECT_EQ(logIn(lobby, a.account, a.password), 1);
         EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("wrong-pass")), 0);
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
@@ -390,6 +311,10 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
         QString failsWith;
     } functions[] = {
         {QStringLiteral("quorvane_account()"), QStringLiteral("SELECT quorvane_account()"), {true, false, true, false}},
+        {QStringLiteral("quorvane_check_registration(text,text,text,text,text,text,text)"),
+         QStringLiteral("SELECT quorvane_check_registration('zhang02', '', '', '', '', '', NULL)"),
+         {true, false, false, false},
+         QStringLiteral("registration refused")},
         {QStringLiteral("quorvane_claim(text,text,text)"),
          QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"),
          {true, true, false, false}},
@@ -409,9 +334,13 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
         {QStringLiteral("quorvane_role_prefix()"),
          QStringLiteral("SELECT quorvane_role_prefix()"),
          {true, false, false, false}},
+        {QStringLiteral("quorvane_units(text)"), QStringLiteral("SELECT quorvane_units('x')"),
+         {true, false, false, false}},
         {QStringLiteral("quorvane_version()"),
          QStringLiteral("SELECT * FROM quorvane_version()"),
          {true, true, true, false}},
+        {QStringLiteral("quorvane_width(text)"), QStringLiteral("SELECT quorvane_width('x')"),
+         {true, false, false, false}},
     };
     // Every function the schema installs is in the table, so a new one cannot slip by, and
     // each belongs to the login that installed it.

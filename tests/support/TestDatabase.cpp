@@ -121,6 +121,7 @@ std::optional<QString> TestDatabase::makeSchema() const
     if (std::optional<QString> error =
             Schema::ensure(db.connection().database(), db.connection().backend(), QStringLiteral("2018.11.09.03")))
         return error;
+    // A new database is made at the latest version, as the first start makes it.
     if (std::optional<QString> error =
             SchemaVersion::record(db.connection(), SchemaVersion::latest(SchemaVersion::steps())))
         return error;
