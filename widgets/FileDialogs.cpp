@@ -3,8 +3,10 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QListView>
 #include <QScreen>
 #include <QTreeView>
+#include <algorithm>
 
 namespace FileDialogs {
 
@@ -24,6 +26,19 @@ public:
     }
 };
 
+// Qt's own chooser gives the places beside the list ("计算机", the home folder) the width of a
+// short name, and cuts the home folder's. They get the width of their longest name, up to a
+// third of the chooser, and the operator may still widen them.
+void showPlacesWhole(QFileDialog& dialog)
+{
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!places)
+        return;
+    const int names =
+        places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->fontMetrics().averageCharWidth();
+    places->setMinimumWidth(std::min(names, dialog.width() / 3));
+}
+
 QString choose(QFileDialog::AcceptMode mode, QWidget* parent, const QString& title, const QString& start,
                const QString& filter)
 {
@@ -39,6 +54,7 @@ QString choose(QFileDialog::AcceptMode mode, QWidget* parent, const QString& tit
         list->header()->setStretchLastSection(true);
     const QScreen* screen = parent ? parent->screen() : dialog.screen();
     dialog.resize(screen ? kSize.boundedTo(screen->availableSize()) : kSize);
+    showPlacesWhole(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -9,8 +9,11 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, one screen as large as a large desktop's: a window is held to its screen as
+    // on a desktop, and the tests' windows, however wide they make them, fit on it.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVANE_OFFSCREEN_SCREEN);
     // Keeps tests away from the user's own settings, key and database.
     QStandardPaths::setTestModeEnabled(true);
     // Fonts as the program reads them.

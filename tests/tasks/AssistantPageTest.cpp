@@ -3,6 +3,7 @@
 #include "tasks/DueBuyerModel.h"
 #include "tests/buyers/BuyerFixture.h"
 #include "tests/support/DeletedBehindTheRules.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ForwardingMainWindow.h"
 #include "tests/support/ModelCheck.h"
 #include "tests/support/WindowDriver.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -255,6 +257,29 @@ TEST_P(AssistantPageTest, EachSidePanelWidensTheMainWindowOnceAndAPageSwitchClos
     EXPECT_EQ(forwarding.size(), maximised);
     click(page.get(), Page::kDetailsButton);
     EXPECT_EQ(forwarding.size(), maximised);
+}
+
+// A main window as wide as its screen holds cannot widen: the details take their width from
+// the list and show whole, inside the window and on the screen.
+TEST_P(AssistantPageTest, InAWindowAsWideAsTheScreenTheDetailsTakeTheirWidthFromTheList)
+{
+    open();
+    const int widest = forwarding.screen()->availableGeometry().width() -
+                       (forwarding.frameGeometry().width() - forwarding.width());
+    forwarding.resize(widest, kHeight);
+    ASSERT_TRUE(processEventsUntil([&] { return page->width() <= widest; }));
+    const int listBefore = list()->width();
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(forwarding.width(), widest);
+    EXPECT_EQ(page->widthAdded(), 0);
+    const QWidget* details = control<QWidget>(page.get(), Page::kDetailsList);
+    EXPECT_TRUE(processEventsUntil([&] { return list()->width() <= listBefore - Page::kPanelWidth; }));
+    const QRect shown(details->mapTo(&forwarding, QPoint(0, 0)), details->size());
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_TRUE(forwarding.rect().contains(shown));
+    EXPECT_GT(shown.left(), list()->mapTo(&forwarding, QPoint(list()->width(), 0)).x());
+    click(page.get(), Page::kDetailsButton);
+    EXPECT_EQ(forwarding.width(), widest);
 }
 
 TEST_P(AssistantPageTest, DoubleClicksCopyNamesKeywordsAndPhrasesButNotOtherCells)

@@ -9,7 +9,11 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -94,6 +98,54 @@ TEST(FileDialogsTest, ChoosersShowTheSizeAndTheDateOfEveryFile)
         }
         EXPECT_GE(seen.spans[3].second - seen.spans[3].first, seen.dateWidthNeeded);
     }
+}
+
+// Qt's chooser shows the computer and the home folder beside the list; an operator's home
+// folder may have a long name, which shows whole, while the list still shows every column.
+TEST(FileDialogsTest, ThePlacesBesideTheListShowTheHomeFoldersNameWhole)
+{
+    // A home of its own, and the settings in which Qt's chooser keeps its places and widths
+    // somewhere of their own, as at an operator's first export.
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("zhangsan-旗舰店-operator.home");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.filePath(name).toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    struct Places {
+        int nameWidth = 0;
+        int shownWidth = 0;
+        bool scrolls = true;
+    } places;
+    Columns columns;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        look.stop();
+        auto* sidebar = chooser->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(sidebar, nullptr);
+        const QModelIndexList named = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, name);
+        ASSERT_EQ(named.size(), 1);
+        places = {sidebar->sizeHintForIndex(named.first()).width(), sidebar->viewport()->width(),
+                  sidebar->horizontalScrollBar()->isVisible()};
+        columns = columnsOf(*chooser);
+        chooser->reject();
+    });
+    look.start();
+    FileDialogs::saveFile(nullptr, QStringLiteral("导出表格"), dir.filePath(QStringLiteral("鱼苗.xlsx")),
+                          QStringLiteral("Excel 表格 (*.xlsx)"));
+    qputenv("HOME", home);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    EXPECT_GT(places.nameWidth, 0);
+    EXPECT_LE(places.nameWidth, places.shownWidth);
+    EXPECT_FALSE(places.scrolls);
+    ASSERT_EQ(columns.titles.size(), 4);
+    EXPECT_LE(columns.spans[3].second, columns.visibleWidth);
+    EXPECT_GE(columns.spans[3].second - columns.spans[3].first, columns.dateWidthNeeded);
 }
 
 // On a desktop of any language the kinds in the list are Chinese after start-up, as the rest
