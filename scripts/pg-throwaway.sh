@@ -57,9 +57,9 @@ case "${1:-}" in
     password=$(openssl rand -hex 24)
     port=$(free_port) || { echo "pg-throwaway: no free port" >&2; exit 1; }
     # The passfile stays this user's; initdb reads the password once from a file of the
-    # cluster's owner, removed again before the server starts.
-    (umask 077; printf '127.0.0.1:%s:*:postgres:%s\nlocalhost:%s:*:postgres:%s\n' \
-      "$port" "$password" "$port" "$password" >"$dir/pgpass")
+    # cluster's owner, removed again before the server starts. Any port: the tests reach
+    # the server through proxies of their own too.
+    (umask 077; printf '127.0.0.1:*:*:postgres:%s\nlocalhost:*:*:postgres:%s\n' "$password" "$password" >"$dir/pgpass")
     mkdir -m 700 "$dir/socket" "$dir/data"
     touch "$dir/server.log"
     give_owner "$dir/socket" "$dir/data" "$dir/server.log"
