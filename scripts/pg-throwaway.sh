@@ -59,9 +59,11 @@ case "${1:-}" in
     # The passfile stays this user's; initdb reads the password once from a file of the
     # cluster's owner, removed again before the server starts. Any port: the tests reach
     # the server through proxies of their own too.
-    (umask 077; printf '127.0.0.1:*:*:postgres:%s\nlocalhost:*:*:postgres:%s\n' "$password" "$password" >"$dir/pgpass")
+    (umask 077; printf '%s:*:*:postgres:%s\n' 127.0.0.1 "$password" localhost "$password" "$dir/socket" "$password" \
+      >"$dir/pgpass")
     mkdir -m 700 "$dir/socket" "$dir/data"
-    touch "$dir/server.log"
+    # The log keeps DDL, test passwords among it: for this user's eyes only.
+    (umask 077; touch "$dir/server.log")
     give_owner "$dir/socket" "$dir/data" "$dir/server.log"
     pwfile=$(mktemp -p "$dir/socket")
     printf '%s\n' "$password" >"$pwfile"
