@@ -253,9 +253,11 @@ QString helpText(const std::vector<Command>& all, const QCommandLineParser& pars
     help << '\n'
          << options.mid(options.indexOf(QLatin1String("Options:")))
          << "\nWithout --driver the connection is the embedded database of this user, or the\n"
-            "SQLite file --catalog names. The password is read from standard input with\n"
-            "--password-stdin, else from the environment variable QUORVANE_DB_PASSWORD\n"
-            "(PostgreSQL's PGPASSWORD and ~/.pgpass work too); it is never printed.\n\n"
+            "SQLite file --catalog names. The password is read from a file only its owner\n"
+            "may read with --password-file, or from standard input with --password-stdin\n"
+            "(asked for without echo on a terminal); PostgreSQL's ~/.pgpass works too. It\n"
+            "is never printed. A server beyond this machine is reached only by TLS, its\n"
+            "certificate verified against --ca-file.\n\n"
             "Exit codes: 0 done, 1 the database or a file failed, 2 refused (bad command line\n"
             "or input; nothing was changed).\n";
     return text;
@@ -264,12 +266,7 @@ QString helpText(const std::vector<Command>& all, const QCommandLineParser& pars
 ConnectionSettings connectionSettings(const ConnectionOptions& options, const QCommandLineParser& parser,
                                       AdminTerminal& terminal)
 {
-    if (!options.readsPassword(parser)) {
-        ConnectionSettings s = options.settings(parser, terminal.in);
-        s.password = terminal.environmentPassword;
-        return s;
-    }
-    if (!terminal.interactive)
+    if (!options.readsPassword(parser) || !terminal.interactive)
         return options.settings(parser, terminal.in);
     terminal.err << "Password: ";
     terminal.err.flush();

@@ -11,9 +11,6 @@ struct AdminTerminal {
     QTextStream& in;
     QTextStream& out;
     QTextStream& err;
-    // The database password from the environment (QUORVANE_DB_PASSWORD), used unless the
-    // command line asks for it on standard input.
-    QString environmentPassword;
     // Whether standard input is a terminal: the password is then asked for without echo.
     bool interactive = false;
 };

@@ -3,6 +3,7 @@
 #include "admin/ExitCode.h"
 #include "platform/Prompter.h"
 #include "store/SqliteCopy.h"
+#include "store/TlsRequirement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +97,13 @@ QString postgresBackupAdvice(const ConnectionSettings& settings, const QString& 
 {
     // Quoted for a POSIX shell, so that the line can be pasted as it is.
     const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
-    QStringList dump{QStringLiteral("pg_dump")};
+    QStringList dump;
+    // pg_dump is held to what every connection of the program is held to.
+    if (TlsRequirement(settings).required()) {
+        dump << QStringLiteral("PGSSLMODE=verify-full") << QStringLiteral("PGSSLROOTCERT=") + quoted(settings.caFile)
+             << QStringLiteral("PGCHANNELBINDING=require");
+    }
+    dump << QStringLiteral("pg_dump");
     const ConnectionSettings::ServerAddress address = settings.serverAddress();
     if (!address.host.isEmpty())
         dump << QStringLiteral("--host=") + quoted(address.host);
@@ -110,7 +117,7 @@ QString postgresBackupAdvice(const ConnectionSettings& settings, const QString& 
     return QStringLiteral("A PostgreSQL database is backed up with PostgreSQL's own tools, while clients use it; "
                           "nothing was written. For example:\n"
                           "  %1\n"
-                          "(pg_dump asks for the password, or reads it from PGPASSWORD or ~/.pgpass.) "
+                          "(pg_dump asks for the password, or reads it from ~/.pgpass.) "
                           "Restore into a new, empty database with:\n"
                           "  pg_restore --dbname=%2 %3\n"
                           "Logins and their passwords belong to the server: pg_dumpall --roles-only keeps them.")

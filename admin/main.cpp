@@ -14,6 +14,6 @@ int main(int argc, char** argv)
     QTextStream in(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    AdminTerminal terminal{in, out, err, qEnvironmentVariable("QUORVANE_DB_PASSWORD"), isatty(STDIN_FILENO) == 1};
+    AdminTerminal terminal{in, out, err, isatty(STDIN_FILENO) == 1};
     return runAdminCommand(QCoreApplication::arguments(), programVersion(), terminal);
 }

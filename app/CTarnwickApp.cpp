@@ -2,12 +2,15 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/DatabaseSetup.h"
+#include "platform/OldConfigFile.h"
+#include "platform/ProfileFile.h"
 #include "platform/Prompter.h"
 #include "store/ConnectionOptions.h"
 #include "store/KeptConnection.h"
 #include "version/ProgramVersion.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +99,8 @@ std::optional<int> CTarnwickApp::prepare()
         m_showRequests->listen(m_guard->socketPath());
     }
 
+    // An older version's remembered login, from the folder the program was started in.
+    OldConfigFile::moveIfOwn(QDir::current().filePath(QStringLiteral("Config.ini")), ProfileFile::defaultPath());
     QSettings settings(m_settingsFile, QSettings::IniFormat);
     ConnectionSettings::setCurrent(ConnectionSettings::load(settings));
     if (const std::optional<QString> unusable = unusableDriverText(ConnectionSettings::current())) {

@@ -1,8 +1,12 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
@@ -70,7 +74,8 @@ ProfileFile::ProfileFile(QString path)
 
 QString ProfileFile::defaultPath()
 {
-    return QDir::current().filePath(QStringLiteral("Config.ini"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Quorvane/Config.ini"));
 }
 
 std::optional<QStringList> ProfileFile::readLines() const
@@ -122,10 +127,13 @@ bool ProfileFile::write(const QString& section, const QString& key, const QStrin
         lines->append(keyLine);
     }
 
+    if (!PrivateFiles::makeFolder(QFileInfo(m_path).absolutePath()))
+        return false;
     QSaveFile file(m_path);
-    // A working directory that refuses new files may still allow rewriting the file itself.
+    // A folder that refuses new files may still allow rewriting the file itself.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // The remembered login, protected password and all, is for its owner's eyes only.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     file.write((lines->join(u'\n') + u'\n').toUtf8());
     return file.commit();

@@ -22,7 +22,7 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Config.ini in the current working directory.
+    // Config.ini in the program's config folder (~/.config/Quorvane), never the working directory.
     static QString defaultPath();
 
 private:

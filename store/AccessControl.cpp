@@ -615,25 +615,56 @@ std::optional<QString> roleOf(DatabaseConnection& connection, qint32 account)
                        &error);
 }
 
-std::optional<QString> setPassword(DatabaseConnection& connection, qint32 account, const QString& password)
+namespace {
+
+// A server that logs DDL (log_statement=ddl) would keep an ALTER ROLE ... PASSWORD sent as
+// a statement, verifier and all. The verifier goes as a bound value to a function of this
+// session instead, whose ALTER ROLE no log keeps; its failure is raised again without the
+// statement it came from, which names the verifier.
+std::optional<QString> setVerifier(DatabaseConnection& connection, qint32 account, const QString& verifier)
 {
+    QSqlQuery query(connection.database());
     QString error;
-    const std::optional<QString> verifier = scramVerifier(connection, password);
-    if (!verifier)
-        return QStringLiteral("libpq could not make the password's verifier");
-    const std::optional<QString> statement = serverValue(
-        connection, QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', RoleName, CAST(? AS text)) FROM AccountRole "
-                                   "WHERE SortId = ?"),
-        {*verifier, account}, &error);
-    if (!statement)
-        return error.isEmpty() ? QStringLiteral("The account has no login role yet: run create-tables first.") : error;
-    if (const std::optional<QString> failed = inTransaction(connection, {*statement}))
-        return failed;
+    if (!runStatements(query,
+                       {QStringLiteral("CREATE FUNCTION pg_temp.quorvane_set_verifier(account integer, verifier text) "
+                                       "RETURNS boolean LANGUAGE plpgsql AS $fn$ DECLARE r text; BEGIN "
+                                       "SELECT RoleName INTO r FROM AccountRole WHERE SortId = account; "
+                                       "IF NOT FOUND THEN RETURN false; END IF; "
+                                       "EXECUTE format('ALTER ROLE %I PASSWORD %L', r, verifier); RETURN true; "
+                                       "EXCEPTION WHEN OTHERS THEN "
+                                       "RAISE EXCEPTION USING ERRCODE = SQLSTATE, MESSAGE = SQLERRM; END $fn$")},
+                       &error))
+        return error;
+    Statement set(connection, QStringLiteral("SELECT pg_temp.quorvane_set_verifier(?, ?)"), {account, verifier});
+    if (!set.exec() || !set.query().next())
+        return set.description();
+    if (!set.query().value(0).toBool())
+        return QStringLiteral("The account has no login role yet: run create-tables first.");
+    if (!runStatements(query, {QStringLiteral("DROP FUNCTION pg_temp.quorvane_set_verifier(integer, text)")}, &error))
+        return error;
     // The hash of an account from before the roles would otherwise still log in once.
     Statement clearOld(connection, QStringLiteral("UPDATE YongHu SET MiMa = '' WHERE SortId = ?"), {account});
     if (!clearOld.exec())
         return clearOld.description();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> setPassword(DatabaseConnection& connection, qint32 account, const QString& password)
+{
+    const std::optional<QString> verifier = scramVerifier(connection, password);
+    if (!verifier)
+        return QStringLiteral("libpq could not make the password's verifier");
+    QSqlDatabase& db = connection.database();
+    if (!db.transaction())
+        return db.lastError().text();
+    std::optional<QString> failure = setVerifier(connection, account, *verifier);
+    if (!failure && !db.commit())
+        failure = db.lastError().text();
+    if (failure)
+        db.rollback();
+    return failure;
 }
 
 } // namespace AccessControl

@@ -1,6 +1,9 @@
 #include "store/ConnectionOptions.h"
 
+#include "platform/PasswordFile.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
 
@@ -11,14 +14,22 @@ ConnectionOptions::ConnectionOptions()
     , m_catalog(QStringLiteral("catalog"), QStringLiteral("Database name, or the file of an embedded database."),
                 QStringLiteral("name"))
     , m_login(QStringLiteral("login"), QStringLiteral("Login name."), QStringLiteral("name"))
+    , m_caFile(QStringLiteral("ca-file"),
+               QStringLiteral("The CA certificate (PEM) that signed the PostgreSQL server's certificate. A server\n"
+                              "beyond this machine is reached only by TLS with its certificate verified against it."),
+               QStringLiteral("file"))
     , m_passwordStdin(QStringLiteral("password-stdin"),
                       QStringLiteral("Read the login's password from the first line of standard input."))
+    , m_passwordFile(QStringLiteral("password-file"),
+                     QStringLiteral("Read the login's password from the first line of a file only its owner may\n"
+                                    "read (mode 0600)."),
+                     QStringLiteral("file"))
 {
 }
 
 QList<QCommandLineOption> ConnectionOptions::all() const
 {
-    return {m_driver, m_server, m_catalog, m_login, m_passwordStdin};
+    return {m_driver, m_server, m_catalog, m_login, m_caFile, m_passwordStdin, m_passwordFile};
 }
 
 bool ConnectionOptions::readsPassword(const QCommandLineParser& parser) const
@@ -28,6 +39,18 @@ bool ConnectionOptions::readsPassword(const QCommandLineParser& parser) const
 
 std::optional<QString> ConnectionOptions::mistakeIn(const QCommandLineParser& parser) const
 {
+    if (parser.isSet(m_passwordStdin) && parser.isSet(m_passwordFile))
+        return QStringLiteral("--password-stdin 与 --password-file 只能选一个");
+    if (parser.isSet(m_passwordFile)) {
+        const QString problem = PasswordFile::read(parser.value(m_passwordFile)).problem;
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (parser.isSet(m_caFile)) {
+        const QFileInfo ca(parser.value(m_caFile));
+        if (!ca.isFile() || !ca.isReadable())
+            return QStringLiteral("无法读取 CA 文件 %1").arg(parser.value(m_caFile));
+    }
     if (!parser.isSet(m_server))
         return std::nullopt;
     ConnectionSettings s;
@@ -45,8 +68,13 @@ ConnectionSettings ConnectionOptions::settings(const QCommandLineParser& parser,
     s.server = parser.value(m_server);
     s.catalog = parser.value(m_catalog);
     s.loginName = parser.value(m_login);
+    // Every later start reads it from whatever folder it starts in.
+    if (parser.isSet(m_caFile))
+        s.caFile = QFileInfo(parser.value(m_caFile)).absoluteFilePath();
     if (readsPassword(parser))
         s.password = in.readLine();
+    else if (parser.isSet(m_passwordFile))
+        s.password = PasswordFile::read(parser.value(m_passwordFile)).password;
     return s;
 }
 

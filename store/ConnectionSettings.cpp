@@ -115,6 +115,7 @@ ConnectionSettings ConnectionSettings::load(QSettings& settings)
     s.server = settings.value(QStringLiteral("Server")).toString();
     s.catalog = settings.value(QStringLiteral("Catalog")).toString();
     s.loginName = settings.value(QStringLiteral("LoginName")).toString();
+    s.caFile = settings.value(QStringLiteral("CaFile")).toString();
     const QString protectedPassword = settings.value(QStringLiteral("Password")).toString();
     if (!protectedPassword.isEmpty())
         s.password = UserSecret().unprotect(protectedPassword);
@@ -136,6 +137,7 @@ bool ConnectionSettings::save(QSettings& settings) const
     settings.setValue(QStringLiteral("Server"), server);
     settings.setValue(QStringLiteral("Catalog"), catalog);
     settings.setValue(QStringLiteral("LoginName"), loginName);
+    settings.setValue(QStringLiteral("CaFile"), caFile);
     settings.setValue(QStringLiteral("Password"), protectedPassword);
     settings.endGroup();
     settings.sync();

@@ -9,14 +9,15 @@ enum class Backend { Sqlite, Postgres, Other };
 
 // Where the database is: a Qt SQL driver, a server address ("host" or "host:port"), a
 // catalog (database name, or the file of an embedded database), a login name and its
-// password. With nothing configured the embedded SQLite file quorvane.db in the user's
-// data folder is used.
+// password, and the CA certificate the server's certificate must come from. With nothing
+// configured the embedded SQLite file quorvane.db in the user's data folder is used.
 struct ConnectionSettings {
     QString driver;
     QString server;
     QString catalog;
     QString loginName;
     QString password;
+    QString caFile;
 
     Backend backend() const;
     bool operator==(const ConnectionSettings&) const = default;

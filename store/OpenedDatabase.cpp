@@ -3,6 +3,7 @@
 #include "store/DatabaseConnection.h"
 #include "store/PostgresRows.h"
 #include "store/SqliteFiles.h"
+#include "store/TlsRequirement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,11 +81,15 @@ QString OpenedDatabase::open(const ConnectionSettings& settings)
             m_db.setPort(*address.port);
         m_db.setUserName(settings.loginName);
         m_db.setPassword(settings.password);
-        if (backend == Backend::Postgres)
-            m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    const TlsRequirement tls(settings);
+    if (backend == Backend::Postgres) {
+        if (const std::optional<QString> refusal = tls.refusal())
+            return *refusal;
+        m_db.setConnectOptions((QStringLiteral("connect_timeout=10 ") + tls.connectOptions()).trimmed());
     }
     if (!m_db.open())
-        return driverWords(m_db.lastError());
+        return tls.explained(driverWords(m_db.lastError()));
     if (backend == Backend::Sqlite) {
         // SQLite opens any file lazily; reading its catalogue tells a database from a
         // damaged or foreign file before anything is written to it.

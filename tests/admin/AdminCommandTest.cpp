@@ -316,6 +316,42 @@ TEST_P(AdminTest, ResetPasswordTakesTheNewPasswordFromStandardInput)
     g_nSortId = 0;
 }
 
+TEST_P(AdminTest, ResetPasswordLeavesNoVerifierInTheServersStatementLog)
+{
+    // The throwaway server logs every DDL statement into server.log of its folder.
+    const QString log = qEnvironmentVariable("QUORVANE_PG_DIR") + QStringLiteral("/server.log");
+    if (GetParam() != Backend::Postgres || !QFile::exists(log))
+        GTEST_SKIP() << "needs the throwaway test server's log (QUORVANE_PG_DIR)";
+    ASSERT_EQ(admin(args({QStringLiteral("create-tables")})).code, 0);
+    QString role;
+    {
+        CShuJuKu db(database.settings());
+        ASSERT_EQ(db.Register(QStringLiteral("zhang01"), QStringLiteral("Secret1"), QStringLiteral("张三"),
+                              QStringLiteral("13800000000"), QStringLiteral("1234"), QStringLiteral("问"),
+                              QStringLiteral("答")),
+                  CShuJuKu::kRegistered);
+        role = sql(QStringLiteral("SELECT RoleName FROM AccountRole")).value(0);
+    }
+    ASSERT_FALSE(role.isEmpty());
+    const Result r =
+        adminAs(database.settings(), {QStringLiteral("reset-password"), QStringLiteral("zhang01")}, "Newpass9\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    {
+        CShuJuKu db(database.settings());
+        EXPECT_EQ(db.Login(QStringLiteral("zhang01"), QStringLiteral("Newpass9")), CShuJuKu::kLoggedIn);
+        g_nSortId = 0;
+    }
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // The log is the one the reset went to: it holds the session function's creation.
+    EXPECT_TRUE(text.contains(QStringLiteral("CREATE FUNCTION pg_temp.quorvane_set_verifier")));
+    for (const QString& line : text.split(u'\n')) {
+        if (line.contains(role + u' ') || line.contains(role + u'"'))
+            EXPECT_FALSE(line.contains(QStringLiteral("SCRAM-SHA-256$"))) << line.toStdString();
+    }
+}
+
 QUORVANE_ON_EVERY_BACKEND(LobbyTest);
 
 } // namespace

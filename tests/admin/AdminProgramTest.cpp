@@ -1,5 +1,6 @@
 #include "store/CShuJuKu.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/FileModes.h"
 
 #include <QProcess>
 
@@ -9,12 +10,9 @@ namespace {
 // input, exit code.
 class AdminProgramTest : public AdminTest {
 protected:
-    Result run(const QStringList& args, const QString& environmentPassword = {}, const QByteArray& input = {})
+    Result run(const QStringList& args, const QByteArray& input = {})
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_DB_PASSWORD"), environmentPassword);
-        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QUORVANE_ADMIN_PROGRAM), args);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);
@@ -28,7 +26,8 @@ protected:
     Result onDatabase(const QStringList& args, const QByteArray& input = {})
     {
         const ConnectionSettings& s = database.settings();
-        return run(args + connectionOptions(s), s.password, input);
+        const KeptPassword password(s.password);
+        return run(args + connectionOptions(s) + password.options(), input);
     }
 };
 
@@ -41,7 +40,7 @@ TEST_P(AdminProgramTest, HelpNamesEveryCommandAndWhereThePasswordComesFrom)
         for (const char* expected :
              {"Usage: quorvane-admin COMMAND", "create-tables", "create-lobby ROLE", "reset-password ACCOUNT", "publish-announcement TEXT",
               "publish-version VERSION ADDRESS", "list-accounts", "backup FILE", "--driver <driver>",
-              "--password-stdin", "QUORVANE_DB_PASSWORD", "Exit codes: 0 done"})
+              "--password-stdin", "--password-file <file>", "--ca-file <file>", "Exit codes: 0 done"})
             EXPECT_TRUE(r.out.contains(QString::fromUtf8(expected))) << expected;
     }
     const Result version = run({QStringLiteral("--version")});
@@ -72,7 +71,7 @@ TEST_P(AdminProgramTest, ExitCodesTellDoneFailedAndRefused)
     EXPECT_EQ(sql(QStringLiteral("SELECT GongGao FROM GongGao")), QStringList{text});
 }
 
-TEST_P(AdminProgramTest, ThePasswordComesFromStandardInputOrTheEnvironmentAndIsNeverPrinted)
+TEST_P(AdminProgramTest, ThePasswordComesFromStandardInputOrAPrivateFileAndIsNeverPrinted)
 {
     ConnectionSettings unreachable = database.settings();
     if (GetParam() == Backend::Postgres)
@@ -80,15 +79,46 @@ TEST_P(AdminProgramTest, ThePasswordComesFromStandardInputOrTheEnvironmentAndIsN
     else
         unreachable.catalog = QStringLiteral("/proc/no/such/folder/quorvane.db");
     const QString password = QStringLiteral("Pw-Never-Shown-42");
+    const KeptPassword kept(password);
     const QStringList options = connectionOptions(unreachable);
     for (const Result& r :
-         {run(QStringList{QStringLiteral("list-accounts")} + options, password),
+         {run(QStringList{QStringLiteral("list-accounts")} + options + kept.options()),
           run(QStringList{QStringLiteral("list-accounts"), QStringLiteral("--password-stdin")} + options,
-              QStringLiteral("wrong"), password.toUtf8() + '\n')}) {
+              password.toUtf8() + '\n')}) {
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("连接数据库失败"))) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(password) || r.err.contains(password));
     }
+}
+
+TEST_P(AdminProgramTest, APasswordFileOthersCouldReadIsRefusedBeforeAnythingIsOpened)
+{
+    const KeptPassword kept(QStringLiteral("Pw-Never-Shown-42"));
+    const QString file = kept.options().constLast();
+    const struct {
+        unsigned mode;
+        QStringList extra;
+        const char* named;
+    } cases[] = {
+        {0644, {}, "chmod 600"},
+        {0640, {}, "chmod 600"},
+        {0602, {}, "chmod 600"},
+        {0600, {QStringLiteral("--password-stdin")}, "--password-file 只能选一个"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(setFileMode(file, c.mode));
+        const Result r = run(QStringList{QStringLiteral("list-accounts")} + connectionOptions(database.settings()) +
+                             kept.options() + c.extra);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.named))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Pw-Never-Shown-42")));
+    }
+    const Result missing = run(QStringList{QStringLiteral("list-accounts"), QStringLiteral("--password-file"),
+                                           file + QStringLiteral(".gone")} +
+                               connectionOptions(database.settings()));
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("无法打开密码文件"))) << missing.err.toStdString();
 }
 
 QUORVANE_ON_EVERY_BACKEND(AdminProgramTest);

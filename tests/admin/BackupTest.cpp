@@ -124,7 +124,12 @@ TEST_P(BackupTest, APostgresDatabaseIsNotCopiedButTheAdministratorIsToldHow)
     const QString target = backups.filePath(QStringLiteral("team.dump"));
     const Result r = adminAs(s, {QStringLiteral("backup"), target});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("pg_dump --host='%1' --port=%2 --username='%3' --format=custom "
+    // With the server's CA, pg_dump is told to verify the server as the program does.
+    const QString tls = s.caFile.isEmpty() ? QString()
+                                           : QStringLiteral("PGSSLMODE=verify-full PGSSLROOTCERT='%1' "
+                                                            "PGCHANNELBINDING=require ")
+                                                 .arg(s.caFile);
+    EXPECT_TRUE(r.err.contains(tls + QStringLiteral("pg_dump --host='%1' --port=%2 --username='%3' --format=custom "
                                               "--file='%4' '%5'")
                                    .arg(s.serverAddress().host)
                                    .arg(*s.serverAddress().port)

@@ -40,7 +40,8 @@ TEST(CommandLineTest, HelpListsEveryOptionAndTheVersionIsTheOneComparedAtStartUp
         const Answered a = answer({help});
         EXPECT_EQ(a.exitCode, 0);
         for (const char* option : {"--help", "--version", "--configure-database", "--driver <driver>",
-                                   "--server <address>", "--catalog <name>", "--login <name>", "--password-stdin"})
+                                   "--server <address>", "--catalog <name>", "--login <name>", "--ca-file <file>", "--password-stdin",
+                                   "--password-file <file>"})
             EXPECT_TRUE(a.output.contains(QLatin1String(option))) << option << '\n' << a.output.toStdString();
     }
     for (const QString& version : {QStringLiteral("--version"), QStringLiteral("-v")}) {

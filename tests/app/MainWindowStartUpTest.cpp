@@ -158,7 +158,7 @@ TEST_P(MainWindowStartUpTest, QuitEndsTheProgramAndReleasesTheGuard)
     });
     quitter.start(10);
     const ScopedUmask everyRight(0); // the backup at "退出" is private only because it makes itself so
-    // The remembered login lives in Config.ini of the working directory.
+    // Started in an empty folder, so that no Config.ini of an older version is moved in.
     const QString workingDirectory = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {

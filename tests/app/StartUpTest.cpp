@@ -7,6 +7,7 @@
 #include "tests/support/FileModes.h"
 #include "tests/support/RecordingPrompter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -189,6 +190,31 @@ TEST_F(StartUpTest, ConfiguringFromTheCommandLineStoresTheSettings)
     EXPECT_EQ(loaded.catalog, QStringLiteral("shop"));
     EXPECT_EQ(loaded.loginName, QStringLiteral("op"));
     EXPECT_EQ(loaded.password, QStringLiteral("pw-密码"));
+}
+
+TEST_F(StartUpTest, TheCaFileIsStoredByItsWholePathAndOneThatCannotBeReadIsRefused)
+{
+    const QString file = dir.filePath(QStringLiteral("configured.ini"));
+    QFile ca(dir.filePath(QStringLiteral("team-ca.crt")));
+    ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+    ca.close();
+    const QStringList server{QStringLiteral("--driver"), QStringLiteral("QPSQL"), QStringLiteral("--server"),
+                             QStringLiteral("db.example.lan")};
+    const QString workingDirectory = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QString output;
+    const int stored = configure(server + QStringList{QStringLiteral("--ca-file"), QStringLiteral("team-ca.crt")},
+                                 QStringLiteral("pw\n"), file, output);
+    QString missingOutput;
+    const int missing = configure(server + QStringList{QStringLiteral("--ca-file"), QStringLiteral("gone.crt")},
+                                  QStringLiteral("pw\n"), dir.filePath(QStringLiteral("other.ini")), missingOutput);
+    QDir::setCurrent(workingDirectory);
+    EXPECT_EQ(stored, 0) << output.toStdString();
+    QSettings settings(file, QSettings::IniFormat);
+    EXPECT_EQ(ConnectionSettings::load(settings).caFile, QFileInfo(ca).absoluteFilePath());
+    EXPECT_EQ(missing, 2);
+    EXPECT_TRUE(missingOutput.contains(QStringLiteral("无法读取 CA 文件 gone.crt"))) << missingOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.ini"))));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
+#include "tests/support/FileModes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,11 +74,31 @@ TEST_F(ProfileFileTest, UndecodableFileReadsFallbackAndIsNeverOverwritten)
     EXPECT_EQ(contents(path), gbk);
 }
 
+TEST_F(ProfileFileTest, TheFileIsItsOwnersOnlyInAFolderMadePrivate)
+{
+    const ScopedUmask everyRight(0);
+    ProfileFile inNewFolder(dir.filePath(QStringLiteral("config/Quorvane/Config.ini")));
+    ASSERT_TRUE(inNewFolder.write(QStringLiteral("数据"), QStringLiteral("账号"), QStringLiteral("张三")));
+    EXPECT_EQ(fileMode(inNewFolder.path()), 0600u);
+    EXPECT_EQ(fileMode(dir.filePath(QStringLiteral("config/Quorvane"))), 0700u);
+    // A file an older version left readable by everyone is private after the next write.
+    setContents(path, "[设置]\n记住=1\n");
+    ASSERT_TRUE(setFileMode(path, 0644));
+    ASSERT_TRUE(file.write(QStringLiteral("设置"), QStringLiteral("记住"), QStringLiteral("0")));
+    EXPECT_EQ(fileMode(path), 0600u);
+    EXPECT_TRUE(ProfileFile::defaultPath().endsWith(QStringLiteral("/Quorvane/Config.ini")));
+    EXPECT_FALSE(ProfileFile::defaultPath().startsWith(QDir::currentPath() + u'/'));
+}
+
 TEST_F(ProfileFileTest, RefusesWhatWouldBreakTheFormatOrCannotBeWritten)
 {
     EXPECT_FALSE(file.write(QStringLiteral("数据"), QStringLiteral("账号"), QStringLiteral("a\nb")));
     EXPECT_FALSE(QFile::exists(path));
-    ProfileFile nowhere(dir.filePath(QStringLiteral("missing/folder/Config.ini")));
+    // A missing config folder is made; one that cannot be made refuses the write.
+    QFile blocker(dir.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProfileFile nowhere(dir.filePath(QStringLiteral("a-file/folder/Config.ini")));
     EXPECT_FALSE(nowhere.write(QStringLiteral("设置"), QStringLiteral("记住"), QStringLiteral("1")));
 }
 

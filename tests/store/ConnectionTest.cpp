@@ -309,6 +309,7 @@ TEST(ConnectionSettingsTest, PasswordIsStoredProtected)
     s.catalog = QStringLiteral("铺子");
     s.loginName = QStringLiteral("operator");
     s.password = QStringLiteral("S3cret-密码");
+    s.caFile = QStringLiteral("/etc/quorvane/team-ca.crt");
     {
         QSettings settings(file, QSettings::IniFormat);
         ASSERT_TRUE(s.save(settings));
@@ -325,6 +326,7 @@ TEST(ConnectionSettingsTest, PasswordIsStoredProtected)
     EXPECT_EQ(loaded.catalog, s.catalog);
     EXPECT_EQ(loaded.loginName, s.loginName);
     EXPECT_EQ(loaded.password, s.password);
+    EXPECT_EQ(loaded.caFile, s.caFile);
     EXPECT_EQ(loaded.backend(), Backend::Postgres);
 }
 

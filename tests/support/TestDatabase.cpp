@@ -75,6 +75,9 @@ ConnectionSettings TestDatabase::postgresSettings(const QString& catalog)
     s.catalog = catalog;
     s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
     s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");
+    // The throwaway server speaks TLS from a CA of its own, so the tests connect as a
+    // team's client does; the superuser's password comes from libpq's PGPASSFILE.
+    s.caFile = qEnvironmentVariable("QUORVANE_TEST_PGSSLROOTCERT");
     return s;
 }
 
