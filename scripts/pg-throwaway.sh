@@ -84,6 +84,9 @@ case "${1:-}" in
     options="-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='$dir/socket' -c fsync=off"
     options+=" -c ssl=on -c ssl_cert_file='$dir/tls/server.crt' -c ssl_key_file='$dir/tls/server.key'"
     options+=" -c log_statement=ddl"
+    # A wrong password costs time, as on a team's server; the tests make many on purpose,
+    # so half a second here where a team's server waits seconds.
+    options+=" -c shared_preload_libraries=auth_delay -c auth_delay.milliseconds=500"
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" start >/dev/null \
       || { cat "$dir/server.log" >&2; exit 1; }
     echo "export QUORVANE_PG_DIR='$dir'"
