@@ -81,11 +81,7 @@ void CDengLu::login()
         prompt(QStringLiteral("账号密码不能为空"));
         return;
     }
-    int result = 0;
-    {
-        CShuJuKu db;
-        result = db.Login(account, password);
-    }
+    const int result = CShuJuKu::LoginAsOwnRole(account, password);
     switch (result) {
     case CShuJuKu::kLoggedIn:
         if (m_remember->isChecked())

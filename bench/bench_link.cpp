@@ -141,8 +141,9 @@ void Login(benchmark::State& state)
         const double seconds = timed([&] {
             KeptConnection kept;
             HeldBackTexts quiet;
-            CShuJuKu db(LinkServer::through(server.owner, proxy));
-            if (db.Login(QStringLiteral("link"), AccountGenerator::kAccountPassword) != 1)
+            // The login window's login: straight as the account's role, the lobby untouched.
+            ConnectionSettings::setCurrent(LinkServer::through(server.owner, proxy));
+            if (CShuJuKu::LoginAsOwnRole(QStringLiteral("link"), AccountGenerator::kAccountPassword) != 1)
                 state.SkipWithError("the login failed");
             // What the main window reads before it shows anything.
             CShuJuKu after;

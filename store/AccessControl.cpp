@@ -8,6 +8,7 @@
 #include "store/Statement.h"
 #include "store/StatementScript.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -25,7 +26,8 @@ const QStringList kLobbyFunctions = {QStringLiteral("quorvane_version()"), QStri
                                      QStringLiteral("quorvane_register(text, text, text, text, text, text, text)"),
                                      QStringLiteral("quorvane_claim(text, text, text)")};
 const QStringList kOwnerFunctions = {
-    QStringLiteral("quorvane_role_prefix()"), QStringLiteral("quorvane_make_role(integer, text)"),
+    QStringLiteral("quorvane_role_prefix()"), QStringLiteral("quorvane_role_name(bpchar)"),
+    QStringLiteral("quorvane_make_role(integer, text)"),
     QStringLiteral("quorvane_units(text)"), QStringLiteral("quorvane_width(text)"),
     QStringLiteral("quorvane_check_registration(text, text, text, text, text, text, text)")};
 
@@ -132,12 +134,20 @@ QStringList functionStatements(const QString& schema)
         QStringLiteral("CREATE OR REPLACE FUNCTION quorvane_notice() RETURNS TABLE (GongGao bpchar) "
                        "LANGUAGE sql STABLE") +
             definer + QStringLiteral("AS $fn$ SELECT GongGao FROM GongGao $fn$"),
+        // An account's login role is named after the database and the account's name as
+        // stored, so a client finds it from what the operator typed and logs in without the
+        // lobby; the lengths keep two databases' names apart.
+        QStringLiteral("CREATE OR REPLACE FUNCTION quorvane_role_name(account bpchar) RETURNS text "
+                       "LANGUAGE sql STABLE AS $fn$ SELECT 'qv_' || substr(encode(sha256("
+                       "convert_to(octet_length(pg_catalog.current_database()) || ':' || "
+                       "pg_catalog.current_database(), 'UTF8') || bpcharsend(account)), 'hex'), 1, 40) $fn$"),
         // Gives an account its login role, a member of the operator group; without a
         // verifier the role has no password until the account's first login sets it.
         QStringLiteral("CREATE OR REPLACE FUNCTION quorvane_make_role(account integer, verifier text) RETURNS text "
                        "LANGUAGE plpgsql") +
             definer +
-            QStringLiteral("AS $fn$ DECLARE r text := quorvane_role_prefix() || '_' || account; BEGIN "
+            QStringLiteral("AS $fn$ DECLARE r text := quorvane_role_name((SELECT ZhangHao FROM YongHu "
+                           "WHERE SortId = account)); BEGIN "
                            "IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = r) THEN "
                            "EXECUTE format('CREATE ROLE %I LOGIN', r); END IF; "
                            "EXECUTE format('ALTER ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L', r, %1, verifier); ")
@@ -281,6 +291,13 @@ QStringList grantStatements(const QString& schema)
             QStringLiteral("', g); "
                            "EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', '") +
             kOperatorFunctions.join(QStringLiteral(", ")) + QStringLiteral("', g); END $do$"),
+        // Roles of older installs were named after the account's number; a rename keeps
+        // the role's password.
+        QStringLiteral("DO $do$ DECLARE a record; n text; BEGIN FOR a IN SELECT r.SortId, r.RoleName, y.ZhangHao "
+                       "FROM AccountRole r JOIN YongHu y ON y.SortId = r.SortId LOOP "
+                       "n := quorvane_role_name(a.ZhangHao); IF n <> a.RoleName THEN "
+                       "EXECUTE format('ALTER ROLE %I RENAME TO %I', a.RoleName, n); "
+                       "UPDATE AccountRole SET RoleName = n WHERE SortId = a.SortId; END IF; END LOOP; END $do$"),
         QStringLiteral("DO $do$ DECLARE r text; BEGIN FOR r IN SELECT RoleName FROM AccountRole LOOP "
                        "EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', r, %1); END LOOP; END $do$")
             .arg(kAccountConnections),
@@ -292,6 +309,14 @@ QStringList grantStatements(const QString& schema)
 }
 
 } // namespace
+
+QString roleNameOf(const QString& catalog, const QString& account)
+{
+    const QByteArray database = catalog.toUtf8();
+    const QByteArray named = QByteArray::number(database.size()) + ':' + database + account.toUtf8();
+    return QStringLiteral("qv_") +
+           QString::fromLatin1(QCryptographicHash::hash(named, QCryptographicHash::Sha256).toHex().left(40));
+}
 
 QStringList accountLockStatements()
 {
@@ -423,8 +448,10 @@ std::optional<QString> otherTeamsAtRisk(DatabaseConnection& connection, QString*
 {
     const std::optional<QString> others = serverValue(
         connection,
-        QStringLiteral("SELECT count(*) FROM pg_catalog.pg_roles o WHERE o.rolname ~ '^qv[0-9]+_' "
-                       "AND split_part(o.rolname, '_', 1) <> (SELECT 'qv' || oid FROM pg_catalog.pg_database "
+        // Every account's role is a member of its database's operator group.
+        QStringLiteral("SELECT count(DISTINCT m.member) FROM pg_catalog.pg_auth_members m "
+                       "JOIN pg_catalog.pg_roles g ON g.oid = m.roleid WHERE g.rolname ~ '^qv[0-9]+_operators$' "
+                       "AND g.rolname <> (SELECT 'qv' || oid || '_operators' FROM pg_catalog.pg_database "
                        "WHERE datname = pg_catalog.current_database()) "
                        "AND pg_catalog.current_setting('server_version_num')::integer < 160000 "
                        "AND NOT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) "
@@ -458,7 +485,7 @@ const std::vector<LobbyUnfit>& lobbyUnfit()
         {QStringLiteral("r.rolreplication"), QStringLiteral("it may replicate")},
         {QStringLiteral("r.rolbypassrls"), QStringLiteral("it bypasses row-level security")},
         {QStringLiteral("left(r.rolname, 3) = 'pg_'"), QStringLiteral("it is one of the server's own roles")},
-        {QStringLiteral("r.rolname ~ '^qv[0-9]+_' OR EXISTS (SELECT 1 FROM AccountRole a WHERE a.RoleName = "
+        {QStringLiteral("r.rolname ~ '^qv([0-9]+)?_' OR EXISTS (SELECT 1 FROM AccountRole a WHERE a.RoleName = "
                         "r.rolname)"),
          QStringLiteral("it is an account's role or a group of accounts")},
         {QStringLiteral("r.rolname = current_user OR r.oid = (SELECT datdba FROM pg_catalog.pg_database "

@@ -24,6 +24,10 @@ constexpr int kAccountConnections = 20;
 // Sessions of a lobby: the logins and registrations of a team starting at once.
 constexpr int kLobbyConnections = 50;
 
+// The name of an account's login role on a shared server, as the server names it: from
+// the database's name and the account's name exactly as typed.
+QString roleNameOf(const QString& catalog, const QString& account);
+
 // Whether the functions, roles and policies are in place.
 bool installed(DatabaseConnection& connection);
 

@@ -124,6 +124,12 @@ public:
     // On a shared server the password is the account's login role's: the login connects as
     // the role, and from then on every connection of the process does (ConnectionSettings).
     int Login(const QString& account, const QString& password);
+    // The same login, on a shared server first straight as the account's own role, found
+    // from the account's name: a login that opens no lobby connection costs half the round
+    // trips, and works whatever was done to the lobby login. The lobby decides only what
+    // the role cannot prove (a wrong password, no such account, an account from before the
+    // roles). On the embedded database it is Login.
+    static int LoginAsOwnRole(const QString& account, const QString& password);
     // What a registration answers.
     static constexpr int kRegistered = 0;
     static constexpr int kAccountTaken = -1;
@@ -153,7 +159,9 @@ public:
     FixedText<500> szNotice;
 
 private:
-    int loginAsRole(const QString& account, const QString& password);
+    // refused: the role the caller already found the password does not open, which is not
+    // tried again.
+    int loginAsRole(const QString& account, const QString& password, const QString& refused = {});
     int claimRole(const QString& account, const QString& parametersAndSalt, const QString& password);
     struct InsertReports;
     using WriteRule = ServerChange::Rule;

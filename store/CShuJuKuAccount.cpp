@@ -1,5 +1,6 @@
 #include "platform/HeldBackTexts.h"
 #include "platform/Prompter.h"
+#include "store/AccessControl.h"
 #include "store/CShuJuKu.h"
 #include "store/PasswordHashes.h"
 #include "store/ScramVerifier.h"
@@ -86,7 +87,47 @@ void rewriteWithHashes(DatabaseConnection& connection, qint32 sortId, const Secr
 
 // On a shared server the account's password is its login role's: the role's connection is
 // the proof, and every later connection of this process logs in as the role.
-int CShuJuKu::loginAsRole(const QString& account, const QString& password)
+namespace {
+
+// Whether a connection was refused for its password alone: the server says no more.
+bool passwordRefused(const QString& refusal)
+{
+    return refusal.contains(QLatin1String("password authentication failed")) || refusal.contains(QLatin1String("28P01"));
+}
+
+} // namespace
+
+int CShuJuKu::LoginAsOwnRole(const QString& account, const QString& password)
+{
+    const ConnectionSettings lobby = ConnectionSettings::current();
+    if (lobby.backend() != Backend::Postgres)
+        return CShuJuKu().Login(account, password);
+    ConnectionSettings asRole = lobby;
+    asRole.loginName = AccessControl::roleNameOf(lobby.catalog, account);
+    asRole.password = password;
+    QString refused;
+    {
+        HeldBackTexts quiet;
+        DatabaseConnection own(asRole);
+        if (own.isOpen()) {
+            Statement whose(own, QStringLiteral("SELECT quorvane_account()"), {});
+            if (whose.exec() && whose.query().next() && !whose.query().isNull(0)) {
+                g_nSortId = whose.query().value(0).toInt();
+                ConnectionSettings::setCurrent(asRole);
+                return kLoggedIn;
+            }
+        } else {
+            refused = own.openError();
+        }
+    }
+    if (!refused.isEmpty() && !passwordRefused(refused)) {
+        prompt(DatabaseConnection::failureText(refused));
+        return kQueryFailed;
+    }
+    return CShuJuKu().loginAsRole(account, password, asRole.loginName);
+}
+
+int CShuJuKu::loginAsRole(const QString& account, const QString& password, const QString& refused)
 {
     Statement lookUp(m_connection,
                      QStringLiteral("SELECT SortId, %1, RoleName, Legacy FROM quorvane_login_role(?)")
@@ -105,27 +146,29 @@ int CShuJuKu::loginAsRole(const QString& account, const QString& password)
     if (!legacy.isEmpty()) {
         if (const int claimed = claimRole(account, legacy, password); claimed != 1)
             return claimed;
+    } else if (role == refused) {
+        return kWrongPassword;
     }
 
     ConnectionSettings asRole = m_connection.settings();
     asRole.loginName = role;
     asRole.password = password;
-    QString refused;
+    QString failed;
     {
         HeldBackTexts quiet;
         DatabaseConnection proof(asRole);
         if (proof.isOpen()) {
             g_nSortId = sortId;
             ConnectionSettings::setCurrent(asRole);
-            return 1;
+            return kLoggedIn;
         }
-        refused = proof.openError();
+        failed = proof.openError();
     }
     // The server says no more than that the password did not fit; anything else is a
     // failure to connect.
-    if (refused.contains(QLatin1String("password authentication failed")) || refused.contains(QLatin1String("28P01")))
-        return 0;
-    prompt(DatabaseConnection::failureText(refused));
+    if (passwordRefused(failed))
+        return kWrongPassword;
+    prompt(DatabaseConnection::failureText(failed));
     return kQueryFailed;
 }
 

@@ -119,6 +119,58 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
     }
 }
 
+TEST_P(AccountRolesTest, AnAccountLogsInStraightAsItsRoleWhateverWasDoneToTheLobby)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 id = registerThrough(lobby, QStringLiteral("zhang01"));
+    registerThrough(lobby, QStringLiteral("lisi02"));
+    // What an operator machine could do with the lobby's password: change it.
+    ConnectionSettings brokenLobby = lobby;
+    brokenLobby.password = QStringLiteral("changed-by-someone");
+    const auto logInOwn = [](const ConnectionSettings& through, const QString& account, const QString& password) {
+        ConnectionSettings::setCurrent(through);
+        g_nSortId = 0;
+        return CShuJuKu::LoginAsOwnRole(account, password);
+    };
+    ASSERT_EQ(logInOwn(brokenLobby, QStringLiteral("zhang01"), kPassword), CShuJuKu::kLoggedIn);
+    EXPECT_EQ(g_nSortId, id);
+    EXPECT_EQ(ConnectionSettings::current().loginName,
+              AccessControl::roleNameOf(lobby.catalog, QStringLiteral("zhang01")));
+    EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+
+    // What the role cannot prove, the lobby answers as before.
+    const struct {
+        QString account;
+        QString password;
+        int result;
+    } cases[] = {
+        {QStringLiteral("zhang01"), QStringLiteral("Wrong99"), CShuJuKu::kWrongPassword},
+        {QStringLiteral("zhang01 "), kPassword, CShuJuKu::kWrongPassword},
+        {QStringLiteral("wangwu03"), kPassword, CShuJuKu::kNoSuchAccount},
+        {QStringLiteral("lisi02"), kPassword, CShuJuKu::kLoggedIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account.toStdString());
+        EXPECT_EQ(logInOwn(lobby, c.account, c.password), c.result);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+
+    // A role named as older installs named it logs in through the lobby, and the next
+    // create-tables gives it the name the clients look for.
+    database.makeCurrent();
+    const QString old = sql(QStringLiteral("SELECT quorvane_role_prefix() || '_' || ?"), {id}).value(0);
+    const QString now = AccessControl::roleNameOf(lobby.catalog, QStringLiteral("zhang01"));
+    sql(QStringLiteral("ALTER ROLE %1 RENAME TO %2").arg(now, old));
+    sql(QStringLiteral("UPDATE AccountRole SET RoleName = ? WHERE SortId = ?"), {old, id});
+    EXPECT_EQ(logInOwn(lobby, QStringLiteral("zhang01"), kPassword), CShuJuKu::kLoggedIn);
+    EXPECT_EQ(ConnectionSettings::current().loginName, old);
+    database.makeCurrent();
+    ASSERT_EQ(AccessControl::install(CShuJuKu().connection()), std::nullopt);
+    EXPECT_EQ(logInOwn(brokenLobby, QStringLiteral("zhang01"), kPassword), CShuJuKu::kLoggedIn);
+    EXPECT_EQ(ConnectionSettings::current().loginName, now);
+}
+
 TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
 {
     const ConnectionSettings lobby = createLobby();
@@ -331,6 +383,9 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
          QStringLiteral("SELECT quorvane_register('zhang02', '', '', '', '', '', NULL)"),
          {true, true, false, false},
          QStringLiteral("secrets must arrive as hashes")},
+        {QStringLiteral("quorvane_role_name(character)"),
+         QStringLiteral("SELECT quorvane_role_name('zhang01')"),
+         {true, false, false, false}},
         {QStringLiteral("quorvane_role_prefix()"),
          QStringLiteral("SELECT quorvane_role_prefix()"),
          {true, false, false, false}},
