@@ -20,7 +20,8 @@ const QString kReadableAccountColumns = QStringLiteral("SortId, ZhangHao, XingMi
 
 // The functions, with the arguments that name them in GRANT and REVOKE.
 const QStringList kOperatorFunctions = {QStringLiteral("quorvane_account()"), QStringLiteral("quorvane_version()"),
-                                        QStringLiteral("quorvane_notice()")};
+                                        QStringLiteral("quorvane_notice()"),
+                                        QStringLiteral("quorvane_delete(text, text[], text[], integer, boolean)")};
 const QStringList kLobbyFunctions = {QStringLiteral("quorvane_version()"), QStringLiteral("quorvane_notice()"),
                                      QStringLiteral("quorvane_login_role(text)"),
                                      QStringLiteral("quorvane_register(text, text, text, text, text, text, text)"),
@@ -119,6 +120,11 @@ QStringList functionStatements(const QString& schema)
 {
     // pg_temp last: a caller's temporary objects never stand in for the tables.
     const QString definer = QStringLiteral(" SECURITY DEFINER SET search_path = %1, pg_temp ").arg(schema);
+    QStringList accountTables;
+    for (const Schema::Table& table : Schema::tables()) {
+        if (table.ownedByAccount)
+            accountTables << u'\'' + table.name.toLower() + u'\'';
+    }
     return {
         // Roles belong to the whole server: the database's object id keeps the names of
         // two databases' accounts apart.
@@ -141,6 +147,33 @@ QStringList functionStatements(const QString& schema)
                        "LANGUAGE sql STABLE AS $fn$ SELECT 'qv_' || substr(encode(sha256("
                        "convert_to(octet_length(pg_catalog.current_database()) || ':' || "
                        "pg_catalog.current_database(), 'UTF8') || bpcharsend(account)), 'hex'), 1, 40) $fn$"),
+        // An operator's delete: the rows of one of the account's tables whose columns hold
+        // the values given, of the caller's account only (the owner's tools name theirs),
+        // and only when go; answers the ids deleted. The columns are looked up in the
+        // table, each value compared as its column's type.
+        QStringLiteral("CREATE OR REPLACE FUNCTION quorvane_delete(tab text, columns text[], vals text[], "
+                       "account integer, go boolean) RETURNS SETOF integer LANGUAGE plpgsql") +
+            definer +
+            QStringLiteral("AS $fn$ DECLARE t regclass; cond text := ''; c text; ty text; n integer := 0; "
+                           "id text; BEGIN "
+                           "IF NOT go THEN RETURN; END IF; "
+                           "IF lower(tab) NOT IN (%1) OR cardinality(columns) IS DISTINCT FROM cardinality(vals) "
+                           "THEN RAISE EXCEPTION 'not a delete of an account''s rows'; END IF; "
+                           "t := lower(tab)::regclass; "
+                           "SELECT a.attname INTO id FROM pg_catalog.pg_attribute a WHERE a.attrelid = t "
+                           "AND a.attnum = 1; "
+                           "FOREACH c IN ARRAY columns LOOP n := n + 1; ty := NULL; "
+                           "SELECT pg_catalog.format_type(a.atttypid, a.atttypmod) INTO ty FROM "
+                           "pg_catalog.pg_attribute a WHERE a.attrelid = t AND a.attname = lower(c) "
+                           "AND a.attnum > 0 AND NOT a.attisdropped; "
+                           "IF ty IS NULL OR vals[n] IS NULL THEN RAISE EXCEPTION 'not a delete of an account''s rows'; "
+                           "END IF; "
+                           "cond := cond || format(' AND %I = CAST($1[%s] AS %s)', lower(c), n, ty); END LOOP; "
+                           "RETURN QUERY EXECUTE format('DELETE FROM %s WHERE SortId = $2%s RETURNING %I', t, cond, id) "
+                           "USING vals, COALESCE(quorvane_account(), CASE WHEN pg_catalog.pg_has_role(session_user, "
+                           "(SELECT relowner FROM pg_catalog.pg_class WHERE oid = t), 'USAGE') THEN account END); "
+                           "END $fn$")
+                .arg(accountTables.join(QStringLiteral(", "))),
         // Gives an account its login role, a member of the operator group; without a
         // verifier the role has no password until the account's first login sets it.
         QStringLiteral("CREATE OR REPLACE FUNCTION quorvane_make_role(account integer, verifier text) RETURNS text "
@@ -261,9 +294,13 @@ QString rowRights(const Schema::Table& table)
 {
     QStringList changed = table.columnNames();
     changed.removeAll(QStringLiteral("SortId"));
-    return QStringLiteral("EXECUTE format('REVOKE INSERT, UPDATE ON TABLE %1 FROM %I', g); "
-                          "EXECUTE format('GRANT SELECT, DELETE, INSERT (%2), UPDATE (%3) ON TABLE %1 TO %I', g); ")
-        .arg(table.name, table.columnNames().join(QStringLiteral(", ")), changed.join(QStringLiteral(", ")));
+    // Rights on columns only, and no right to delete: any right on the whole table lets a
+    // login LOCK TABLE it, and with it every account's reads and writes of it; the
+    // operators delete through quorvane_delete.
+    return QStringLiteral("EXECUTE format('REVOKE ALL ON TABLE %1 FROM %I', g); "
+                          "EXECUTE format('GRANT SELECT (%4, %2), INSERT (%2), UPDATE (%3) ON TABLE %1 TO %I', g); ")
+        .arg(table.name, table.columnNames().join(QStringLiteral(", ")), changed.join(QStringLiteral(", ")),
+             table.idColumn);
 }
 
 QStringList grantStatements(const QString& schema)
@@ -353,7 +390,7 @@ bool installed(DatabaseConnection& connection)
     QString error;
     return serverValue(connection,
                        QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
-                                      "ON n.oid = p.pronamespace WHERE p.proname = 'quorvane_claim' "
+                                      "ON n.oid = p.pronamespace WHERE p.proname = 'quorvane_delete' "
                                       "AND n.nspname = current_schema()"),
                        {}, &error)
         .has_value();

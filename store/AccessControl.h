@@ -28,7 +28,8 @@ constexpr int kLobbyConnections = 50;
 // the database's name and the account's name exactly as typed.
 QString roleNameOf(const QString& catalog, const QString& account);
 
-// Whether the functions, roles and policies are in place.
+// Whether the functions, roles and policies are in place: the newest function stands for
+// all of them.
 bool installed(DatabaseConnection& connection);
 
 // The table of the accounts' locks, with the rights that let each account's roles lock

@@ -260,11 +260,13 @@ int CShuJuKu::AddYuTang(const CYuTang& buyer)
 }
 
 int CShuJuKu::change(const QString& sql, const QVariantList& values, const QString& idColumn, const WriteRules& rules,
-                     const ChangeMessage& change, const QString& what)
+                     const ChangeMessage& change, const QString& what, const std::optional<ServerForm>& serverForm)
 {
     if (PGconn* server = serverHandle()) {
+        const ServerForm write = serverForm.value_or(
+            ServerForm{sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values});
         const ServerChange::Outcome outcome = ServerChange::run(
-            server, rules, sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values,
+            server, rules, write.sql, write.values,
             ServerChange::Notice{PeerChange::channelOf(g_nSortId), idColumn, PeerChange::encodeWithoutId(change)});
         if (outcome.failure) {
             reportServerFailure(outcome, true);
@@ -393,13 +395,35 @@ int CShuJuKu::UpdateYuTang(const CYuTang& old, const CYuTang& now)
 }
 
 template <typename Record>
+CShuJuKu::ServerForm CShuJuKu::deletionOnServer(const Record& record)
+{
+    const RecordTable<Record>& t = recordTable<Record>();
+    QStringList columns;
+    QStringList texts;
+    QVariantList values{t.table};
+    for (const FieldMap<Record>& f : t.fields) {
+        columns << QStringLiteral("CAST(? AS text)");
+        values << f.column;
+    }
+    for (const FieldMap<Record>& f : t.fields) {
+        texts << QStringLiteral("CAST(? AS text)");
+        values << f.bind(record);
+    }
+    values << g_nSortId;
+    return {QStringLiteral("SELECT deleted AS %1 FROM quorvane_delete(?, ARRAY[%2], ARRAY[%3], ?, "
+                           "(SELECT answer FROM verdict) = 1) AS deleted")
+                .arg(t.idColumn, columns.join(QStringLiteral(", ")), texts.join(QStringLiteral(", "))),
+            values};
+}
+
+template <typename Record>
 int CShuJuKu::remove(const Record& record, const QString& what, const WriteRules& rules)
 {
     const RecordTable<Record>& t = recordTable<Record>();
     QVariantList values;
     const QString where = unchangedRow(record, &values); // see update()
     const int answer = change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where), values, t.idColumn, rules,
-                              Change<Record>::deleted(record), what);
+                              Change<Record>::deleted(record), what, deletionOnServer(record));
     return answer == kChangedElsewhere ? followElsewhere(record, what) : answer;
 }
 

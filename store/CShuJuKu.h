@@ -220,8 +220,19 @@ private:
     // Runs a statement that changes the one row of old, after the rules, and publishes the
     // change to the account's other clients in the same transaction; on success announces
     // it to this client's windows. kChangedElsewhere when the statement matched no row.
+    // On a shared server the statement runs in its server form when one is given (which
+    // heeds the verdict itself), else with the verdict added to its condition.
+    struct ServerForm {
+        QString sql;
+        QVariantList values;
+    };
     int change(const QString& sql, const QVariantList& values, const QString& idColumn, const WriteRules& rules,
-               const ChangeMessage& change, const QString& what);
+               const ChangeMessage& change, const QString& what, const std::optional<ServerForm>& serverForm = {});
+    // A shared server's operators have no right to delete: its function deletes the
+    // account's row with the record's id while it holds every value of the record, as the
+    // statement does elsewhere.
+    template <typename Record>
+    static ServerForm deletionOnServer(const Record& record);
     // The connection's libpq handle when the change can be made in one trip to a shared
     // server; else nothing, and the change takes the statement-by-statement road.
     PGconn* serverHandle();

@@ -73,6 +73,9 @@ const std::vector<Step>& steps()
         // claims of older accounts, the server's settings, the lobby logins. The embedded
         // database has none of them.
         {3, {}, AccessControl::ownerTables()},
+        // A shared server's operators delete through quorvane_delete and hold rights on
+        // columns only; the owner's create-tables installs both, which a client waits for.
+        {4, {}, {}},
     };
     return all;
 }

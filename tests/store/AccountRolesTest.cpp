@@ -91,8 +91,23 @@ TEST_P(AccountRolesTest, ARoleNeitherSeesNorChangesAnotherAccountsRows)
         EXPECT_EQ(asCurrent(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE SortId = ?").arg(table, column), {theirs})
                       .first,
                   QStringList{QStringLiteral("0")});
-        EXPECT_EQ(asCurrent(QStringLiteral("DELETE FROM %1 WHERE SortId = ?").arg(table), {theirs}).first,
+        // Deletes go through the owner's function, which keeps to the caller's account
+        // whatever account it is told.
+        EXPECT_TRUE(asCurrent(QStringLiteral("DELETE FROM %1 WHERE SortId = ?").arg(table), {theirs})
+                        .second.contains(QLatin1String("permission denied")));
+        EXPECT_EQ(asCurrent(QStringLiteral("SELECT count(*) FROM quorvane_delete(?, ARRAY['SortId'], "
+                                           "ARRAY[CAST(? AS text)], ?, true)"),
+                            {table, theirs, theirs})
+                      .first,
                   QStringList{QStringLiteral("0")});
+        // No right on the whole table, so no lock on it that would hold up every account.
+        for (const char* mode : {"ACCESS SHARE", "ROW EXCLUSIVE", "SHARE", "ACCESS EXCLUSIVE"}) {
+            SCOPED_TRACE(mode);
+            const QString refusal =
+                asCurrent(QStringLiteral("DO $do$ BEGIN LOCK TABLE %1 IN %2 MODE; END $do$").arg(table, QLatin1String(mode)))
+                    .second;
+            EXPECT_TRUE(refusal.contains(QLatin1String("permission denied"))) << refusal.toStdString();
+        }
         EXPECT_TRUE(asCurrent(QStringLiteral("INSERT INTO %1 (SortId) VALUES (?)").arg(table), {theirs})
                         .second.contains(QLatin1String("row-level security")));
         // Nor can one of its own rows be handed over to the other account: the owner
@@ -370,6 +385,9 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
         {QStringLiteral("quorvane_claim(text,text,text)"),
          QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"),
          {true, true, false, false}},
+        {QStringLiteral("quorvane_delete(text,text[],text[],integer,boolean)"),
+         QStringLiteral("SELECT count(*) FROM quorvane_delete('DianPu', ARRAY['DianPuId'], ARRAY['-1'], 0, true)"),
+         {true, false, true, false}},
         {QStringLiteral("quorvane_login_role(text)"),
          QStringLiteral("SELECT SortId FROM quorvane_login_role('zhang01')"),
          {true, true, false, false}},
