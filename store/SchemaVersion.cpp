@@ -1,6 +1,7 @@
 #include "store/SchemaVersion.h"
 
 #include "store/AccessControl.h"
+#include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
 #include "store/Statement.h"
 #include "store/StatementScript.h"
@@ -73,6 +74,14 @@ const std::vector<Step>& steps()
         // claims of older accounts, the server's settings, the lobby logins. The embedded
         // database has none of them.
         {3, {}, AccessControl::ownerTables()},
+        // Every change appends an entry to the account's change log, numbered on a shared
+        // server from the account's lock row.
+        {4,
+         {ChangeLog::createStatement(Backend::Sqlite)},
+         QStringList{QStringLiteral("ALTER TABLE AccountLock ADD COLUMN IF NOT EXISTS LastPosition bigint NOT NULL "
+                                    "DEFAULT 0"),
+                     ChangeLog::createStatement(Backend::Postgres)} +
+             ChangeLog::accessStatements()},
     };
     return all;
 }

@@ -318,6 +318,10 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
         {QStringLiteral("quorvane_claim(text,text,text)"),
          QStringLiteral("SELECT quorvane_claim('zhang01', 'x', 'y')"),
          {true, true, false, false}},
+        // Numbers the change log's entries as a trigger, which nobody calls.
+        {QStringLiteral("quorvane_log_position()"),
+         QStringLiteral("SELECT quorvane_log_position()"),
+         {true, false, false, false}},
         {QStringLiteral("quorvane_login_role(text)"),
          QStringLiteral("SELECT SortId FROM quorvane_login_role('zhang01')"),
          {true, true, false, false}},
