@@ -18,18 +18,25 @@ namespace {
 const QString kWrittenColumns = QStringLiteral("SortId, Kind, TableName, FirstId, LastId, Client, Machine, Summary");
 
 // Which program of which version wrote: the operators' client, the administrator's tool.
-QString client()
+// Looked up once: the user's name may come from a directory service.
+const QString& client()
 {
-    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    const QString program = path.isEmpty() ? QCoreApplication::applicationName() : QFileInfo(path).fileName();
-    return program + u' ' + programVersion();
+    static const QString name = [] {
+        const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+        const QString program = path.isEmpty() ? QCoreApplication::applicationName() : QFileInfo(path).fileName();
+        return program + u' ' + programVersion();
+    }();
+    return name;
 }
 
-QString machine()
+const QString& machine()
 {
-    const passwd* user = getpwuid(geteuid());
-    const QString name = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
-    return name + u'@' + QSysInfo::machineHostName();
+    static const QString name = [] {
+        const passwd* user = getpwuid(geteuid());
+        const QString login = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
+        return login + u'@' + QSysInfo::machineHostName();
+    }();
+    return name;
 }
 
 } // namespace
