@@ -4,9 +4,11 @@
 #include "admin/AccountList.h"
 #include "admin/BuyerTransfer.h"
 #include "admin/ExitCode.h"
+#include "admin/History.h"
 #include "admin/Publication.h"
 #include "admin/SqliteBackup.h"
 #include "admin/TableCreation.h"
+#include "admin/TerminalText.h"
 #include "platform/Prompter.h"
 #include "store/ConnectionOptions.h"
 #include "store/DatabaseConnection.h"
@@ -114,7 +116,7 @@ std::optional<QString> newPassword(AdminTerminal& terminal)
     return first;
 }
 
-std::vector<Command> commands(const QString& programVersion, const QString& sheet, bool onlyTeam,
+std::vector<Command> commands(const QString& programVersion, const QString& sheet, const QString& since, bool onlyTeam,
                               AdminTerminal& terminal)
 {
     return {
@@ -226,6 +228,29 @@ std::vector<Command> commands(const QString& programVersion, const QString& shee
          noCheck,
          [](DatabaseConnection& c, const QStringList& a, QTextStream& out) { return exportBuyers(c, a[0], a[1], out); },
          nullptr},
+        {QStringLiteral("history"),
+         {QStringLiteral("ACCOUNT")},
+         QStringLiteral("Print the change log of ACCOUNT (a name or an id), oldest first, tab-separated:\n"
+                        "      position, time, kind, table, row ids, client, machine and what changed;\n"
+                        "      --since DATE (YYYY-MM-DD) starts at that day."),
+         [since](const QStringList&) {
+             return since.isEmpty() || History::sinceDay(since)
+                        ? std::nullopt
+                        : std::optional(QStringLiteral("Refused: --since takes a day as YYYY-MM-DD, not \"%1\".")
+                                            .arg(printable(since)));
+         },
+         [since](DatabaseConnection& c, const QStringList& a, QTextStream& out) {
+             return History::print(c, a[0],
+                                   since.isEmpty() ? QDateTime::fromSecsSinceEpoch(0) : *History::sinceDay(since), out);
+         },
+         nullptr},
+        {QStringLiteral("prune-history"),
+         {},
+         QStringLiteral("Remove the change log entries older than 90 days beyond each account's newest\n"
+                        "      1,000,000 (create-tables does it too)."),
+         noCheck,
+         [](DatabaseConnection& c, const QStringList&, QTextStream& out) { return History::prune(c, out); },
+         nullptr},
         {QStringLiteral("backup"),
          {QStringLiteral("FILE")},
          QStringLiteral("Copy an embedded SQLite database to FILE while clients use it;\n"
@@ -289,6 +314,10 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
                                    QStringLiteral("The sheet of a workbook import-buyers reads (the first by default)."),
                                    QStringLiteral("NAME"));
     parser.addOption(sheet);
+    const QCommandLineOption since(QStringLiteral("since"),
+                                   QStringLiteral("history: the first day to print (YYYY-MM-DD)."),
+                                   QStringLiteral("DATE"));
+    parser.addOption(since);
     const QCommandLineOption onlyTeam(QStringLiteral("only-team"),
                                       QStringLiteral("create-tables: every database on this PostgreSQL server is this "
                                                      "team's, so its owner may create roles beside them."));
@@ -297,7 +326,8 @@ int run(const QStringList& arguments, const QString& programVersion, AdminTermin
         prompt(parser.errorText() + QStringLiteral(" (see --help)"));
         return kRefused;
     }
-    const std::vector<Command> all = commands(programVersion, parser.value(sheet), parser.isSet(onlyTeam), terminal);
+    const std::vector<Command> all =
+        commands(programVersion, parser.value(sheet), parser.value(since), parser.isSet(onlyTeam), terminal);
     if (parser.isSet(help)) {
         terminal.out << helpText(all, parser);
         return kDone;

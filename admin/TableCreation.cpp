@@ -3,6 +3,7 @@
 #include "admin/ExitCode.h"
 #include "admin/TerminalText.h"
 #include "platform/Prompter.h"
+#include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
 #include "store/Schema.h"
 #include "store/SchemaCheck.h"
@@ -37,6 +38,8 @@ int createTables(DatabaseConnection& connection, const QString& programVersion, 
         if (!before.contains(table.name.toLower()))
             created << table.name;
     }
+    if (!before.contains(ChangeLog::kTable.toLower()))
+        created << ChangeLog::kTable;
     if (created.isEmpty())
         out << "All tables were in place; missing indexes, if any, were created.\n";
     else

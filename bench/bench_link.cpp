@@ -2,7 +2,8 @@
 // update and delete of every kind, through a proxy that holds every chunk 25 ms each way
 // (a 50 ms round trip), and on loopback beside it, each as time and as round trips. The
 // floors are measured in the same run: a bare SELECT 1 on an open connection, and for the
-// load psql's COPY of the same rows over the same link (also at 20 Mbit/s).
+// load psql's COPY of the same rows over the same link (also at 20 Mbit/s). What the
+// change log's entry adds to a write is the same update of a buyer with and without it.
 //
 //   eval "$(bash scripts/pg-throwaway.sh start)"; build/bench/bench_link
 //   QUORVANE_BENCH_SCALE=5 build/bench/bench_link    the account of 20,000 buyers (default)
@@ -13,7 +14,10 @@
 #include "store/CShuJuKu.h"
 #include "store/ChangeSink.h"
 #include "store/KeptConnection.h"
+#include "store/PeerChange.h"
+#include "store/PostgresRows.h"
 #include "store/RecordTables.h"
+#include "store/ServerChange.h"
 #include "store/Statement.h"
 #include "tests/support/LinkProxy.h"
 #include "tests/support/TestDatabase.h"
@@ -342,6 +346,40 @@ void writeStep(benchmark::State& state, const Writes<Record>& writes, Step step)
     state.counters["round_trips"] = benchmark::Counter(double(trips), benchmark::Counter::kAvgIterations);
     ConnectionSettings::setCurrent(previous);
 }
+
+// A buyer's remark changed as the store changes it, with its log entry (logged = 1) or
+// without it (0), each a round trip of its own on the kept connection.
+void LogEntryOfAnUpdate(benchmark::State& state)
+{
+    const bool logged = state.range(1) == 1;
+    throughLink(state, [logged] {
+        const qint32 buyer = parents().buyer.YuTangId;
+        CShuJuKu db;
+        CYuTang before;
+        before.YuTangId = buyer;
+        CYuTang after = before;
+        after.BeiZhu = fresh("备注");
+        const ChangeMessage change = Change<CYuTang>::updated(before, after);
+        const ServerChange::Outcome outcome = ServerChange::run(
+            postgresHandle(db.connection().database()), {},
+            QStringLiteral("UPDATE YuTang SET BeiZhu = CAST(? AS bpchar) WHERE SortId = ? AND YuTangId = ? "
+                           "AND (SELECT answer FROM verdict) = 1 RETURNING YuTangId"),
+            {after.BeiZhu.str(), g_nSortId, buyer}, QStringLiteral("YuTangId"),
+            logged ? LogEntry::of(change) : std::nullopt,
+            ServerChange::Notice{PeerChange::channelOf(g_nSortId), PeerChange::encodeWithoutId(change)});
+        if (outcome.failure || !outcome.written)
+            qFatal("the update failed: %s", qPrintable(outcome.failure.value_or(QStringLiteral("no row"))));
+    });
+}
+BENCHMARK(LogEntryOfAnUpdate)
+    ->ArgNames({"ms_each_way", "logged"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({25, 0})
+    ->Args({25, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 template <typename Record>
 void registerWrites(const char* kind, const Writes<Record>& writes)

@@ -1,5 +1,6 @@
 #include "store/AccessControl.h"
 
+#include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
 #include "store/PasswordHashes.h"
 #include "store/Schema.h"
@@ -361,7 +362,8 @@ QStringList accountLockStatements()
     // take the whole table and with it every account's turn.
     const QString own = QStringLiteral("SortId = (SELECT quorvane_account())");
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS AccountLock (SortId integer PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS AccountLock (SortId integer PRIMARY KEY, "
+                       "LastPosition bigint NOT NULL DEFAULT 0)"),
         QStringLiteral("REVOKE ALL ON TABLE AccountLock FROM PUBLIC"),
         QStringLiteral("ALTER TABLE AccountLock ENABLE ROW LEVEL SECURITY"),
         QStringLiteral("DO $do$ BEGIN IF to_regprocedure('quorvane_account()') IS NOT NULL THEN "
@@ -413,7 +415,7 @@ std::optional<QString> install(DatabaseConnection& connection)
         QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(*schema),
     };
     statements << functionStatements(*schema) << policyStatements() << grantStatements(*schema)
-               << accountLockStatements();
+               << accountLockStatements() << ChangeLog::accessStatements();
     return inTransaction(connection, statements);
 }
 

@@ -121,7 +121,8 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
               [](const CYuTang& a, const CYuTang& b) { return a.YuTangId < b.YuTangId; });
 
     const ChangeMessage change = BuyersAdded{outcome.buyers};
-    if (!transaction.commit(outcome.buyers.isEmpty() ? QByteArray() : PeerChange::encode(change))) {
+    if (!transaction.commit(outcome.buyers.isEmpty() ? QByteArray() : PeerChange::encode(change),
+                            LogEntry::of(change))) {
         outcome.failure = transaction.description();
         outcome.buyers.clear();
         outcome.taken.clear();

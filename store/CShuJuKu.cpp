@@ -1,9 +1,10 @@
 #include "store/CShuJuKu.h"
 
 #include "platform/Prompter.h"
-#include "store/BuyerCodes.h"
 #include "store/AccountRowsSql.h"
+#include "store/BuyerCodes.h"
 #include "store/ChangeSink.h"
+#include "store/LogEntry.h"
 #include "store/PeerChange.h"
 #include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
@@ -14,7 +15,6 @@
 
 #include <QSqlError>
 #include <utility>
-
 
 // How an insert reports what goes wrong, and what its messages call the record.
 struct CShuJuKu::InsertReports {
@@ -52,8 +52,8 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM verdict WHERE answer = 1 RETURNING %4")
                                   .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                        typed.join(QStringLiteral(", ")), t.columnList()),
-                              values,
-                              ServerChange::Notice{PeerChange::channelOf(g_nSortId), t.idColumn,
+                              values, t.idColumn, LogEntry::of(Change<Record>::added(record)),
+                              ServerChange::Notice{PeerChange::channelOf(g_nSortId),
                                                    PeerChange::encodeWithoutId(Change<Record>::added(record))});
         if (outcome.failure) {
             reportServerFailure(outcome, reports.showsDescription);
@@ -94,7 +94,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     QSqlQuery& query = insertion.query();
     if (!query.next()) {
         query.finish();
-        if (!publication.commit({})) {
+        if (!publication.commit({}, std::nullopt)) {
             prompt(publication.description());
             return kFailed;
         }
@@ -106,7 +106,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     // Ends the statement before the transaction commits and any window hears of the row.
     query.finish();
     const ChangeMessage change = Change<Record>::added(stored);
-    if (!publication.commit(PeerChange::encode(change))) {
+    if (!publication.commit(PeerChange::encode(change), LogEntry::of(change))) {
         prompt(reports.showsDescription ? publication.description() : QString());
         return kFailed;
     }
@@ -266,8 +266,8 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
         const ServerForm write = serverForm.value_or(
             ServerForm{sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values});
         const ServerChange::Outcome outcome = ServerChange::run(
-            server, rules, write.sql, write.values,
-            ServerChange::Notice{PeerChange::channelOf(g_nSortId), idColumn, PeerChange::encodeWithoutId(change)});
+            server, rules, write.sql, write.values, idColumn, LogEntry::of(change),
+            ServerChange::Notice{PeerChange::channelOf(g_nSortId), PeerChange::encodeWithoutId(change)});
         if (outcome.failure) {
             reportServerFailure(outcome, true);
             return kFailed;
@@ -295,7 +295,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
     }
     if (statement.query().numRowsAffected() == 0)
         return kChangedElsewhere;
-    if (!published.commit(PeerChange::encode(change))) {
+    if (!published.commit(PeerChange::encode(change), LogEntry::of(change))) {
         prompt(published.description());
         return kFailed;
     }

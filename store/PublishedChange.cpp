@@ -1,6 +1,7 @@
 #include "store/PublishedChange.h"
 
 #include "store/CShuJuKu.h"
+#include "store/ChangeLog.h"
 #include "store/PeerChange.h"
 #include "store/Statement.h"
 
@@ -48,10 +49,12 @@ PublishedChange::Lock PublishedChange::accountLock()
             {g_nSortId}};
 }
 
-bool PublishedChange::commit(const QByteArray& payload)
+bool PublishedChange::commit(const QByteArray& payload, const std::optional<LogEntry>& entry)
 {
     if (!m_open)
         return m_description.isEmpty() ? fail(m_connection.database().lastError().text()) : false;
+    if (QString failure; entry && !ChangeLog::append(m_connection, *entry, &failure))
+        return fail(failure);
     if (m_publishes && !payload.isEmpty()) {
         // The payload is a JSON object; the server puts this transaction's id in front of
         // its other members.

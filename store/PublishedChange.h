@@ -1,10 +1,12 @@
 #pragma once
 
 #include "store/DatabaseConnection.h"
+#include "store/LogEntry.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 // Makes one change of the logged-in account a transaction of its own, and on PostgreSQL
 // publishes it to the account's other clients within it: both are committed, or neither.
@@ -19,10 +21,11 @@ public:
     PublishedChange(const PublishedChange&) = delete;
     PublishedChange& operator=(const PublishedChange&) = delete;
 
-    // Publishes payload on the logged-in account's channel (nothing for an empty payload, and
-    // nothing on the embedded database, which has no other clients) and commits; false, with
-    // the database's description, when the transaction never began or either step fails.
-    bool commit(const QByteArray& payload);
+    // Appends entry to the account's change log, publishes payload on the logged-in
+    // account's channel (nothing for an empty payload, and nothing on the embedded database,
+    // which has no other clients) and commits; false, with the database's description, when
+    // the transaction never began or any step fails.
+    bool commit(const QByteArray& payload, const std::optional<LogEntry>& entry);
     const QString& description() const { return m_description; }
 
     // The statement that makes the logged-in account's changes take turns on a shared

@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/ChangeLog.h"
 #include "store/RecordTables.h"
 #include "store/SqlText.h"
 
@@ -67,6 +68,7 @@ std::vector<Creatable> creatables(Backend backend)
             parts << columnDdl(c, backend);
         all.push_back({t.name, QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")))});
     }
+    all.push_back({ChangeLog::kTable, ChangeLog::createStatement(backend)});
     for (const Index& i : indexes()) {
         all.push_back({indexName(i), QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                          .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(i), i.table,

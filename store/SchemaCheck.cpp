@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "store/AccessControl.h"
+#include "store/ChangeHistory.h"
 #include "store/DatabaseBackups.h"
 #include "store/DatabaseConnection.h"
 #include "store/Schema.h"
@@ -72,6 +73,12 @@ bool run(DatabaseConnection& connection, const QString& programVersion, bool byA
     if (error) {
         prompt(QStringLiteral("创建数据表失败!\r\n错误信息:%1").arg(*error));
         return false;
+    }
+    // Only the owner of the log removes entries: on a shared server its tool, never a client.
+    if (embedded || byAdministrator) {
+        QString failure;
+        if (!ChangeHistory::prune(connection, ChangeHistory::kKept, &failure))
+            prompt(QStringLiteral("清理旧的操作记录失败,操作记录保持原样。\r\n错误信息:%1").arg(failure));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "store/SchemaVersion.h"
 
 #include "store/AccessControl.h"
+#include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
 #include "store/Statement.h"
 #include "store/StatementScript.h"
@@ -73,9 +74,16 @@ const std::vector<Step>& steps()
         // claims of older accounts, the server's settings, the lobby logins. The embedded
         // database has none of them.
         {3, {}, AccessControl::ownerTables()},
-        // A shared server's operators delete through quorvane_delete and hold rights on
-        // columns only; the owner's create-tables installs both, which a client waits for.
-        {4, {}, {}},
+        // Every change appends an entry to the account's change log, numbered on a shared
+        // server from the account's lock row. There, too, the operators came to hold rights
+        // on columns only and to delete through quorvane_delete, which the owner's
+        // create-tables installs; a client waits for it.
+        {4,
+         {ChangeLog::createStatement(Backend::Sqlite)},
+         QStringList{QStringLiteral("ALTER TABLE AccountLock ADD COLUMN IF NOT EXISTS LastPosition bigint NOT NULL "
+                                    "DEFAULT 0"),
+                     ChangeLog::createStatement(Backend::Postgres)} +
+             ChangeLog::accessStatements()},
     };
     return all;
 }

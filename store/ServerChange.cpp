@@ -1,5 +1,6 @@
 #include "store/ServerChange.h"
 
+#include "store/ChangeLog.h"
 #include "store/LibpqStatements.h"
 #include "store/PublishedChange.h"
 
@@ -26,17 +27,21 @@ QString verdictSql(const std::vector<ServerChange::Rule>& rules, QVariantList* v
 } // namespace
 
 ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Rule>& rules, const QString& write,
-                                        const QVariantList& values, const std::optional<Notice>& notice)
+                                        const QVariantList& values, const QString& idColumn,
+                                        const std::optional<LogEntry>& entry, const std::optional<Notice>& notice)
 {
     QVariantList bound;
     QString sql = QStringLiteral("WITH verdict AS (%1), written AS (%2)").arg(verdictSql(rules, &bound), write);
     bound += values;
+    // A data-modifying WITH query runs whether the statement reads it or not.
+    if (entry)
+        sql += QStringLiteral(", logged AS (%1)").arg(ChangeLog::appendForWritten(*entry, idColumn, &bound));
     QString told = QStringLiteral("0");
     if (notice) {
         sql += QStringLiteral(", told AS (SELECT pg_notify(CAST(? AS text), '{\"xid\":\"' || "
                               "CAST(txid_current() AS text) || '\",\"id\":' || CAST(written.%1 AS text) || ',' || "
                               "CAST(? AS text)) FROM written)")
-                   .arg(notice->idColumn);
+                   .arg(idColumn);
         bound << notice->channel << QString::fromUtf8(notice->rest.mid(1));
         told = QStringLiteral("(SELECT count(*) FROM told)");
     }

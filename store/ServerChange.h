@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LogEntry.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,8 +12,9 @@
 typedef struct pg_conn PGconn;
 
 // One change of the logged-in account on a shared server, made in one round trip: the
-// account's lock, the account's rules, the write, the read-back of what it wrote and the
-// notice to the account's other clients travel as one pipeline and run in one transaction
+// account's lock, the account's rules, the write, the read-back of what it wrote, its entry
+// in the account's change log and the notice to the account's other clients travel as one
+// pipeline and run in one transaction
 // on the server, under the caller's own role, so row-level security applies as to any
 // statement. Only when something fails does a second trip roll the transaction back.
 class ServerChange {
@@ -26,7 +29,6 @@ public:
     // written in front of the rest of the notice's members.
     struct Notice {
         QString channel;
-        QString idColumn;
         QByteArray rest; // the notice's members without the id, as a JSON object
     };
     struct Outcome {
@@ -41,7 +43,9 @@ public:
 
     // write is an INSERT ... SELECT (its values selected FROM verdict WHERE answer = 1) or
     // an UPDATE or DELETE whose condition includes "(SELECT answer FROM verdict) = 1",
-    // with a RETURNING list; its placeholders are question marks.
+    // with a RETURNING list that includes idColumn; its placeholders are question marks. The
+    // log entry and the notice are made only when a row was written, and name it by its id.
     static Outcome run(PGconn* connection, const std::vector<Rule>& rules, const QString& write,
-                       const QVariantList& values, const std::optional<Notice>& notice);
+                       const QVariantList& values, const QString& idColumn, const std::optional<LogEntry>& entry,
+                       const std::optional<Notice>& notice);
 };

@@ -21,6 +21,7 @@ TEST_P(AdminTest, CreateTablesMakesAnEmptyDatabaseReadyForTheProgramAndSaysWhatI
     QStringList names;
     for (const Schema::Table& t : Schema::tables())
         names << t.name;
+    names << QStringLiteral("ChangeLog");
     EXPECT_TRUE(first.out.contains(QStringLiteral("Created tables: ") + names.join(QStringLiteral(", "))))
         << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(kVersion)) << first.out.toStdString();

@@ -38,9 +38,10 @@ TEST_P(AdminProgramTest, HelpNamesEveryCommandAndWhereThePasswordComesFrom)
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         for (const char* expected :
-             {"Usage: quorvane-admin COMMAND", "create-tables", "create-lobby ROLE", "reset-password ACCOUNT", "publish-announcement TEXT",
-              "publish-version VERSION ADDRESS", "list-accounts", "backup FILE", "--driver <driver>",
-              "--password-stdin", "--password-file <file>", "--ca-file <file>", "Exit codes: 0 done"})
+             {"Usage: quorvane-admin COMMAND", "create-tables", "create-lobby ROLE", "reset-password ACCOUNT",
+              "publish-announcement TEXT", "publish-version VERSION ADDRESS", "list-accounts", "history ACCOUNT",
+              "prune-history", "--since <DATE>", "backup FILE", "--driver <driver>", "--password-stdin",
+              "--password-file <file>", "--ca-file <file>", "Exit codes: 0 done"})
             EXPECT_TRUE(r.out.contains(QString::fromUtf8(expected))) << expected;
     }
     const Result version = run({QStringLiteral("--version")});

@@ -450,7 +450,7 @@ TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhen
                                   "(SELECT oid FROM pg_database WHERE datname = current_database())")) ==
                QStringList{"1"};
     }));
-    ASSERT_TRUE(publication.commit(PeerChange::encode(Change<CDianPu>::added(late))));
+    ASSERT_TRUE(publication.commit(PeerChange::encode(Change<CDianPu>::added(late)), std::nullopt));
 
     ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return shopsPage && shopsPage->shops.size() == 1; }));

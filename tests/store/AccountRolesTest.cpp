@@ -388,6 +388,10 @@ TEST_P(AccountRolesTest, EachFunctionMayBeCalledByTheLoginsThatNeedItAndNobodyEl
         {QStringLiteral("quorvane_delete(text,text[],text[],integer,boolean)"),
          QStringLiteral("SELECT count(*) FROM quorvane_delete('DianPu', ARRAY['DianPuId'], ARRAY['-1'], 0, true)"),
          {true, false, true, false}},
+        // Numbers the change log's entries as a trigger, which nobody calls.
+        {QStringLiteral("quorvane_log_position()"),
+         QStringLiteral("SELECT quorvane_log_position()"),
+         {true, false, false, false}},
         {QStringLiteral("quorvane_login_role(text)"),
          QStringLiteral("SELECT SortId FROM quorvane_login_role('zhang01')"),
          {true, true, false, false}},

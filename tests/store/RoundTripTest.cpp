@@ -54,7 +54,7 @@ TEST_P(RoundTripTest, EveryWriteMadeOrRefusedIsOneRoundTripOnTheKeptConnection)
               oneTripNoConnection);
     const CYuTang buyer = window.first<CYuTang>(1);
     CYuTang changed = buyer;
-    changed.BeiZhu = QStringLiteral("老客户");
+    changed.BeiZhu = QStringLiteral("常客");
     EXPECT_EQ(cost([&] { EXPECT_EQ(CShuJuKu().UpdateYuTang(buyer, changed), CShuJuKu::kDone); }), oneTripNoConnection);
     EXPECT_EQ(
         cost([] { EXPECT_EQ(CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_1"))), CShuJuKu::kRefusedTaken); }),
@@ -65,6 +65,13 @@ TEST_P(RoundTripTest, EveryWriteMadeOrRefusedIsOneRoundTripOnTheKeptConnection)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT DianPu FROM DianPu WHERE SortId = ?"), {kOwner}),
               QStringList{QStringLiteral("店铺二")});
+    // Each stored change's log entry came within its trip; the refused one has none.
+    EXPECT_EQ(sql(QStringLiteral("SELECT CAST(Position AS text) || ' ' || Summary FROM ChangeLog WHERE SortId = ? "
+                                 "ORDER BY Position"),
+                  {kOwner}),
+              (QStringList{QStringLiteral("1 新增店铺 店铺一"), QStringLiteral("2 新增鱼苗 tb_1"),
+                           QStringLiteral("3 修改鱼苗 tb_1"), QStringLiteral("4 删除鱼苗 tb_1"),
+                           QStringLiteral("5 店铺 店铺一 改名为 店铺二")}));
 }
 
 TEST_P(RoundTripTest, AConnectionTheLinkLostIsOpenedAgainAtTheNextOperation)
