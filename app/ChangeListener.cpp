@@ -10,9 +10,20 @@
 #include <QTimer>
 #include <utility>
 
+namespace {
+
+// The server lists the listener under a name of its own, apart from the window's work.
+ConnectionSettings asListener(ConnectionSettings settings)
+{
+    settings.applicationName = QStringLiteral("quorvane listener");
+    return settings;
+}
+
+} // namespace
+
 ChangeListener::ChangeListener(ConnectionSettings settings, qint32 account, QString client, TakeChange takeChange,
                                std::function<void()> changesMissed, std::chrono::milliseconds checkInterval)
-    : m_settings(std::move(settings))
+    : m_settings(asListener(std::move(settings)))
     , m_account(account)
     , m_client(std::move(client))
     , m_takeChange(std::move(takeChange))

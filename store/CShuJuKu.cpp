@@ -1,5 +1,6 @@
 #include "store/CShuJuKu.h"
 
+#include "platform/HeldBackTexts.h"
 #include "platform/Prompter.h"
 #include "store/AccountRowsSql.h"
 #include "store/BuyerCodes.h"
@@ -55,6 +56,16 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                               values, t.idColumn, LogEntry::of(Change<Record>::added(record)),
                               ServerChange::Notice{PeerChange::channelOf(g_nSortId),
                                                    PeerChange::encodeWithoutId(Change<Record>::added(record))});
+        if (outcome.unknown) {
+            const std::optional<qint32> row = storedDespiteTheLink(outcome);
+            if (!row)
+                return kFailed;
+            // Stored as sent, under the id the server gave it.
+            Record stored = record;
+            t.field(t.idColumn).setInt(stored, *row);
+            announce(Change<Record>::added(stored), reports.what);
+            return kDone;
+        }
         if (outcome.failure) {
             reportServerFailure(outcome, reports.showsDescription);
             return kFailed;
@@ -268,6 +279,12 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
         const ServerChange::Outcome outcome = ServerChange::run(
             server, rules, write.sql, write.values, idColumn, LogEntry::of(change),
             ServerChange::Notice{PeerChange::channelOf(g_nSortId), PeerChange::encodeWithoutId(change)});
+        if (outcome.unknown) {
+            if (!storedDespiteTheLink(outcome))
+                return kFailed;
+            announce(change, what);
+            return kDone;
+        }
         if (outcome.failure) {
             reportServerFailure(outcome, true);
             return kFailed;
@@ -504,6 +521,31 @@ PGconn* CShuJuKu::serverHandle()
     if (m_connection.backend() != Backend::Postgres || !m_connection.isOpen())
         return nullptr;
     return postgresHandle(m_connection.database());
+}
+
+std::optional<qint32> CShuJuKu::storedDespiteTheLink(const ServerChange::Outcome& outcome)
+{
+    std::optional<QString> lookUpFailure;
+    std::optional<qint32> row;
+    {
+        HeldBackTexts quiet;
+        DatabaseConnection again(m_connection.settings());
+        // The entry is among the account's newest: the link went a moment ago.
+        Statement find(again,
+                       QStringLiteral("SELECT FirstId FROM ChangeLog WHERE SortId = ? AND Operation = ? AND Position > "
+                                      "(SELECT coalesce(max(Position), 0) - 10000 FROM ChangeLog WHERE SortId = ?)"),
+                       {g_nSortId, outcome.operation, g_nSortId});
+        if (outcome.operation.isEmpty() || !find.exec())
+            lookUpFailure = find.description();
+        else if (find.query().next())
+            row = find.query().value(0).toInt();
+    }
+    if (lookUpFailure)
+        prompt(QStringLiteral("与服务器的连接中断，无法确认本次修改是否已保存，请稍后查看。\r\n错误信息：%1")
+                   .arg(*outcome.failure));
+    else if (!row)
+        prompt(QStringLiteral("与服务器的连接中断，本次修改没有保存。"));
+    return row;
 }
 
 void CShuJuKu::reportServerFailure(const ServerChange::Outcome& outcome, bool showsDescription)

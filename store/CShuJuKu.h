@@ -238,6 +238,11 @@ private:
     PGconn* serverHandle();
     // Tells the operator why a change on a shared server failed.
     void reportServerFailure(const ServerChange::Outcome& outcome, bool showsDescription);
+    // After a change whose answer a lost connection took, on a connection opened anew:
+    // whether its log entry is there, with the id of the row it names; nothing, the
+    // operator told, when that cannot be found out, or when it was not stored. A change
+    // is never sent again unseen.
+    std::optional<qint32> storedDespiteTheLink(const ServerChange::Outcome& outcome);
     // After a change that matched no row: hands this client's windows the row as it is now,
     // or its deletion, and tells the operator.
     template <typename Record>

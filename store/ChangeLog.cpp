@@ -1,6 +1,7 @@
 #include "store/ChangeLog.h"
 
 #include "store/CShuJuKu.h"
+#include "store/SqlText.h"
 #include "store/Statement.h"
 #include "version/ProgramVersion.h"
 
@@ -15,7 +16,8 @@ namespace ChangeLog {
 namespace {
 
 // The columns a client supplies; the position and the time are the database's.
-const QString kWrittenColumns = QStringLiteral("SortId, Kind, TableName, FirstId, LastId, Client, Machine, Summary");
+const QString kWrittenColumns =
+    QStringLiteral("SortId, Kind, TableName, FirstId, LastId, Client, Machine, Summary, Operation");
 
 // Which program of which version wrote: the operators' client, the administrator's tool.
 // Looked up once: the user's name may come from a directory service.
@@ -49,14 +51,14 @@ QString createStatement(Backend backend)
             "Kind text NOT NULL, TableName text NOT NULL, FirstId integer NOT NULL, LastId integer NOT NULL, "
             "Client text NOT NULL DEFAULT '', Machine text NOT NULL DEFAULT '', "
             "ChangedAt timestamptz NOT NULL DEFAULT now(), Summary text NOT NULL DEFAULT '', "
-            "PRIMARY KEY (SortId, Position))");
+            "Operation text NOT NULL DEFAULT '', PRIMARY KEY (SortId, Position))");
     // The time as UTC text, which sorts and compares as the time does.
     return QStringLiteral(
         "CREATE TABLE IF NOT EXISTS ChangeLog (SortId INTEGER NOT NULL, Position INTEGER NOT NULL, "
         "Kind TEXT NOT NULL, TableName TEXT NOT NULL, FirstId INTEGER NOT NULL, LastId INTEGER NOT NULL, "
         "Client TEXT NOT NULL DEFAULT '', Machine TEXT NOT NULL DEFAULT '', "
         "ChangedAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now')), Summary TEXT NOT NULL DEFAULT '', "
-        "PRIMARY KEY (SortId, Position)) WITHOUT ROWID");
+        "Operation TEXT NOT NULL DEFAULT '', PRIMARY KEY (SortId, Position)) WITHOUT ROWID");
 }
 
 QStringList accessStatements()
@@ -94,22 +96,22 @@ QStringList accessStatements()
                            // Rights on columns only, as on AccountLock: LOCK TABLE asks for rights on
                            // the table.
                            "EXECUTE format('GRANT SELECT (SortId, Position, Kind, TableName, FirstId, LastId, Client, "
-                           "Machine, ChangedAt, Summary), INSERT (%2) ON TABLE ChangeLog TO %I', "
+                           "Machine, ChangedAt, Summary, Operation), INSERT (%2) ON TABLE ChangeLog TO %I', "
                            "quorvane_role_prefix() || '_operators'); END $do$")
                 .arg(own, kWrittenColumns)};
 }
 
 bool append(DatabaseConnection& connection, const LogEntry& entry, QString* failure)
 {
-    const QVariantList values{g_nSortId,    entry.kind, entry.table, entry.firstId,
-                              entry.lastId, client(),   machine(),   entry.summary};
+    const QVariantList values{g_nSortId, entry.kind, entry.table,   entry.firstId,  entry.lastId,
+                              client(),  machine(),  entry.summary, sqlText(entry.operation)};
     // The embedded database has one writer at a time (BEGIN IMMEDIATE), and entries are
     // pruned from the oldest: the next position is the account's last plus one.
     Statement insertion(
         connection,
         connection.backend() == Backend::Postgres
-            ? QStringLiteral("INSERT INTO ChangeLog (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kWrittenColumns)
-            : QStringLiteral("INSERT INTO ChangeLog (%1, Position) SELECT ?, ?, ?, ?, ?, ?, ?, ?, "
+            ? QStringLiteral("INSERT INTO ChangeLog (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kWrittenColumns)
+            : QStringLiteral("INSERT INTO ChangeLog (%1, Position) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                              "coalesce(max(Position), 0) + 1 FROM ChangeLog WHERE SortId = ?")
                   .arg(kWrittenColumns),
         connection.backend() == Backend::Postgres ? values : values + QVariantList{g_nSortId});
@@ -121,9 +123,10 @@ bool append(DatabaseConnection& connection, const LogEntry& entry, QString* fail
 
 QString appendForWritten(const LogEntry& entry, const QString& idColumn, QVariantList* values)
 {
-    *values << g_nSortId << entry.kind << entry.table << client() << machine() << entry.summary;
+    *values << g_nSortId << entry.kind << entry.table << client() << machine() << entry.summary << entry.operation;
     return QStringLiteral("INSERT INTO ChangeLog (%1) SELECT CAST(? AS integer), CAST(? AS text), CAST(? AS text), "
-                          "written.%2, written.%2, CAST(? AS text), CAST(? AS text), CAST(? AS text) FROM written")
+                          "written.%2, written.%2, CAST(? AS text), CAST(? AS text), CAST(? AS text), "
+                          "CAST(? AS text) FROM written")
         .arg(kWrittenColumns, idColumn);
 }
 

@@ -18,6 +18,9 @@ struct ConnectionSettings {
     QString loginName;
     QString password;
     QString caFile;
+    // What the server lists the connection as (pg_stat_activity's application_name): the
+    // listener for other clients' changes names itself apart. Never stored.
+    QString applicationName = QStringLiteral("quorvane");
 
     Backend backend() const;
     bool operator==(const ConnectionSettings&) const = default;

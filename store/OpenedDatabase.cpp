@@ -86,7 +86,11 @@ QString OpenedDatabase::open(const ConnectionSettings& settings)
     if (backend == Backend::Postgres) {
         if (const std::optional<QString> refusal = tls.refusal())
             return *refusal;
-        m_db.setConnectOptions((QStringLiteral("connect_timeout=10 ") + tls.connectOptions()).trimmed());
+        // The program's own names, a word or two of letters.
+        m_db.setConnectOptions((QStringLiteral("connect_timeout=10 application_name='%1' ")
+                                    .arg(settings.applicationName) +
+                                tls.connectOptions())
+                                   .trimmed());
     }
     if (!m_db.open())
         return tls.explained(driverWords(m_db.lastError()));

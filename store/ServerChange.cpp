@@ -4,6 +4,8 @@
 #include "store/LibpqStatements.h"
 #include "store/PublishedChange.h"
 
+#include <QUuid>
+
 
 namespace {
 
@@ -33,9 +35,13 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
     QVariantList bound;
     QString sql = QStringLiteral("WITH verdict AS (%1), written AS (%2)").arg(verdictSql(rules, &bound), write);
     bound += values;
+    Outcome outcome;
     // A data-modifying WITH query runs whether the statement reads it or not.
-    if (entry)
-        sql += QStringLiteral(", logged AS (%1)").arg(ChangeLog::appendForWritten(*entry, idColumn, &bound));
+    if (entry) {
+        LogEntry named = *entry;
+        named.operation = outcome.operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sql += QStringLiteral(", logged AS (%1)").arg(ChangeLog::appendForWritten(named, idColumn, &bound));
+    }
     QString told = QStringLiteral("0");
     if (notice) {
         sql += QStringLiteral(", told AS (SELECT pg_notify(CAST(? AS text), '{\"xid\":\"' || "
@@ -48,7 +54,6 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
     sql += QStringLiteral(" SELECT verdict.answer, %1, written.* FROM verdict LEFT JOIN written ON true").arg(told);
     const PublishedChange::Lock lock = PublishedChange::accountLock();
 
-    Outcome outcome;
     if (PQenterPipelineMode(connection) != 1) {
         outcome.failure = serverWords(connection, nullptr);
         return outcome;
@@ -59,6 +64,7 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
                       sendStatement(connection, QStringLiteral("COMMIT")) && PQpipelineSync(connection) == 1;
     // Every statement answers with its result and an empty one; the sync ends the pipeline.
     LibpqResult change;
+    bool committed = false;
     for (int statement = 0; sent && statement < 5; ++statement) {
         LibpqResult result(PQgetResult(connection));
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -72,6 +78,7 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
             PQclear(end);
         if (statement == 3)
             change = std::move(result);
+        committed = statement == 4 && status == PGRES_COMMAND_OK;
     }
     while (sent) {
         LibpqResult result(PQgetResult(connection));
@@ -79,6 +86,10 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
             break;
     }
     if (!sent)
+        outcome.failure = serverWords(connection, nullptr);
+    // Whatever went out may have reached the server and committed there.
+    outcome.unknown = !committed && PQstatus(connection) == CONNECTION_BAD;
+    if (outcome.unknown && !outcome.failure)
         outcome.failure = serverWords(connection, nullptr);
     PQexitPipelineMode(connection);
     if (PQtransactionStatus(connection) == PQTRANS_INERROR || PQtransactionStatus(connection) == PQTRANS_INTRANS)

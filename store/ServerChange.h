@@ -39,6 +39,11 @@ public:
         // What the write's RETURNING gave, each column as the server's text; nothing when no
         // row was written.
         std::optional<QList<QByteArray>> written;
+        // The connection was lost after the change went out and before the server said
+        // whether it committed (failure says how); the log entry with this operation id,
+        // which the change carried, tells whether it was stored.
+        bool unknown = false;
+        QString operation;
     };
 
     // write is an INSERT ... SELECT (its values selected FROM verdict WHERE answer = 1) or

@@ -133,8 +133,8 @@ private:
 qint64 cutOneListener(CShuJuKu& db, const QString& catalog, std::mt19937& random)
 {
     QSqlQuery find(db.connection().database());
-    find.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
-                                "AND (query LIKE 'LISTEN%' OR query = 'SELECT 1')"));
+    find.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? "
+                                "AND application_name = 'quorvane listener'"));
     find.addBindValue(catalog);
     std::vector<qint64> listeners;
     if (find.exec()) {
@@ -149,6 +149,32 @@ qint64 cutOneListener(CShuJuKu& db, const QString& catalog, std::mt19937& random
     cut.addBindValue(pid);
     return cut.exec() ? pid : 0;
 }
+
+// The clients' connections to the database as the server lists them, at their most.
+struct ConnectionCount {
+    qint64 most = 0;
+    qint64 mostWork = 0;
+    qint64 mostListening = 0;
+    qint64 mostLongLived = 0;
+
+    void look(CShuJuKu& db, const QString& catalog)
+    {
+        QSqlQuery count(db.connection().database());
+        count.prepare(QStringLiteral(
+            "SELECT count(*), count(*) FILTER (WHERE application_name = 'quorvane'), "
+            "count(*) FILTER (WHERE application_name = 'quorvane listener'), "
+            "count(*) FILTER (WHERE backend_start < now() - interval '5 seconds') "
+            "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
+            "AND application_name IN ('quorvane', 'quorvane listener')"));
+        count.addBindValue(catalog);
+        if (!count.exec() || !count.next())
+            return;
+        most = std::max(most, count.value(0).toLongLong());
+        mostWork = std::max(mostWork, count.value(1).toLongLong());
+        mostListening = std::max(mostListening, count.value(2).toLongLong());
+        mostLongLived = std::max(mostLongLived, count.value(3).toLongLong());
+    }
+};
 
 // The account's rules, each as a query that counts the rows breaking it.
 struct Rule {
@@ -337,6 +363,9 @@ int soak(const Options& options)
     QElapsedTimer running;
     running.start();
     const qint64 runMs = qint64(options.seconds) * 1000;
+    int cutsMissed = 0;
+    ConnectionCount connections;
+    connections.look(admin, database.settings().catalog);
     for (int k = 1; k <= options.kills; ++k) {
         const qint64 at = runMs * k / (options.kills + 1);
         QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
@@ -344,9 +373,12 @@ int soak(const Options& options)
         say(pid ? QStringLiteral("cut the listening connection of server process %1 at %2 s")
                       .arg(pid)
                       .arg(double(running.elapsed()) / 1000, 0, 'f', 1)
-                : QStringLiteral("found no listening connection to cut"));
+                : QStringLiteral("FAILED: found no listening connection to cut"));
+        cutsMissed += pid == 0;
+        connections.look(admin, database.settings().catalog);
     }
     QThread::msleep(std::max<qint64>(runMs - running.elapsed(), 0));
+    connections.look(admin, database.settings().catalog);
     clients.tellAll("stop");
     const bool stopped = clients.allSay("stopped", 120000);
     const double seconds = double(running.elapsed()) / 1000;
@@ -389,6 +421,12 @@ int soak(const Options& options)
             .arg(tally.counts[QStringLiteral("reload_questions")])
             .arg(tally.counts[QStringLiteral("loads")])
             .arg(tally.counts[QStringLiteral("messages")]));
+    say(QStringLiteral("connections per client, at the looks before, between and after the cuts: at most %1 "
+                       "(work %2, listening %3); at most %4 open longer than 5 s")
+            .arg(double(connections.most) / options.clients, 0, 'f', 2)
+            .arg(double(connections.mostWork) / options.clients, 0, 'f', 2)
+            .arg(double(connections.mostListening) / options.clients, 0, 'f', 2)
+            .arg(double(connections.mostLongLived) / options.clients, 0, 'f', 2));
     say(QStringLiteral("rows in the database: %1; clients stopped: %2; ended well: %3 of %4; copies equal to the "
                        "database: %5 of %4; rules: %6")
             .arg(rows.size())
@@ -397,7 +435,7 @@ int soak(const Options& options)
             .arg(options.clients)
             .arg(converged)
             .arg(rules ? QStringLiteral("all hold") : QStringLiteral("BROKEN")));
-    return stopped && well == options.clients && converged == options.clients && rules ? 0 : 1;
+    return stopped && well == options.clients && converged == options.clients && rules && cutsMissed == 0 ? 0 : 1;
 }
 
 } // namespace

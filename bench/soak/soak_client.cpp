@@ -17,6 +17,7 @@
 #include "bench/soak/SoakDump.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/KeptConnection.h"
 #include "store/ChangeSink.h"
 #include "store/KeptCopies.h"
 #include "store/Upkeep.h"
@@ -545,6 +546,8 @@ int main(int argc, char** argv)
     }
     ConnectionSettings::setCurrent(TestDatabase::postgresSettings(options.catalog));
     g_nSortId = options.account;
+    // As the program's window does, the client's changes share one kept connection.
+    KeptConnection kept;
     SoakClient client(options);
     client.start();
     return app.exec();

@@ -78,16 +78,64 @@ TEST_P(RoundTripTest, AConnectionTheLinkLostIsOpenedAgainAtTheNextOperation)
 {
     ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
     proxy->cutAll();
-    // The write that finds the link gone says so, and nothing is stored or announced.
+    // The write that finds the link gone opens it again to find out whether it was stored,
+    // says that it was not, and nothing is announced; the next write finds the link open.
     window.clear();
     EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组二")), CShuJuKu::kFailed);
     EXPECT_TRUE(window.entries().empty());
-    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("与服务器的连接中断，本次修改没有保存。")});
 
     const auto [trips, connections] = cost([] { EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组三")), 1); });
-    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(trips, 1);
+    EXPECT_EQ(connections, 0);
     EXPECT_EQ(sql(QStringLiteral("SELECT FenZu FROM FenZu WHERE SortId = ? ORDER BY FenZuId"), {kOwner}),
               (QStringList{QStringLiteral("分组一"), QStringLiteral("分组三")}));
+}
+
+TEST_P(RoundTripTest, AWriteWhoseAnswerTheLinkLostIsFoundOutAndNeitherLostNorDoubled)
+{
+    using Direction = LinkProxy::Direction;
+    // Cut while the write goes out (before any of it, in its middle) and while its answer
+    // comes back (before any of it, in its middle): the server has committed by the time
+    // it answers.
+    const struct {
+        Direction direction;
+        std::int64_t bytes;
+        bool committed;
+    } cuts[] = {{Direction::ToServer, 0, false}, {Direction::ToServer, 60, false}, {Direction::ToServer, 500, false},
+                {Direction::ToClient, 0, true},  {Direction::ToClient, 20, true},  {Direction::ToClient, 80, true}};
+    const QString notStored = QStringLiteral("与服务器的连接中断，本次修改没有保存。");
+    int n = 0;
+    for (const auto& c : cuts) {
+        const QString name = QStringLiteral("分组%1").arg(++n);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(CShuJuKu().IsOpen()); // the kept connection, open and idle
+        window.clear();
+        prompter.clear();
+        proxy->cutAfter(c.direction, c.bytes);
+        const int answer = CShuJuKu().AddFenZu(name);
+        proxy->cutAfter(c.direction, -1); // in case the write's words were fewer
+        const int stored = sql(QStringLiteral("SELECT count(*) FROM FenZu WHERE SortId = ? AND FenZu = ?"),
+                               {kOwner, name})
+                               .value(0)
+                               .toInt();
+        EXPECT_LE(stored, 1);
+        if (c.committed)
+            EXPECT_EQ(stored, 1);
+        EXPECT_EQ(answer, stored ? CShuJuKu::kDone : CShuJuKu::kFailed);
+        EXPECT_EQ(window.entries().size(), size_t(stored));
+        EXPECT_EQ(prompter.shown(), stored ? QStringList{} : QStringList{notStored});
+    }
+    // A delete whose answer is lost is found out the same way.
+    const CFenZu group = window.first<CFenZu>();
+    window.clear();
+    prompter.clear();
+    proxy->cutAfter(Direction::ToClient, 0);
+    EXPECT_EQ(CShuJuKu().DeleteFenZu(group), CShuJuKu::kDone);
+    EXPECT_EQ(window.entries().size(), 1u);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FenZu WHERE FenZuId = ?"), {group.FenZuId}),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_P(RoundTripTest, AWriteThatCannotHaveTheAccountsLockInTimeIsRefusedAsBusyAndStoresNothing)

@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 struct Chunk {
     Clock::time_point due;
     std::vector<char> bytes;
+    bool lastBeforeTheCut = false; // the link goes once this is through
 };
 
 // One direction of one connection: what was read waits here until the link would have
@@ -128,6 +129,11 @@ void LinkProxy::resetCounts()
     m_bytesDown = 0;
 }
 
+void LinkProxy::cutAfter(Direction direction, std::int64_t bytes)
+{
+    (direction == Direction::ToServer ? m_cutToServer : m_cutToClient) = bytes;
+}
+
 void LinkProxy::cutAll()
 {
     std::lock_guard lock(m_mutex);
@@ -175,9 +181,24 @@ void LinkProxy::serve(std::shared_ptr<Session> session)
                 m_bytesDown += n;
                 session->serverSpoke = true;
             }
+            // A cut armed for this direction lets through only the bytes before it.
+            std::atomic<std::int64_t>& cut = fromClient ? m_cutToServer : m_cutToClient;
+            bool cutHere = false;
+            ssize_t passed = n;
+            for (std::int64_t left = cut.load(); left >= 0;) {
+                const bool reaches = left <= n;
+                if (cut.compare_exchange_weak(left, reaches ? -1 : left - n)) {
+                    cutHere = reaches;
+                    passed = reaches ? ssize_t(left) : n;
+                    break;
+                }
+            }
             std::lock_guard lock(pipe.mutex);
-            pipe.chunks.push_back({Clock::now() + link.delayEachWay, {buffer.begin(), buffer.begin() + n}});
+            pipe.chunks.push_back(
+                {Clock::now() + link.delayEachWay, {buffer.begin(), buffer.begin() + passed}, cutHere});
             pipe.ready.notify_one();
+            if (cutHere)
+                break;
         }
         std::lock_guard lock(pipe.mutex);
         pipe.ended = true;
@@ -204,7 +225,7 @@ void LinkProxy::serve(std::shared_ptr<Session> session)
                 lineFree = arrives;
             }
             std::this_thread::sleep_until(arrives);
-            if (!writeAll(to, chunk.bytes)) {
+            if (!writeAll(to, chunk.bytes) || chunk.lastBeforeTheCut) {
                 session->cut();
                 break;
             }

@@ -38,6 +38,11 @@ public:
 
     // Cuts every connection open now, as a dropped link would; new ones are let through.
     void cutAll();
+    // Cuts the connection that next carries that many more bytes in that direction, as a
+    // link dropped in the middle of a message would: the bytes up to the count get through,
+    // nothing after them. Once; a negative count takes the cut back.
+    enum class Direction { ToServer, ToClient };
+    void cutAfter(Direction direction, std::int64_t bytes);
 
 private:
     struct Session;
@@ -54,6 +59,8 @@ private:
     std::atomic<std::int64_t> m_connections{0};
     std::atomic<std::int64_t> m_bytesUp{0};
     std::atomic<std::int64_t> m_bytesDown{0};
+    std::atomic<std::int64_t> m_cutToServer{-1}; // bytes still let through; -1: no cut armed
+    std::atomic<std::int64_t> m_cutToClient{-1};
     std::mutex m_mutex;
     std::vector<std::shared_ptr<Session>> m_sessions;
     std::vector<std::thread> m_threads;
