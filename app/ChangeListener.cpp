@@ -2,6 +2,7 @@
 
 #include "app/ThreadJoin.h"
 #include "platform/HeldBackTexts.h"
+#include "store/ChangeLogTail.h"
 #include "store/DatabaseConnection.h"
 
 #include <QDeadlineTimer>
@@ -78,28 +79,67 @@ void ChangeListener::listenOnce(bool missedBefore)
                      [this, &connection](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
                          receive(payload.toString().toUtf8(), connection);
                      });
+    // Where the log stands before the listening begins: whatever comes after it is heard,
+    // or read back from the log.
+    if (m_heardUpTo < 0)
+        m_heardUpTo = ChangeLogTail::newestPosition(connection, m_account).value_or(-1);
     if (!driver->subscribeToNotification(PeerChange::channelOf(m_account)))
         return;
+    bool loadUnheard = false;
     {
         QMutexLocker lock(&m_mutex);
         m_listening.store(true);
-        missedBefore = std::exchange(m_missedBeforeListening, false) || missedBefore;
+        loadUnheard = std::exchange(m_missedBeforeListening, false);
         m_wake.wakeAll();
     }
-    if (missedBefore)
+    // A load that read before the listening began took a moment the log cannot be read
+    // from; a connection lost and opened again can.
+    m_newestAtLastCheck.reset();
+    if (loadUnheard || (missedBefore && !catchUp(connection)))
         post(m_changesMissed);
 
     // The driver says nothing when the server goes away: a cheap query at each check finds
     // out. A stop asked for before the loop runs ends it at once (QThread::exit).
-    QTimer check;
-    check.setInterval(m_checkInterval);
-    QObject::connect(&check, &QTimer::timeout, &receiver, [&] {
-        if (stopping() || !QSqlQuery(connection.database()).exec(QStringLiteral("SELECT 1")))
+    QTimer checks;
+    checks.setInterval(m_checkInterval);
+    QObject::connect(&checks, &QTimer::timeout, &receiver, [&] {
+        if (stopping() || !check(connection))
             exit();
     });
-    check.start();
+    checks.start();
     exec();
     m_listening.store(false);
+}
+
+bool ChangeListener::check(DatabaseConnection& connection)
+{
+    const std::optional<qint64> newest = ChangeLogTail::newestPosition(connection, m_account);
+    if (!newest)
+        return false;
+    if (m_heardUpTo >= 0 && m_newestAtLastCheck)
+        m_heardUpTo = std::max(m_heardUpTo, *m_newestAtLastCheck);
+    m_newestAtLastCheck = newest;
+    return true;
+}
+
+bool ChangeListener::catchUp(DatabaseConnection& connection)
+{
+    // A thousand changes missed cost a thousand reads: more are read faster by a load.
+    constexpr int kMostFollowed = 1000;
+    if (m_heardUpTo < 0)
+        return false;
+    const std::optional<std::vector<ChangeLogTail::Missed>> missed =
+        ChangeLogTail::after(connection, m_account, m_heardUpTo, kMostFollowed);
+    if (!missed)
+        return false;
+    for (const ChangeLogTail::Missed& entry : *missed) {
+        std::optional<PeerRow> row = PeerRows::read(connection, m_account, entry.notice);
+        if (!row)
+            return false;
+        post([this, row = std::move(*row)] { m_takeChange(row); });
+        m_heardUpTo = entry.position;
+    }
+    return true;
 }
 
 bool ChangeListener::waitUntilListening(std::chrono::milliseconds timeout)

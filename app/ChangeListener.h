@@ -17,8 +17,10 @@ class DatabaseConnection;
 // listener reads again on its connection and hands over on the GUI thread as the
 // database now holds it; the client's own changes, already applied, and notices of other
 // accounts never are. A lost connection is noticed at the next check and opened again;
-// the changes made meanwhile are unknown, so once the listener hears again it says that
-// changes were missed. A row that cannot be read is missed the same way.
+// the changes made meanwhile are read from the account's change log, from the last
+// position the listener knows it heard, and followed as their notices would have been.
+// Only when the log cannot tell (it does not reach back, or cannot be read) or a row
+// cannot be read does the listener say that changes were missed.
 class ChangeListener final : public QThread {
 public:
     using TakeChange = std::function<void(const PeerRow& change)>;
@@ -51,6 +53,12 @@ private:
     bool waitBeforeRetry();
     // The row a notice names is read on connection before it is handed on.
     void receive(const QByteArray& payload, DatabaseConnection& connection);
+    // Follows the log's entries after the last position heard; false when they cannot be
+    // told, and the changes were missed.
+    bool catchUp(DatabaseConnection& connection);
+    // At each check: the newest position the check before found is heard by now, since
+    // its notices came before that check's answer.
+    bool check(DatabaseConnection& connection);
     // Runs f on the GUI thread unless the listener has been stopped by then.
     void post(std::function<void()> f);
 
@@ -65,4 +73,8 @@ private:
     QWaitCondition m_wake;
     bool m_stopping = false;
     bool m_missedBeforeListening = false;
+    // Of the listener's thread: the log's position up to which every change was heard
+    // (-1: not known), and the newest the last check found.
+    qint64 m_heardUpTo = -1;
+    std::optional<qint64> m_newestAtLastCheck;
 };

@@ -320,15 +320,26 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     EXPECT_EQ(b.changes, changesBefore + 4);
 }
 
-TEST_P(LiveChangesTest, ADroppedListeningConnectionRecoversAndSaysOnceThatChangesWereMissed)
+TEST_P(LiveChangesTest, ADroppedListeningConnectionCatchesUpFromTheLogAndAsksNothing)
 {
+    CShuJuKu before;
+    ASSERT_EQ(before.AddDianPu(QStringLiteral("断开前的店")), 1);
+    expectInStep();
+    // The changes made while B cannot hear reach it once it is connected again.
     dropConnections();
-    ASSERT_TRUE(processEventsUntil([&] { return b.missed == 1 && b.listener->listening(); }));
-    CShuJuKu db;
-    ASSERT_EQ(db.AddDianPu(QStringLiteral("恢复后的店")), 1);
+    {
+        CShuJuKu meanwhile;
+        ASSERT_EQ(meanwhile.AddDianPu(QStringLiteral("断开时的店")), 1);
+        ASSERT_EQ(meanwhile.AddYuTang(Sample::buyer(QStringLiteral("tb_断开时"))), 1);
+        ASSERT_EQ(meanwhile.DeleteDianPu(a.shops.first()), 1);
+    }
+    expectInStep();
+    ASSERT_TRUE(processEventsUntil([&] { return b.listener->listening(); }));
+    CShuJuKu after;
+    ASSERT_EQ(after.AddDianPu(QStringLiteral("恢复后的店")), 1);
     expectInStep();
     processEventsFor(200);
-    EXPECT_EQ(b.missed, 1);
+    EXPECT_EQ(b.missed, 0);
 }
 
 TEST_P(LiveChangesTest, AListenerNotYetListeningWhenALoadReadsSaysThatChangesMayHaveBeenMissed)
@@ -390,7 +401,7 @@ protected:
     int created = 0;
 };
 
-TEST_P(MainWindowFollowingTest, AnotherClientsChangeMakesTheWindowsAndAfterADropTheAccountCanBeLoadedAgain)
+TEST_P(MainWindowFollowingTest, AnotherClientsChangeMakesTheWindowsAndAfterADropTheyCatchUpWithoutAReload)
 {
     if (GetParam() != Backend::Postgres) {
         EXPECT_EQ(window->changeListener(), nullptr);
@@ -405,18 +416,19 @@ TEST_P(MainWindowFollowingTest, AnotherClientsChangeMakesTheWindowsAndAfterADrop
     EXPECT_EQ(created, 1);
     EXPECT_EQ(window->loadState(), LoadState::WindowsCreated);
 
-    prompter.scriptAnswer(true);
+    // After a drop the window reads what it missed from the account's log: no question,
+    // no reload, the same windows.
     dropConnections();
-    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
-    EXPECT_EQ(prompter.shown(), QStringList({PeerChangeIntake::missedChangesText(), QStringLiteral("读取完毕")}));
-    EXPECT_EQ(prompter.titles().value(0), PeerChangeIntake::missedChangesTitle());
-    EXPECT_EQ(window->loadState(), LoadState::Loaded);
-    EXPECT_EQ(window->page(), Page::GeRenZhongXin);
-    // The windows are made again, and follow changes again.
-    CShuJuKu later;
-    ASSERT_EQ(later.AddDianPu(QStringLiteral("又一家店")), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return created == 2 && shopsPage->shops.size() == 1; }));
-    EXPECT_EQ(shopsPage->shops[0].DianPu, QStringLiteral("又一家店"));
+    {
+        CShuJuKu meanwhile;
+        ASSERT_EQ(meanwhile.AddDianPu(QStringLiteral("又一家店")), 1);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return shopsPage->shops.size() == 2; }));
+    EXPECT_EQ(shopsPage->shops[1].DianPu, QStringLiteral("又一家店"));
+    processEventsFor(200);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(window->loadState(), LoadState::WindowsCreated);
 }
 
 TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhenTheLoadDidNotSeeIt)
