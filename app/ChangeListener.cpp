@@ -83,7 +83,8 @@ void ChangeListener::listenOnce(bool missedBefore)
     // or read back from the log.
     if (m_heardUpTo < 0)
         m_heardUpTo = ChangeLogTail::newestPosition(connection, m_account).value_or(-1);
-    if (!driver->subscribeToNotification(PeerChange::channelOf(m_account)))
+    const std::optional<QString> channel = PeerChange::channelOf(connection, m_account);
+    if (!channel || !driver->subscribeToNotification(*channel))
         return;
     bool loadUnheard = false;
     {
@@ -174,11 +175,11 @@ void ChangeListener::receive(const QByteArray& payload, DatabaseConnection& conn
     }
     if (notice->kind == PeerChange::Received::OwnChange)
         return;
-    // Read under this client's own login: a row that cannot be read leaves the copies
-    // incomplete.
+    // Read under this client's own login. A row that cannot be read (mostly: the connection
+    // has just gone) is read again from the log once the listener is connected again.
     std::optional<PeerRow> row = PeerRows::read(connection, m_account, *notice);
     if (!row) {
-        post(m_changesMissed);
+        exit();
         return;
     }
     post([this, row = std::move(*row)] { m_takeChange(row); });

@@ -19,8 +19,9 @@ class DatabaseConnection;
 // accounts never are. A lost connection is noticed at the next check and opened again;
 // the changes made meanwhile are read from the account's change log, from the last
 // position the listener knows it heard, and followed as their notices would have been.
-// Only when the log cannot tell (it does not reach back, or cannot be read) or a row
-// cannot be read does the listener say that changes were missed.
+// A row that cannot be read ends the listening the same way. Only when the log cannot
+// tell (it does not reach back, or cannot be read), a row read from it cannot be read, or
+// a load read before the listening began does the listener say that changes were missed.
 class ChangeListener final : public QThread {
 public:
     using TakeChange = std::function<void(const PeerRow& change)>;

@@ -366,7 +366,7 @@ void LogEntryOfAnUpdate(benchmark::State& state)
                            "AND (SELECT answer FROM verdict) = 1 RETURNING YuTangId"),
             {after.BeiZhu.str(), g_nSortId, buyer}, QStringLiteral("YuTangId"),
             logged ? LogEntry::of(change) : std::nullopt,
-            ServerChange::Notice{PeerChange::channelOf(g_nSortId), PeerChange::encodeWithoutId(change)});
+            ServerChange::Notice{PeerChange::encodeWithoutId(change)});
         if (outcome.failure || !outcome.written)
             qFatal("the update failed: %s", qPrintable(outcome.failure.value_or(QStringLiteral("no row"))));
     });

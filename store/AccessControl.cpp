@@ -3,6 +3,7 @@
 #include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
 #include "store/PasswordHashes.h"
+#include "store/PeerChange.h"
 #include "store/Schema.h"
 #include "store/ScramVerifier.h"
 #include "store/SqlText.h"
@@ -363,13 +364,14 @@ QStringList accountLockStatements()
     const QString own = QStringLiteral("SortId = (SELECT quorvane_account())");
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS AccountLock (SortId integer PRIMARY KEY, "
-                       "LastPosition bigint NOT NULL DEFAULT 0)"),
+                       "LastPosition bigint NOT NULL DEFAULT 0, Channel text NOT NULL DEFAULT ") +
+            PeerChange::kNewChannel + u')',
         QStringLiteral("REVOKE ALL ON TABLE AccountLock FROM PUBLIC"),
         QStringLiteral("ALTER TABLE AccountLock ENABLE ROW LEVEL SECURITY"),
         QStringLiteral("DO $do$ BEGIN IF to_regprocedure('quorvane_account()') IS NOT NULL THEN "
                        "DROP POLICY IF EXISTS account_rows ON AccountLock; "
                        "CREATE POLICY account_rows ON AccountLock USING (%1) WITH CHECK (%1); "
-                       "EXECUTE format('GRANT SELECT (SortId), INSERT (SortId), UPDATE (SortId) "
+                       "EXECUTE format('GRANT SELECT (SortId, Channel), INSERT (SortId), UPDATE (SortId) "
                        "ON TABLE AccountLock TO %I', "
                        "quorvane_role_prefix() || '_operators'); END IF; END $do$")
             .arg(own),

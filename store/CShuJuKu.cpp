@@ -54,8 +54,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                                   .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                        typed.join(QStringLiteral(", ")), t.columnList()),
                               values, t.idColumn, LogEntry::of(Change<Record>::added(record)),
-                              ServerChange::Notice{PeerChange::channelOf(g_nSortId),
-                                                   PeerChange::encodeWithoutId(Change<Record>::added(record))});
+                              ServerChange::Notice{PeerChange::encodeWithoutId(Change<Record>::added(record))});
         if (outcome.unknown) {
             const std::optional<qint32> row = storedDespiteTheLink(outcome);
             if (!row)
@@ -278,7 +277,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
             ServerForm{sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values});
         const ServerChange::Outcome outcome = ServerChange::run(
             server, rules, write.sql, write.values, idColumn, LogEntry::of(change),
-            ServerChange::Notice{PeerChange::channelOf(g_nSortId), PeerChange::encodeWithoutId(change)});
+            ServerChange::Notice{PeerChange::encodeWithoutId(change)});
         if (outcome.unknown) {
             if (!storedDespiteTheLink(outcome))
                 return kFailed;

@@ -1,11 +1,14 @@
 #include "store/PeerChange.h"
 
+#include "store/Statement.h"
+
 #include "store/CShuJuKu.h"
 #include "store/RecordTables.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cmath>
 #include <limits>
@@ -77,9 +80,18 @@ void setThisClient(const QString& id)
     clientId() = id;
 }
 
-QString channelOf(qint32 account)
+std::optional<QString> channelOf(DatabaseConnection& connection, qint32 account)
 {
-    return QStringLiteral("quorvane_changes_%1").arg(account);
+    Statement made(connection, QStringLiteral("INSERT INTO AccountLock (SortId) VALUES (?) ON CONFLICT DO NOTHING"),
+                   {account});
+    Statement channel(connection, QStringLiteral("SELECT Channel FROM AccountLock WHERE SortId = ?"), {account});
+    if (!made.exec() || !channel.exec() || !channel.query().next())
+        return std::nullopt;
+    static const QRegularExpression ours(QStringLiteral("^quorvane_[0-9a-f]{32}$"));
+    const QString name = channel.query().value(0).toString();
+    if (!ours.match(name).hasMatch())
+        return std::nullopt;
+    return name;
 }
 
 QByteArray encode(const ChangeMessage& change)

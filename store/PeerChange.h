@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class DatabaseConnection;
+
 // A notice of a change another client of the same account made on a PostgreSQL server:
 // the client that made it, the account, the change message's number and the id of the
 // row changed, as a JSON text. It carries no record: whoever hears it reads the row itself
@@ -19,9 +21,16 @@ namespace PeerChange {
 QString thisClient();
 void setThisClient(const QString& id);
 
-// The channel of an account's notices. Made from the numeric id only, so no outside text
-// ever reaches LISTEN, and the server hands each client its own account's notices only.
-QString channelOf(qint32 account);
+// The channel of an account's notices: a random name in the account's row of AccountLock,
+// which only the account's own logins can read, so no other login can listen to the
+// account's notices or send it any. kNewChannel makes one; kChannelOfAccount is the name,
+// in a statement that binds the account's id.
+inline const QString kNewChannel = QStringLiteral("('quorvane_' || md5(random()::text || clock_timestamp()::text))");
+inline const QString kChannelOfAccount =
+    QStringLiteral("(SELECT Channel FROM AccountLock WHERE SortId = CAST(? AS integer))");
+// Reads the account's channel on one of its connections, making the account's row first
+// if it has none; nothing when it cannot be read or is not a name this program made.
+std::optional<QString> channelOf(DatabaseConnection& connection, qint32 account);
 
 // A notice is a handful of numbers and a client id; a longer text is none.
 inline constexpr qsizetype kPayloadLimit = 512;

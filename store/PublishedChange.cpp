@@ -61,8 +61,9 @@ bool PublishedChange::commit(const QByteArray& payload, const std::optional<LogE
         Q_ASSERT(payload.startsWith('{'));
         Statement notify(
             m_connection,
-            QStringLiteral("SELECT pg_notify(?, '{\"xid\":\"' || CAST(txid_current() AS text) || '\",' || ?)"),
-            {PeerChange::channelOf(g_nSortId), QString::fromUtf8(payload.mid(1))});
+            QStringLiteral("SELECT pg_notify(%1, '{\"xid\":\"' || CAST(txid_current() AS text) || '\",' || ?)")
+                .arg(PeerChange::kChannelOfAccount),
+            {g_nSortId, QString::fromUtf8(payload.mid(1))});
         if (!notify.exec())
             return fail(notify.description());
     }

@@ -3,6 +3,7 @@
 #include "store/AccessControl.h"
 #include "store/ChangeLog.h"
 #include "store/DatabaseConnection.h"
+#include "store/PeerChange.h"
 #include "store/Statement.h"
 #include "store/StatementScript.h"
 
@@ -75,13 +76,15 @@ const std::vector<Step>& steps()
         // database has none of them.
         {3, {}, AccessControl::ownerTables()},
         // Every change appends an entry to the account's change log, numbered on a shared
-        // server from the account's lock row. There, too, the operators came to hold rights
+        // server from the account's lock row, which also names the account's channel. There, too, the operators came to hold rights
         // on columns only and to delete through quorvane_delete, which the owner's
         // create-tables installs; a client waits for it.
         {4,
          {ChangeLog::createStatement(Backend::Sqlite)},
          QStringList{QStringLiteral("ALTER TABLE AccountLock ADD COLUMN IF NOT EXISTS LastPosition bigint NOT NULL "
                                     "DEFAULT 0"),
+                     QStringLiteral("ALTER TABLE AccountLock ADD COLUMN IF NOT EXISTS Channel text NOT NULL DEFAULT ") +
+                         PeerChange::kNewChannel,
                      ChangeLog::createStatement(Backend::Postgres)} +
              ChangeLog::accessStatements()},
     };

@@ -1,7 +1,9 @@
 #include "store/ServerChange.h"
 
+#include "store/CShuJuKu.h"
 #include "store/ChangeLog.h"
 #include "store/LibpqStatements.h"
+#include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 
 #include <QUuid>
@@ -44,11 +46,11 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
     }
     QString told = QStringLiteral("0");
     if (notice) {
-        sql += QStringLiteral(", told AS (SELECT pg_notify(CAST(? AS text), '{\"xid\":\"' || "
+        sql += QStringLiteral(", told AS (SELECT pg_notify(%2, '{\"xid\":\"' || "
                               "CAST(txid_current() AS text) || '\",\"id\":' || CAST(written.%1 AS text) || ',' || "
                               "CAST(? AS text)) FROM written)")
-                   .arg(idColumn);
-        bound << notice->channel << QString::fromUtf8(notice->rest.mid(1));
+                   .arg(idColumn, PeerChange::kChannelOfAccount);
+        bound << g_nSortId << QString::fromUtf8(notice->rest.mid(1));
         told = QStringLiteral("(SELECT count(*) FROM told)");
     }
     sql += QStringLiteral(" SELECT verdict.answer, %1, written.* FROM verdict LEFT JOIN written ON true").arg(told);

@@ -28,7 +28,6 @@ public:
     // The notice of the change: the server puts in the transaction and the id of the row
     // written in front of the rest of the notice's members.
     struct Notice {
-        QString channel;
         QByteArray rest; // the notice's members without the id, as a JSON object
     };
     struct Outcome {

@@ -211,7 +211,7 @@ TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArri
     forged.DianPu = QStringLiteral("冒充的店");
     const QByteArray otherAccount = asOther([&] { return PeerChange::encode(Change<CDianPu>::added(forged)); });
     for (const QByteArray& payload : {otherAccount, QByteArray("{\"client\":\"x\",\"account\":1"), QByteArray("")})
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), QString::fromUtf8(payload)});
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), QString::fromUtf8(payload)});
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("本店")), 1);
     ASSERT_TRUE(processEventsUntil([&] { return b.changes == 1; }));
@@ -293,7 +293,7 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     const qint32 othersBuyer = tables[0].others;
     notices << forgedBatch(ownBuyer, ownBuyer) << forgedBatch(othersBuyer, othersBuyer + 100000);
     for (const QString& notice : notices)
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), notice});
     // The reserved updates of groups and phrases are refused unread, and so would be any
     // notice too long or malformed.
     ASSERT_EQ(db.AddDianPu(QStringLiteral("后来的店")), 1);
@@ -310,7 +310,7 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     for (const QString& notice :
          {forgedNotice(WM_DIANPU_DELETE, shop.DianPuId), forgedNotice(WM_DUANYU_ADD, a.phrases[0].DuanYuId),
           forgedNotice(WM_WEIXIN_DELETE, newWeixin)})
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(kOwner), notice});
+        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), notice});
     ASSERT_TRUE(processEventsUntil([&] { return b.changes == changesBefore + 4; }));
     processEventsFor(100);
     EXPECT_EQ(b.shops[0].DianPu, QStringLiteral("改过名的店"));

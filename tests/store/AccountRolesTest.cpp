@@ -1,8 +1,12 @@
 #include "store/AccessControl.h"
 #include "store/PasswordHashes.h"
+#include "store/PeerChange.h"
 #include "store/SchemaCheck.h"
 #include "store/SchemaVersion.h"
 #include "tests/support/AccountRolesFixture.h"
+#include "tests/support/EventLoop.h"
+
+#include <QSqlDriver>
 
 namespace {
 
@@ -238,6 +242,42 @@ TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
         holder.close();
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
+}
+
+TEST_P(AccountRolesTest, NoOtherLoginLearnsOrHearsAnAccountsNotices)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
+    const qint32 other = registerThrough(lobby, QStringLiteral("lisi02"));
+    ConnectionSettings theirs = lobby;
+    theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
+    theirs.password = kPassword;
+    ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    std::optional<QString> channel = PeerChange::channelOf(CShuJuKu().connection(), mine);
+    ASSERT_TRUE(channel);
+
+    // Another account's role and the lobby read no channel but their own, and listen on
+    // every name they could make of the account; the account's changes reach none of them.
+    for (const ConnectionSettings& login : {theirs, lobby}) {
+        SCOPED_TRACE(login.loginName.toStdString());
+        ConnectionSettings::setCurrent(login);
+        CShuJuKu eavesdropper;
+        EXPECT_EQ(PeerChange::channelOf(eavesdropper.connection(), mine), std::nullopt);
+        QSqlDriver* driver = eavesdropper.connection().database().driver();
+        int heard = 0;
+        QObject context;
+        QObject::connect(driver, &QSqlDriver::notification, &context,
+                         [&](const QString&, QSqlDriver::NotificationSource, const QVariant&) { ++heard; });
+        for (const QString& name : {QStringLiteral("quorvane_changes_%1").arg(mine), QStringLiteral("quorvane_%1").arg(mine),
+                                    QStringLiteral("quorvane")})
+            ASSERT_TRUE(driver->subscribeToNotification(name));
+        ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+        ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组") + login.loginName), CShuJuKu::kDone);
+        processEventsFor(300);
+        EXPECT_EQ(heard, 0);
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
 }

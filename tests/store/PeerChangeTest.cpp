@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSqlDriver>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -209,12 +210,6 @@ TEST(LoadMomentTest, ALoadSeesWhatFinishedBeforeItsSnapshotOnly)
         EXPECT_FALSE(LoadMoment::parse(QString::fromLatin1(malformed))) << malformed;
 }
 
-TEST(PeerChannelTest, IsMadeOfTheAccountNumberOnly)
-{
-    EXPECT_EQ(PeerChange::channelOf(42), QStringLiteral("quorvane_changes_42"));
-    EXPECT_EQ(PeerChange::channelOf(-7), QStringLiteral("quorvane_changes_-7"));
-}
-
 // What PostgreSQL hands a listener of the account's channel.
 class PublishingTest : public OperationsTest {
 protected:
@@ -229,8 +224,14 @@ protected:
                          [this](const QString& channel, QSqlDriver::NotificationSource, const QVariant& payload) {
                              received.push_back({channel, payload.toString().toUtf8()});
                          });
-        ASSERT_TRUE(driver->subscribeToNotification(PeerChange::channelOf(kOwner)));
-        ASSERT_TRUE(driver->subscribeToNotification(PeerChange::channelOf(kOther)));
+        for (const qint32 account : {kOwner, kOther}) {
+            const std::optional<QString> channel = PeerChange::channelOf(listener->connection(), account);
+            ASSERT_TRUE(channel);
+            channels[account] = *channel;
+            ASSERT_TRUE(driver->subscribeToNotification(*channel));
+        }
+        // Each account's channel is a name of its own.
+        EXPECT_NE(channels[kOwner], channels[kOther]);
     }
 
     // Waits for the count-th publication and answers what another client of kOwner makes
@@ -270,6 +271,7 @@ protected:
 
     QObject context;
     std::unique_ptr<CShuJuKu> listener;
+    std::map<qint32, QString> channels;
     std::vector<std::pair<QString, QByteArray>> received;
 };
 
@@ -279,7 +281,7 @@ TEST_P(PublishingTest, EveryChangeIsPublishedOnTheAccountsChannelAndItsRowIsRead
     ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
     const CDianPu shop = mainWindow.first<CDianPu>(0);
     const PeerChange::Received added = notice(1);
-    EXPECT_EQ(received[0].first, PeerChange::channelOf(kOwner));
+    EXPECT_EQ(received[0].first, channels[kOwner]);
     EXPECT_TRUE(added.xid);
     EXPECT_EQ(added.message, WM_DIANPU_ADD);
     EXPECT_EQ(added.id, shop.DianPuId); // the id the server gave
@@ -313,7 +315,7 @@ TEST_P(PublishingTest, AFailedChangePublishesNothingAndAnotherAccountsChangeGoes
     ASSERT_TRUE(processEventsUntil([&] { return received.size() == 3; }));
     processEventsFor(100);
     ASSERT_EQ(received.size(), 3u);
-    EXPECT_EQ(received[1].first, PeerChange::channelOf(kOther));
+    EXPECT_EQ(received[1].first, channels[kOther]);
     EXPECT_FALSE(PeerChange::decode(received[1].second, kOwner, kOtherClient, nullptr));
     EXPECT_EQ(notice(3).message, WM_WEIXIN_ADD);
     EXPECT_EQ(count(QStringLiteral("DianPu"), kOwner), 1);
