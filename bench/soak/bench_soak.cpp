@@ -4,7 +4,7 @@
 // rules. Each client is a process of its own (soak_client), a real client without windows.
 //
 //   eval "$(bash scripts/pg-throwaway.sh start)"
-//   build/bench/soak/bench_soak --clients 20 --seconds 60 --kills 3 --seed 1
+//   build/bench/soak/bench_soak --clients 20 --seconds 60 --kills 3 --restart --seed 1
 //
 // It prints the changes per second, the delay from a change's commit until another
 // client's copies have it (median, 99th percentile, maximum) and how often clients were
@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,6 +44,7 @@ struct Options {
     int kills = 3;
     quint32 seed = 1;
     int pauseMs = 20;
+    bool restart = false;
     QString clientProgram;
 };
 
@@ -148,6 +151,31 @@ qint64 cutOneListener(CShuJuKu& db, const QString& catalog, std::mt19937& random
     cut.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
     cut.addBindValue(pid);
     return cut.exec() ? pid : 0;
+}
+
+// Restarts the throwaway server of scripts/pg-throwaway.sh the way an administrator would,
+// with every session on it; false when there is none to restart or it did not come back.
+bool restartServer()
+{
+    const QString dir = qEnvironmentVariable("QUORVANE_PG_DIR");
+    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (dir.isEmpty() || versions.isEmpty())
+        return false;
+    const QString pgCtl = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(versions.last());
+    const QStringList arguments{QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-l"),
+                                dir + QStringLiteral("/server.log"), QStringLiteral("-m"), QStringLiteral("fast"),
+                                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                                QStringLiteral("restart")};
+    QProcess restart;
+    // Under root the cluster belongs to the postgres user, as the script makes it.
+    if (geteuid() == 0)
+        restart.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl} +
+                          arguments);
+    else
+        restart.start(pgCtl, arguments);
+    return restart.waitForFinished(90000) && restart.exitStatus() == QProcess::NormalExit && restart.exitCode() == 0;
 }
 
 // The clients' connections to the database as the server lists them, at their most.
@@ -346,7 +374,6 @@ int soak(const Options& options)
     }
     g_nSortId = 1;
     QTemporaryDir folder;
-    CShuJuKu admin;
     std::mt19937 random(options.seed);
 
     say(QStringLiteral("soak: %1 clients, %2 s, %3 listening connections cut, seed %4, pause %5 ms")
@@ -365,20 +392,35 @@ int soak(const Options& options)
     const qint64 runMs = qint64(options.seconds) * 1000;
     int cutsMissed = 0;
     ConnectionCount connections;
-    connections.look(admin, database.settings().catalog);
+    // A restart takes every connection with it: each look opens its own.
+    const auto look = [&] {
+        CShuJuKu db;
+        connections.look(db, database.settings().catalog);
+    };
+    look();
     for (int k = 1; k <= options.kills; ++k) {
         const qint64 at = runMs * k / (options.kills + 1);
         QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
-        const qint64 pid = cutOneListener(admin, database.settings().catalog, random);
+        CShuJuKu cutter;
+        const qint64 pid = cutOneListener(cutter, database.settings().catalog, random);
         say(pid ? QStringLiteral("cut the listening connection of server process %1 at %2 s")
                       .arg(pid)
                       .arg(double(running.elapsed()) / 1000, 0, 'f', 1)
                 : QStringLiteral("FAILED: found no listening connection to cut"));
         cutsMissed += pid == 0;
-        connections.look(admin, database.settings().catalog);
+        look();
+    }
+    bool restarted = !options.restart;
+    if (options.restart) {
+        // Between the last cut and the end.
+        const qint64 at = runMs * (2 * options.kills + 1) / (2 * options.kills + 2);
+        QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
+        restarted = restartServer();
+        say(restarted ? QStringLiteral("restarted the server at %1 s").arg(double(running.elapsed()) / 1000, 0, 'f', 1)
+                      : QStringLiteral("FAILED: the server could not be restarted"));
     }
     QThread::msleep(std::max<qint64>(runMs - running.elapsed(), 0));
-    connections.look(admin, database.settings().catalog);
+    look();
     clients.tellAll("stop");
     const bool stopped = clients.allSay("stopped", 120000);
     const double seconds = double(running.elapsed()) / 1000;
@@ -397,7 +439,8 @@ int soak(const Options& options)
     for (int i = 0; i < options.clients; ++i)
         converged +=
             sameAsDatabase(i, linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".dump")), rows);
-    const bool rules = rulesHold(admin);
+    CShuJuKu checker;
+    const bool rules = rulesHold(checker);
 
     const qint64 operations = tally.counts[QStringLiteral("operations")];
     say(QStringLiteral("changes tried: %1 in %2 s, %3 per second; stored: %4 per second")
@@ -435,7 +478,10 @@ int soak(const Options& options)
             .arg(options.clients)
             .arg(converged)
             .arg(rules ? QStringLiteral("all hold") : QStringLiteral("BROKEN")));
-    return stopped && well == options.clients && converged == options.clients && rules && cutsMissed == 0 ? 0 : 1;
+    return stopped && well == options.clients && converged == options.clients && rules && cutsMissed == 0 &&
+                   restarted
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -453,6 +499,9 @@ int main(int argc, char** argv)
          {QStringLiteral("kills"), QStringLiteral("listening connections cut midway"), QStringLiteral("n"),
           QStringLiteral("3")},
          {QStringLiteral("seed"), QStringLiteral("random seed"), QStringLiteral("n"), QStringLiteral("1")},
+         {QStringLiteral("restart"),
+          QStringLiteral("restart the server once, after the last cut (the server of scripts/pg-throwaway.sh, "
+                         "named by QUORVANE_PG_DIR)")},
          {QStringLiteral("pause-ms"), QStringLiteral("each client's pause between changes"), QStringLiteral("ms"),
           QStringLiteral("20")},
          {QStringLiteral("client"), QStringLiteral("the soak client program"), QStringLiteral("path"),
@@ -468,6 +517,7 @@ int main(int argc, char** argv)
     options.kills = parser.value(QStringLiteral("kills")).toInt();
     options.seed = parser.value(QStringLiteral("seed")).toUInt();
     options.pauseMs = parser.value(QStringLiteral("pause-ms")).toInt();
+    options.restart = parser.isSet(QStringLiteral("restart"));
     options.clientProgram = parser.value(QStringLiteral("client"));
     return soak(options);
 }
