@@ -324,25 +324,25 @@ private:
     std::optional<int> changeBuyer(bool add, bool update)
     {
         if (add)
-            return store([&] { return m_db.AddYuTang(newBuyer()); });
+            return store([&] { return CShuJuKu().AddYuTang(newBuyer()); });
         return changeKept(
             m_copies.arrYuTang, update,
             [&](const CYuTang& old) {
                 CYuTang now = old;
                 now.XinYu = below(5);
                 now.BeiZhu = unique();
-                return m_db.UpdateYuTang(old, now);
+                return CShuJuKu().UpdateYuTang(old, now);
             },
-            [&](const CYuTang& old) { return m_db.DeleteYuTang(old); });
+            [&](const CYuTang& old) { return CShuJuKu().DeleteYuTang(old); });
     }
 
     std::optional<int> changeShop(bool add, bool update)
     {
         if (add)
-            return store([&] { return m_db.AddDianPu(pooled("店", 14)); });
+            return store([&] { return CShuJuKu().AddDianPu(pooled("店", 14)); });
         return changeKept(
-            m_copies.arrDianPu, update, [&](const CDianPu& old) { return m_db.UpdateDianPu(old, pooled("店", 14)); },
-            [&](const CDianPu& old) { return m_db.DeleteDianPu(old); });
+            m_copies.arrDianPu, update, [&](const CDianPu& old) { return CShuJuKu().UpdateDianPu(old, pooled("店", 14)); },
+            [&](const CDianPu& old) { return CShuJuKu().DeleteDianPu(old); });
     }
 
     std::optional<int> changeItem(bool add, bool update)
@@ -356,7 +356,7 @@ private:
             item.HuoHao = pooled("H", 12);
             item.BianTi = unique();
             item.BenJin = below(500);
-            return store([&] { return m_db.AddHuoHao(item); });
+            return store([&] { return CShuJuKu().AddHuoHao(item); });
         }
         return changeKept(
             m_copies.arrHuoHao, update,
@@ -364,9 +364,9 @@ private:
                 CHuoHao now = old;
                 now.BianTi = unique();
                 now.BenJin = below(500);
-                return m_db.UpdateHuoHao(old, now);
+                return CShuJuKu().UpdateHuoHao(old, now);
             },
-            [&](const CHuoHao& old) { return m_db.DeleteHuoHao(old); });
+            [&](const CHuoHao& old) { return CShuJuKu().DeleteHuoHao(old); });
     }
 
     std::optional<int> changeKeyword(bool add, bool update)
@@ -378,36 +378,36 @@ private:
             CGuanJianZi keyword;
             keyword.HuoHaoId = item->HuoHaoId;
             keyword.GuanJianZi = pooled("词", 8);
-            return store([&] { return m_db.AddGuanJianZi(keyword); });
+            return store([&] { return CShuJuKu().AddGuanJianZi(keyword); });
         }
         return changeKept(
             m_copies.arrGuanJianZi, update,
             // The keyword window lets a keyword take a text its item has, so renames take
             // fresh texts: a duplicate the check finds comes from two adds.
-            [&](const CGuanJianZi& old) { return m_db.UpdateGuanJianZi(old, QStringLiteral("词") + unique()); },
-            [&](const CGuanJianZi& old) { return m_db.DeleteGuanJianZi(old); });
+            [&](const CGuanJianZi& old) { return CShuJuKu().UpdateGuanJianZi(old, QStringLiteral("词") + unique()); },
+            [&](const CGuanJianZi& old) { return CShuJuKu().DeleteGuanJianZi(old); });
     }
 
     std::optional<int> changeWeiXin(bool add, bool update)
     {
         if (add)
-            return store([&] { return m_db.AddWeiXin(pooled("微信", 10)); });
+            return store([&] { return CShuJuKu().AddWeiXin(pooled("微信", 10)); });
         return changeKept(
             m_copies.arrWeiXin, update,
             [&](const CGuiShuWeiXin& old) {
                 CGuiShuWeiXin now = old;
                 now.WeiXin = pooled("微信", 10);
-                return m_db.UpdateWeiXin(old, now);
+                return CShuJuKu().UpdateWeiXin(old, now);
             },
-            [&](const CGuiShuWeiXin& old) { return m_db.DeleteWeiXin(old); });
+            [&](const CGuiShuWeiXin& old) { return CShuJuKu().DeleteWeiXin(old); });
     }
 
     // Groups are never changed, only added and deleted.
     std::optional<int> changeGroup(bool add)
     {
         if (add)
-            return store([&] { return m_db.AddFenZu(pooled("分组", 6)); });
-        const auto remove = [&](const CFenZu& old) { return m_db.DeleteFenZu(old); };
+            return store([&] { return CShuJuKu().AddFenZu(pooled("分组", 6)); });
+        const auto remove = [&](const CFenZu& old) { return CShuJuKu().DeleteFenZu(old); };
         return changeKept(m_copies.arrFenZu, false, remove, remove);
     }
 
@@ -443,7 +443,7 @@ private:
             const std::optional<CRenWu> task = newTask();
             if (!task)
                 return std::nullopt;
-            return store([&] { return m_db.AddRenWu(*task); });
+            return store([&] { return CShuJuKu().AddRenWu(*task); });
         }
         RenWuList tasks;
         for (const RenWuList& ofShop : m_copies.arrRenWu)
@@ -455,9 +455,9 @@ private:
                 now.BenJin = below(1000);
                 now.YongJin = below(50);
                 now.Ri = 1 + below(20);
-                return m_db.UpdateRenWu(old, now);
+                return CShuJuKu().UpdateRenWu(old, now);
             },
-            [&](const CRenWu& old) { return m_db.DeleteRenWu(old); });
+            [&](const CRenWu& old) { return CShuJuKu().DeleteRenWu(old); });
     }
 
     // Runs one change; a stored one is noted as this client's commit under its key.
@@ -502,7 +502,6 @@ private:
     PeerChangeIntake m_intake;
     ScopedChangeSink m_installed;
     AnsweringPrompter m_prompter;
-    CShuJuKu m_db;
     std::unique_ptr<ChangeListener> m_listener;
     std::vector<QThread*> m_loaders;
     QSocketNotifier m_stdin;
