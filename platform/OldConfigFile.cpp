@@ -1,5 +1,6 @@
 #include "platform/OldConfigFile.h"
 
+#include "platform/OpenFile.h"
 #include "platform/PrivateFiles.h"
 
 #include <QFile>
@@ -16,25 +17,6 @@ namespace {
 // A remembered login is a few lines; anything larger is no file of ours.
 constexpr qint64 kLargest = 64 * 1024;
 
-class OpenFile {
-public:
-    explicit OpenFile(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 bool isOwn(int fd)
 {
     struct stat status {};
@@ -48,7 +30,7 @@ bool moveIfOwn(const QString& oldPath, const QString& newPath)
 {
     if (QFileInfo::exists(newPath) || QFileInfo(oldPath).absoluteFilePath() == QFileInfo(newPath).absoluteFilePath())
         return false;
-    const OpenFile old(oldPath);
+    const OpenFile old(oldPath, O_NOFOLLOW);
     // Judged on the file as opened, so that one swapped in after the check is never read.
     if (old.fd() < 0 || !isOwn(old.fd()))
         return false;

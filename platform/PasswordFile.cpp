@@ -1,5 +1,7 @@
 #include "platform/PasswordFile.h"
 
+#include "platform/OpenFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <cerrno>
@@ -20,30 +22,11 @@ Reading refused(const QString& text)
     return {QString(), text};
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(const QByteArray& path)
-        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 Reading read(const QString& path)
 {
-    const OpenFile file(QFile::encodeName(path));
+    const OpenFile file(path);
     if (file.fd() < 0)
         return refused(QStringLiteral("无法打开密码文件 %1:%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat status {};

@@ -192,15 +192,8 @@ TEST_P(AccountRolesTest, AnAccountLogsInStraightAsItsRoleWhateverWasDoneToTheLob
 
 TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
 {
-    const ConnectionSettings lobby = createLobby();
-    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
-    const qint32 other = registerThrough(lobby, QStringLiteral("lisi02"));
-    ConnectionSettings theirs = lobby;
-    theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
-    theirs.password = kPassword;
-    // Their first login sets the role's password; the account's own lock row exists.
-    ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
-    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    const auto [lobby, mine, theirs] = twoAccounts();
+    // The account's own lock row exists.
     ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
 
     // Everything each login may try on the lock, in one transaction it keeps open while
@@ -248,14 +241,7 @@ TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
 
 TEST_P(AccountRolesTest, NoOtherLoginLearnsOrHearsAnAccountsNotices)
 {
-    const ConnectionSettings lobby = createLobby();
-    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
-    const qint32 other = registerThrough(lobby, QStringLiteral("lisi02"));
-    ConnectionSettings theirs = lobby;
-    theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
-    theirs.password = kPassword;
-    ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
-    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    const auto [lobby, mine, theirs] = twoAccounts();
     std::optional<QString> channel = PeerChange::channelOf(CShuJuKu().connection(), mine);
     ASSERT_TRUE(channel);
 

@@ -119,6 +119,27 @@ protected:
         return scramVerifier(owner.connection(), password).value_or(QString());
     }
 
+    // Two accounts through the lobby, each logged in once, so that both roles have their
+    // passwords; zhang01 ("mine") is logged in last, and theirs are lisi02's role's settings.
+    struct TwoAccounts {
+        ConnectionSettings lobby;
+        qint32 mine = 0;
+        ConnectionSettings theirs;
+    };
+    TwoAccounts twoAccounts()
+    {
+        TwoAccounts two;
+        two.lobby = createLobby();
+        two.mine = registerThrough(two.lobby, QStringLiteral("zhang01"));
+        const qint32 other = registerThrough(two.lobby, QStringLiteral("lisi02"));
+        two.theirs = two.lobby;
+        two.theirs.loginName = AccessControl::roleOf(CShuJuKu().connection(), other).value_or(QString());
+        two.theirs.password = kPassword;
+        EXPECT_EQ(logIn(two.lobby, QStringLiteral("lisi02"), kPassword), 1);
+        EXPECT_EQ(logIn(two.lobby, QStringLiteral("zhang01"), kPassword), 1);
+        return two;
+    }
+
     QString m_plain; // a role of the server's with no grants, dropped after the test
 
 private:
