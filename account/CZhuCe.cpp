@@ -86,6 +86,8 @@ void CZhuCe::registerAccount()
         prompt(QStringLiteral("账号已经存在"));
     } else if (result == CShuJuKu::kRegistrationClosed) {
         prompt(QStringLiteral("管理员已关闭注册,请联系管理员为您开通账号"));
+    } else if (result == CShuJuKu::kRegistrationsTooMany) {
+        prompt(QStringLiteral("现在注册的人太多,请稍后再试"));
     } else if (result == CShuJuKu::kRegistered) {
         prompt(QStringLiteral("注册成功,两个月不登录会被注销"));
         accept();

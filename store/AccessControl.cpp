@@ -232,7 +232,17 @@ QStringList functionStatements(const QString& schema)
                            "IF EXISTS (SELECT 1 FROM ServerSetting s WHERE s.Setting = 'registration' AND s.Value = 'off') "
                            "THEN RETURN -3; END IF; "
                            "PERFORM quorvane_check_registration(account, name, phone, code_hash, question, "
-                           "answer_hash, verifier); END IF; "
+                           "answer_hash, verifier); "
+                           // Each registration makes a role of the whole server: through the lobby at
+                           // most a few a minute, and a day's worth, are made.
+                           "LOCK TABLE Registration IN EXCLUSIVE MODE; "
+                           "DELETE FROM Registration WHERE At < now() - interval '1 day'; "
+                           "IF (SELECT count(*) FROM Registration WHERE At > now() - interval '1 minute') >= %1 "
+                           "OR (SELECT count(*) FROM Registration) >= %2 THEN RETURN -4; END IF; "
+                           "INSERT INTO Registration (At) VALUES (now()); END IF; ")
+                .arg(kRegistrationsPerMinute)
+                .arg(kRegistrationsPerDay) +
+            QStringLiteral(
                            "BEGIN INSERT INTO YongHu (ZhangHao, MiMa, XingMing, ShouJi, AnQuanMa, MiBaoWen, MiBaoDa) "
                            "VALUES (account, '', name, phone, code_hash, question, answer_hash) "
                            "RETURNING SortId INTO id; "
@@ -385,7 +395,8 @@ QStringList ownerTables()
                        "LastMiss timestamptz NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS ServerSetting (Setting text PRIMARY KEY, Value text NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS LobbyRole (RoleName text PRIMARY KEY)"),
-        QStringLiteral("REVOKE ALL ON TABLE ClaimMiss, ServerSetting, LobbyRole FROM PUBLIC"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Registration (At timestamptz NOT NULL)"),
+        QStringLiteral("REVOKE ALL ON TABLE ClaimMiss, ServerSetting, LobbyRole, Registration FROM PUBLIC"),
     };
 }
 

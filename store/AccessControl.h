@@ -23,6 +23,10 @@ namespace AccessControl {
 constexpr int kAccountConnections = 20;
 // Sessions of a lobby: the logins and registrations of a team starting at once.
 constexpr int kLobbyConnections = 50;
+// Registrations through the lobby, each a new role of the server: a team signing up on
+// its first morning, but not a flood.
+constexpr int kRegistrationsPerMinute = 10;
+constexpr int kRegistrationsPerDay = 200;
 
 // The name of an account's login role on a shared server, as the server names it: from
 // the database's name and the account's name exactly as typed.

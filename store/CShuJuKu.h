@@ -134,9 +134,11 @@ public:
     static constexpr int kRegistered = 0;
     static constexpr int kAccountTaken = -1;
     static constexpr int kRegistrationClosed = -3;
+    static constexpr int kRegistrationsTooMany = -4;
     // kRegistered when the new account is stored, kAccountTaken when an account with that
     // name exists (also when another client stores it at the same moment), kRegistrationClosed
-    // when the administrator of a shared server makes the accounts. The password, the security code
+    // when the administrator of a shared server makes the accounts, kRegistrationsTooMany
+    // when a shared server has taken as many registrations as it takes for now. The password, the security code
     // and the answer are stored as salted hashes; on a shared server the password becomes
     // the new account's login role's, sent as its SCRAM verifier only.
     int Register(const QString& account, const QString& password, const QString& name, const QString& phone,

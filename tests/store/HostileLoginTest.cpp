@@ -219,6 +219,31 @@ TEST_P(HostileLoginTest, ARegistrationThroughTheLobbyIsCheckedFieldByField)
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu")), QStringList{QStringLiteral("3")});
 }
 
+TEST_P(HostileLoginTest, AFloodOfRegistrationsThroughTheLobbyMakesOnlyAFewRolesAMinute)
+{
+    lobby = createLobby();
+    const auto registration = [&](int i) {
+        CShuJuKu db(lobby);
+        return db.Register(QStringLiteral("zhang%1").arg(i, 2, 10, QLatin1Char('0')), kPassword,
+                           QStringLiteral("张三"), QStringLiteral("13800138000"), QStringLiteral("code123"),
+                           QStringLiteral("我的小学叫什么"), QStringLiteral("第一小学"));
+    };
+    for (int i = 0; i < AccessControl::kRegistrationsPerMinute; ++i)
+        ASSERT_EQ(registration(i), CShuJuKu::kRegistered);
+    for (int i = AccessControl::kRegistrationsPerMinute; i < AccessControl::kRegistrationsPerMinute + 5; ++i)
+        EXPECT_EQ(registration(i), CShuJuKu::kRegistrationsTooMany);
+    database.makeCurrent();
+    const QString made = QString::number(AccessControl::kRegistrationsPerMinute);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM YongHu")), QStringList{made});
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM AccountRole")), QStringList{made});
+    // A minute later the lobby registers again; the day's bound holds as well.
+    sql(QStringLiteral("UPDATE Registration SET At = At - interval '2 minutes'"));
+    EXPECT_EQ(registration(90), CShuJuKu::kRegistered);
+    sql(QStringLiteral("INSERT INTO Registration (At) SELECT now() - interval '1 hour' FROM generate_series(1, ?)"),
+        {AccessControl::kRegistrationsPerDay});
+    EXPECT_EQ(registration(91), CShuJuKu::kRegistrationsTooMany);
+}
+
 TEST_P(HostileLoginTest, WhileRegistrationIsClosedTheLobbyRegistersNobody)
 {
     lobby = createLobby();
