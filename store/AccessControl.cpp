@@ -86,6 +86,17 @@ QString registrationChecks()
     return body;
 }
 
+// What the account table keeps of an older account's password hash until its first
+// login: the hash's parameters and salt, and a digest of the whole hash. A copy of the
+// table (a backup) then holds nothing a claim would take for the password: the claim
+// needs the hash itself, which only the password gives.
+const QString kDigestMark = QStringLiteral("$sha256-");
+QString storedDigestOf(const QString& hash)
+{
+    return QStringLiteral("regexp_replace(%1, '[$][^$]*$', '') || '%2' || encode(sha256(convert_to(%1, 'UTF8')), 'hex')")
+        .arg(hash, kDigestMark);
+}
+
 std::optional<QString> inTransaction(DatabaseConnection& connection, const QStringList& statements)
 {
     QSqlDatabase& db = connection.database();
@@ -270,7 +281,7 @@ QStringList functionStatements(const QString& schema)
                            "IF NOT FOUND OR since < clock_timestamp() - interval '1 hour' THEN missed := 0; END IF; "
                            "IF missed >= %2 THEN RETURN false; END IF; "
                            "PERFORM pg_sleep(least(missed * %3, %4)); "
-                           "IF stored IS DISTINCT FROM attempt THEN "
+                           "IF stored IS DISTINCT FROM %5 THEN "
                            "INSERT INTO ClaimMiss (SortId, Misses, LastMiss) VALUES (id, missed + 1, clock_timestamp()) "
                            "ON CONFLICT (SortId) DO UPDATE SET Misses = EXCLUDED.Misses, LastMiss = EXCLUDED.LastMiss; "
                            "RETURN true; END IF; "
@@ -280,7 +291,8 @@ QStringList functionStatements(const QString& schema)
                 .arg(kVerifierForm)
                 .arg(kClaimMisses)
                 .arg(kClaimWaitPerMiss)
-                .arg(kClaimWaitLongest),
+                .arg(kClaimWaitLongest)
+                .arg(storedDigestOf(QStringLiteral("attempt"))),
     };
 }
 
@@ -460,6 +472,9 @@ GivenRoles giveAccountsRoles(DatabaseConnection& connection, QString* error)
     }
     GivenRoles given;
     for (const Account& account : accounts) {
+        // Kept as its digest by an earlier run: claimable, and nothing more to do.
+        if (account.password.contains(kDigestMark))
+            continue;
         // Only the hash of a password somebody chose can be claimed.
         const bool claimable =
             PasswordHashes::isHash(account.password) && !PasswordHashes::matches(account.password, QString());
@@ -493,6 +508,12 @@ GivenRoles giveAccountsRoles(DatabaseConnection& connection, QString* error)
         }
         given.roles << account.name;
     }
+    Statement digested(connection,
+                       QStringLiteral("UPDATE YongHu SET MiMa = %1 WHERE MiMa LIKE '$argon2%' AND strpos(MiMa, '%2') = 0")
+                           .arg(storedDigestOf(QStringLiteral("MiMa")), kDigestMark),
+                       {});
+    if (!digested.exec())
+        *error = digested.description();
     return given;
 }
 

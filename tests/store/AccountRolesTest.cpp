@@ -338,6 +338,15 @@ TEST_P(AccountRolesTest, AnAccountFromBeforeTheRolesKeepsItsPasswordAndItsRows)
     for (const auto& a : accounts) {
         SCOPED_TRACE(a.account.toStdString());
         EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("wrong-pass")), 0);
+        if (a.claimable) {
+            // What a copy of the database now holds of the hash claims nothing.
+            database.makeCurrent();
+            const QString copied = sql(QStringLiteral("SELECT MiMa FROM YongHu WHERE ZhangHao = ?"), {a.account})[0];
+            EXPECT_NE(copied, a.stored);
+            asLogin(lobby, QStringLiteral("SELECT quorvane_claim(?, ?, ?)"),
+                    {a.account, copied, scramOf(QStringLiteral("Taken99"))});
+            EXPECT_EQ(logIn(lobby, a.account, QStringLiteral("Taken99")), 0);
+        }
         if (!a.password.isEmpty())
             EXPECT_EQ(logIn(lobby, a.account, a.password), a.claimable ? 1 : 0);
         if (!a.claimable) {
