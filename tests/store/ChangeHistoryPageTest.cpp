@@ -1,7 +1,7 @@
 // An operator reads the account's log a page at a time, newest first, filtered by kind,
 // day and text, on either backend.
 #include "store/ChangeHistory.h"
-#include "tests/support/OperationsFixture.h"
+#include "tests/support/AccountRolesFixture.h"
 
 namespace {
 
@@ -114,6 +114,44 @@ TEST_P(ChangeHistoryPageTest, AFailedReadAnswersTheDatabasesDescription)
     EXPECT_TRUE(error.contains(QStringLiteral("ChangeLog"), Qt::CaseInsensitive)) << error.toStdString();
 }
 
+// On a shared server an operator reads the pages under the account's own role, which sees
+// its own account's entries only.
+class ChangeHistoryPageRolesTest : public AccountRolesTest {};
+
+TEST_P(ChangeHistoryPageRolesTest, AnAccountsRoleReadsItsOwnPagesFilteredAndNoOtherAccountsEntry)
+{
+    const ConnectionSettings lobby = createLobby();
+    const qint32 mine = registerThrough(lobby, QStringLiteral("zhang01"));
+    const qint32 theirs = registerThrough(lobby, QStringLiteral("lisi02"));
+    ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("他们的分组")), CShuJuKu::kDone);
+    ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("我的分组")), CShuJuKu::kDone);
+    ASSERT_EQ(CShuJuKu().AddFenZu(QStringLiteral("我的第二组")), CShuJuKu::kDone);
+
+    const auto summaries = [](qint32 account, const ChangeHistory::Filter& filter) {
+        CShuJuKu db;
+        QString error;
+        const std::optional<ChangeHistory::Page> page =
+            ChangeHistory::readPage(db.connection(), account, filter, ChangeHistory::kNewest, 1, &error);
+        EXPECT_TRUE(page) << error.toStdString();
+        QStringList texts;
+        for (const ChangeHistory::Entry& entry : page ? page->entries : QList<ChangeHistory::Entry>())
+            texts << entry.summary;
+        return std::pair{texts, page && page->more};
+    };
+    EXPECT_EQ(summaries(mine, {}), std::pair(QStringList{QStringLiteral("新增分组 我的第二组")}, true));
+    ChangeHistory::Filter filter;
+    filter.kind = QStringLiteral("add");
+    filter.from = QDate::currentDate().addDays(-1);
+    filter.to = QDate::currentDate().addDays(1);
+    filter.text = QStringLiteral("我的分组");
+    EXPECT_EQ(summaries(mine, filter), std::pair(QStringList{QStringLiteral("新增分组 我的分组")}, false));
+    EXPECT_EQ(summaries(theirs, {}), std::pair(QStringList(), false));
+    database.makeCurrent();
+}
+
 } // namespace
 
 QUORVANE_ON_EVERY_BACKEND(ChangeHistoryPageTest);
+QUORVANE_ON_EVERY_BACKEND(ChangeHistoryPageRolesTest);
