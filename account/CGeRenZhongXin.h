@@ -25,7 +25,7 @@ public:
         // Not in the specified template: the embedded database's backups.
         kBackupButton = 1101,
         kRestoreButton = 1102,
-        kHistoryButton = 1103,
+        kHistoryButton = 1103, // "操作记录", on every backend
     };
 
     explicit CGeRenZhongXin(const QString& notice, QWidget* parent = nullptr);
