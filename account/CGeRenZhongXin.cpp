@@ -1,5 +1,6 @@
 #include "account/CGeRenZhongXin.h"
 
+#include "account/HistoryDialog.h"
 #include "account/RestoreDialog.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
@@ -36,6 +37,10 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
     layout->addWidget(refresh, 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("最新公告:"), this), 1, 0, 1, 3);
     layout->addWidget(m_noticeBox, 2, 0, 1, 3);
+    auto* history = withId(new QPushButton(QStringLiteral("操作记录"), this), kHistoryButton);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(history);
     // Backups are the embedded database's; a shared server is backed up by its administrator.
     if (ConnectionSettings::current().backend() == Backend::Sqlite) {
         const QString folder =
@@ -44,14 +49,13 @@ CGeRenZhongXin::CGeRenZhongXin(const QString& notice, QWidget* parent)
         backUpButton->setToolTip(kBackUpTip.arg(folder));
         auto* restoreButton = withId(new QPushButton(QStringLiteral("恢复数据"), this), kRestoreButton);
         restoreButton->setToolTip(kRestoreTip);
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
         row->addWidget(backUpButton);
         row->addWidget(restoreButton);
-        layout->addLayout(row, 3, 0, 1, 3);
         connect(backUpButton, &QPushButton::clicked, this, &CGeRenZhongXin::backUp);
         connect(restoreButton, &QPushButton::clicked, this, &CGeRenZhongXin::restore);
     }
+    layout->addLayout(row, 3, 0, 1, 3);
+    connect(history, &QPushButton::clicked, this, &CGeRenZhongXin::showHistory);
     m_chooseRestore = [](QWidget* parent, const QString& database) {
         RestoreDialog choice(database, parent);
         return choice.exec() == QDialog::Accepted ? choice.chosenFile() : QString();
@@ -68,6 +72,17 @@ void CGeRenZhongXin::refreshAccount()
     // A failed query has been reported; the page keeps the name it shows.
     if (db.QueryAccountInfo() != CShuJuKu::kQueryFailed)
         m_accountName->setText(db.szAccountName);
+}
+
+void CGeRenZhongXin::showHistory()
+{
+    if (!m_history) {
+        m_history = new HistoryDialog(this);
+        m_history->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 void CGeRenZhongXin::backUp()
@@ -91,11 +106,11 @@ void CGeRenZhongXin::restore()
         prompt(QStringLiteral("不能恢复这个文件：") + *problem);
         return;
     }
-    if (!Prompter::current().confirm(QStringLiteral("恢复数据"),
-                 QStringLiteral("恢复后当前的数据将被备份中的数据替换(当前数据库会另存一份到备份文件夹),是否继续?")))
+    if (!Prompter::current().confirm(
+            QStringLiteral("恢复数据"),
+            QStringLiteral("恢复后当前的数据将被备份中的数据替换(当前数据库会另存一份到备份文件夹),是否继续?")))
         return;
-    if (const std::optional<QString> failure =
-            DatabaseBackups::restore(file, database, QDateTime::currentDateTime())) {
+    if (const std::optional<QString> failure = DatabaseBackups::restore(file, database, QDateTime::currentDateTime())) {
         prompt(QStringLiteral("恢复失败!\r\n错误信息:") + *failure);
         return;
     }

@@ -2,9 +2,11 @@
 
 #include "store/FixedText.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class HistoryDialog;
 class QLabel;
 class QPlainTextEdit;
 
@@ -23,9 +25,13 @@ public:
         // Not in the specified template: the embedded database's backups.
         kBackupButton = 1101,
         kRestoreButton = 1102,
+        kHistoryButton = 1103, // "操作记录", on every backend
     };
 
     explicit CGeRenZhongXin(const QString& notice, QWidget* parent = nullptr);
+
+    // "操作记录": the account's change log in a window of its own, one at a time.
+    void showHistory();
 
     // The announcement the page knows: the one read at start-up, then the latest handed over.
     QString notice() const { return m_notice; }
@@ -60,4 +66,5 @@ private:
     QLabel* m_accountName;
     QPlainTextEdit* m_noticeBox;
     FileChooser m_chooseRestore;
+    QPointer<HistoryDialog> m_history;
 };

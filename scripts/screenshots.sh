@@ -31,6 +31,27 @@ echo "generating the account (bench / bench123)..."
 # Tasks dated up to today, so that the intervals and statistics show figures of today.
 "$build/bench/generate_account" --until-today --catalog "$work/account.db" >/dev/null
 "$build/app/quorvane" --configure-database --driver QSQLITE --catalog "$work/account.db" >/dev/null
+# The generator writes no change log: the log of a few days of two operators' changes, so
+# that "操作记录" has pages to show.
+python3 - "$work/account.db" <<'PY'
+import sqlite3, sys, datetime
+db = sqlite3.connect(sys.argv[1])
+account = db.execute("SELECT SortId FROM YongHu WHERE ZhangHao = ?", ("bench",)).fetchone()[0]
+clients = [("quorvane 2018.11.09.03", "xiaoli@dianpu-pc1"), ("quorvane 2018.11.09.03", "wang@shop-laptop")]
+kinds = [("add", "新增鱼苗 tb_%d"), ("update", "修改鱼苗 tb_%d"), ("add", "新增任务 tb_%d 2018年11月9日 A-01"),
+         ("delete", "删除任务 tb_%d 2018年11月8日 A-02"), ("import", "导入鱼苗 200 个: tb_%d 至 tb_%d")]
+now = datetime.datetime.now(datetime.timezone.utc)
+rows = []
+for position in range(1, 251):
+    kind, text = kinds[position % len(kinds)]
+    client, machine = clients[position % 3 == 0]
+    summary = text % ((position, position + 199) if kind == "import" else (position,))
+    at = (now - datetime.timedelta(minutes=(250 - position) * 17)).strftime("%Y-%m-%d %H:%M:%S")
+    rows.append((account, position, kind, "YuTang", position, position, client, machine, at, summary))
+db.executemany("INSERT INTO ChangeLog (SortId, Position, Kind, TableName, FirstId, LastId, Client, Machine, "
+               "ChangedAt, Summary) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+db.commit()
+PY
 
 desktop_start 150 199 "${screen}x24"
 sleep 1
@@ -113,6 +134,13 @@ xdotool mousemove --window "$main" $((WIDTH - 45)) $((HEIGHT - 22)) click 1
 restore=$(window "恢复数据")
 shot restore "$restore"
 close_window "$restore"
+
+# "操作记录", the button left of the two.
+activate "$main"
+xdotool mousemove --window "$main" $((WIDTH - 215)) $((HEIGHT - 22)) click 1
+history=$(window "操作记录")
+shot history "$history"
+close_window "$history"
 
 # Runs the main window's menu command: the menu at position $1 of the menu bar (from 0),
 # its item $2 among the enabled ones (from 0), by the keyboard as an operator could.
