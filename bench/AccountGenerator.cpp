@@ -3,6 +3,7 @@
 #include "store/CShuJuKu.h"
 #include "store/RecordTables.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "store/SqlText.h"
 #include "version/ProgramVersion.h"
 
@@ -146,9 +147,19 @@ GeneratedAccount AccountGenerator::generate(const QString& accountName, const Ac
                                             const QDate& tasksUntil)
 {
     QSqlDatabase& db = m_db.connection().database();
+    QString error;
+    const std::optional<SchemaVersion::Found> found = SchemaVersion::find(m_db.connection(), &error);
+    if (!found)
+        return {0, error};
     // The program's own version, so that the real program can be started on a generated database.
-    if (const std::optional<QString> error = Schema::ensure(db, m_db.connection().backend(), programVersion()))
-        return {0, *error};
+    if (const std::optional<QString> failed = Schema::ensure(db, m_db.connection().backend(), programVersion()))
+        return {0, *failed};
+    // A new database is made at the latest version, as the program's first start makes it.
+    if (!found->version) {
+        if (const std::optional<QString> failed =
+                SchemaVersion::record(m_db.connection(), SchemaVersion::latest(SchemaVersion::steps())))
+            return {0, *failed};
+    }
     const Backend backend = m_db.connection().backend();
     std::mt19937 rng(m_seed ^ qHash(accountName));
     QSqlQuery tx(db);
