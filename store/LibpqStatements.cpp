@@ -38,3 +38,30 @@ QString serverWords(PGconn* connection, const PGresult* result)
         words = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
     return words;
 }
+
+std::optional<std::vector<LibpqResult>> runPipeline(PGconn* connection,
+                                                    const std::vector<PipelinedStatement>& statements)
+{
+    if (PQenterPipelineMode(connection) != 1)
+        return std::nullopt;
+    bool sent = true;
+    for (const PipelinedStatement& statement : statements)
+        sent = sent && sendStatement(connection, statement.sql, statement.values);
+    sent = sent && PQpipelineSync(connection) == 1;
+    std::vector<LibpqResult> results(statements.size());
+    // Every statement answers with its result and an empty one; the sync ends the pipeline.
+    for (size_t statement = 0; sent && statement < statements.size(); ++statement) {
+        results[statement].reset(PQgetResult(connection));
+        if (!results[statement])
+            break;
+        while (PGresult* end = PQgetResult(connection))
+            PQclear(end);
+    }
+    while (sent) {
+        const LibpqResult result(PQgetResult(connection));
+        if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    PQexitPipelineMode(connection);
+    return results;
+}

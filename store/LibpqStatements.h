@@ -4,6 +4,8 @@
 #include <QVariantList>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Statements sent straight through libpq, where the Qt driver would wait for each answer
 // or prepare each statement in a trip of its own.
@@ -20,3 +22,17 @@ bool sendStatement(PGconn* connection, const QString& sql, const QVariantList& v
 
 // The server's words for why result failed, or libpq's when there is no result.
 QString serverWords(PGconn* connection, const PGresult* result);
+
+// One statement of a pipeline, its "?" marks numbered as sendStatement numbers them.
+struct PipelinedStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// Sends the statements as one pipeline closed by one sync, all in one round trip, and
+// answers each statement's result in order: null where none came (libpq could not send
+// it, or the link went before its answer). Nothing, and nothing sent, when the connection
+// could not enter pipeline mode. The connection leaves pipeline mode again; a transaction
+// the statements left open is the caller's.
+std::optional<std::vector<LibpqResult>> runPipeline(PGconn* connection,
+                                                    const std::vector<PipelinedStatement>& statements);

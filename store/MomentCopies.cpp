@@ -53,12 +53,8 @@ MomentCopies::~MomentCopies()
 
 bool MomentCopies::begin(qint32 account, const QString& count)
 {
-    struct Sent {
-        QString sql;
-        QVariantList values;
-    };
     // The snapshot is taken by the transaction's first query, which is the second here.
-    std::vector<Sent> statements{
+    std::vector<PipelinedStatement> statements{
         {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {}},
         {QStringLiteral("SELECT CAST(txid_current_snapshot() AS text), set_config('%1', ?, true)").arg(kAccountSetting),
          {account}},
@@ -69,40 +65,25 @@ bool MomentCopies::begin(qint32 account, const QString& count)
         statements.push_back({count, QVariantList(count.count(u'?'), account)});
         statements.push_back({QStringLiteral("RELEASE SAVEPOINT counting"), {}});
     }
-    if (PQenterPipelineMode(m_connection) != 1) {
+    const std::optional<std::vector<LibpqResult>> results = runPipeline(m_connection, statements);
+    if (!results) {
         fail(nullptr);
         return false;
     }
-    bool sent = true;
-    for (const Sent& statement : statements)
-        sent = sent && sendStatement(m_connection, statement.sql, statement.values);
-    sent = sent && PQpipelineSync(m_connection) == 1;
-    if (!sent)
-        fail(nullptr);
     bool countFailed = false;
-    for (size_t statement = 0; sent && statement < statements.size(); ++statement) {
-        LibpqResult result(PQgetResult(m_connection));
-        const ExecStatusType status = PQresultStatus(result.get());
+    for (size_t statement = 0; statement < results->size(); ++statement) {
+        const PGresult* result = (*results)[statement].get();
+        const ExecStatusType status = PQresultStatus(result);
         if (statement == counting) {
             countFailed = status != PGRES_TUPLES_OK;
-            if (!countFailed && PQntuples(result.get()) == 1)
-                m_counted = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
-        } else if (statement == 1 && status == PGRES_TUPLES_OK && PQntuples(result.get()) == 1) {
-            m_snapshot = QString::fromLatin1(PQgetvalue(result.get(), 0, 0));
+            if (!countFailed && PQntuples(result) == 1)
+                m_counted = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
+        } else if (statement == 1 && status == PGRES_TUPLES_OK && PQntuples(result) == 1) {
+            m_snapshot = QString::fromLatin1(PQgetvalue(result, 0, 0));
         } else if (status != PGRES_COMMAND_OK && !(countFailed && status == PGRES_PIPELINE_ABORTED)) {
-            fail(result.get());
+            fail(result);
         }
-        if (!result)
-            break;
-        while (PGresult* end = PQgetResult(m_connection))
-            PQclear(end);
     }
-    while (sent) {
-        LibpqResult result(PQgetResult(m_connection));
-        if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
-            break;
-    }
-    PQexitPipelineMode(m_connection);
     // A failed count costs one more trip, back to before it; the moment stays the same.
     if (m_error.isEmpty() && countFailed) {
         const LibpqResult back(PQexec(m_connection, "ROLLBACK TO SAVEPOINT counting"));

@@ -56,44 +56,30 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
     sql += QStringLiteral(" SELECT verdict.answer, %1, written.* FROM verdict LEFT JOIN written ON true").arg(told);
     const PublishedChange::Lock lock = PublishedChange::accountLock();
 
-    if (PQenterPipelineMode(connection) != 1) {
+    const std::optional<std::vector<LibpqResult>> results =
+        runPipeline(connection, {{QStringLiteral("BEGIN"), {}},
+                                 {QLatin1String(kLockWait), {}},
+                                 {lock.sql, lock.values},
+                                 {sql, bound},
+                                 {QStringLiteral("COMMIT"), {}}});
+    if (!results) {
         outcome.failure = serverWords(connection, nullptr);
         return outcome;
     }
-    const bool sent = sendStatement(connection, QStringLiteral("BEGIN")) &&
-                      sendStatement(connection, QLatin1String(kLockWait)) &&
-                      sendStatement(connection, lock.sql, lock.values) && sendStatement(connection, sql, bound) &&
-                      sendStatement(connection, QStringLiteral("COMMIT")) && PQpipelineSync(connection) == 1;
-    // Every statement answers with its result and an empty one; the sync ends the pipeline.
-    LibpqResult change;
-    bool committed = false;
-    for (int statement = 0; sent && statement < 5; ++statement) {
-        LibpqResult result(PQgetResult(connection));
+    for (const LibpqResult& result : *results) {
+        // A statement after a failed one is only aborted; a missing answer is the link's.
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_FATAL_ERROR && !outcome.failure) {
             outcome.busy = QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable;
             outcome.failure = serverWords(connection, result.get());
         }
-        if (!result)
-            break;
-        while (PGresult* end = PQgetResult(connection))
-            PQclear(end);
-        if (statement == 3)
-            change = std::move(result);
-        committed = statement == 4 && status == PGRES_COMMAND_OK;
     }
-    while (sent) {
-        LibpqResult result(PQgetResult(connection));
-        if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
-            break;
-    }
-    if (!sent)
-        outcome.failure = serverWords(connection, nullptr);
+    const LibpqResult& change = (*results)[3];
+    const bool committed = (*results)[4] && PQresultStatus((*results)[4].get()) == PGRES_COMMAND_OK;
     // Whatever went out may have reached the server and committed there.
     outcome.unknown = !committed && PQstatus(connection) == CONNECTION_BAD;
     if (outcome.unknown && !outcome.failure)
         outcome.failure = serverWords(connection, nullptr);
-    PQexitPipelineMode(connection);
     if (PQtransactionStatus(connection) == PQTRANS_INERROR || PQtransactionStatus(connection) == PQTRANS_INTRANS)
         PQclear(PQexec(connection, "ROLLBACK"));
     if (outcome.failure)

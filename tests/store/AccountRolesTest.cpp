@@ -5,6 +5,7 @@
 #include "store/SchemaVersion.h"
 #include "tests/support/AccountRolesFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/OpenTransaction.h"
 
 #include <QSqlDriver>
 
@@ -200,14 +201,9 @@ TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
     // the account changes something.
     for (const ConnectionSettings& login : {theirs, lobby}) {
         SCOPED_TRACE(login.loginName.toStdString());
-        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
-        holder.setHostName(login.serverAddress().host);
-        holder.setPort(login.serverAddress().port.value_or(5432));
-        holder.setUserName(login.loginName);
-        holder.setPassword(login.password);
-        holder.setDatabaseName(login.catalog);
-        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
-        ASSERT_TRUE(holder.transaction());
+        OpenTransaction open(login);
+        ASSERT_EQ(open.error(), QString());
+        QSqlDatabase& holder = open.database();
         const auto attempt = [&](const QString& statement) {
             QSqlQuery query(holder);
             query.exec(QStringLiteral("SAVEPOINT attempt"));
@@ -231,10 +227,6 @@ TEST_P(AccountRolesTest, NoOtherLoginCanHoldAnAccountsTurnToChange)
 
         ASSERT_EQ(logIn(lobby, QStringLiteral("zhang01"), kPassword), 1);
         EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组") + login.loginName), CShuJuKu::kDone);
-        holder.rollback();
-        holder.close();
-        holder = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
 }

@@ -8,6 +8,7 @@
 #include "store/SchemaCheck.h"
 #include "store/SchemaVersion.h"
 #include "tests/support/AccountRolesFixture.h"
+#include "tests/support/OpenTransaction.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -348,14 +349,9 @@ TEST_P(ChangeLogRolesTest, ARoleReadsOnlyItsAccountsEntriesAndAddsThemOnlyAsTheS
 TEST_P(ChangeLogRolesTest, NoRoleHoldsAnotherAccountsTurnOrTheWholeLogThroughIt)
 {
     twoAccountsWithAnEntryEach();
-    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
-    holder.setHostName(myRole.serverAddress().host);
-    holder.setPort(myRole.serverAddress().port.value_or(5432));
-    holder.setUserName(myRole.loginName);
-    holder.setPassword(myRole.password);
-    holder.setDatabaseName(myRole.catalog);
-    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
-    ASSERT_TRUE(holder.transaction());
+    OpenTransaction open(myRole);
+    ASSERT_EQ(open.error(), QString());
+    QSqlDatabase& holder = open.database();
     EXPECT_FALSE(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE ChangeLog IN ACCESS EXCLUSIVE MODE")));
     holder.rollback();
     // A failed entry for the other account, its transaction left open.
@@ -369,10 +365,6 @@ TEST_P(ChangeLogRolesTest, NoRoleHoldsAnotherAccountsTurnOrTheWholeLogThroughIt)
     ASSERT_EQ(logIn(lobby, QStringLiteral("lisi02"), kPassword), 1);
     EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("照样保存")), CShuJuKu::kDone);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.shown().join(u'\n').toStdString();
-    holder.rollback();
-    holder.close();
-    holder = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 QUORVANE_ON_EVERY_BACKEND(ChangeLogRolesTest);

@@ -4,6 +4,7 @@
 #include "store/KeptConnection.h"
 #include "store/PublishedChange.h"
 #include "tests/support/LinkProxy.h"
+#include "tests/support/OpenTransaction.h"
 #include "tests/support/OperationsFixture.h"
 
 namespace {
@@ -141,18 +142,11 @@ TEST_P(RoundTripTest, AWriteWhoseAnswerTheLinkLostIsFoundOutAndNeitherLostNorDou
 TEST_P(RoundTripTest, AWriteThatCannotHaveTheAccountsLockInTimeIsRefusedAsBusyAndStoresNothing)
 {
     // Another client of the account holds its lock and does not let go.
-    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lock-holder"));
     {
-        const ConnectionSettings direct = database.settings();
-        holder.setHostName(direct.serverAddress().host);
-        holder.setPort(direct.serverAddress().port.value_or(5432));
-        holder.setUserName(direct.loginName);
-        holder.setPassword(direct.password);
-        holder.setDatabaseName(direct.catalog);
-        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
-        ASSERT_TRUE(holder.transaction());
+        OpenTransaction holder(database.settings());
+        ASSERT_EQ(holder.error(), QString());
         const PublishedChange::Lock lock = PublishedChange::accountLock();
-        QSqlQuery take(holder);
+        QSqlQuery take(holder.database());
         take.prepare(lock.sql);
         for (const QVariant& v : lock.values)
             take.addBindValue(v);
@@ -162,11 +156,7 @@ TEST_P(RoundTripTest, AWriteThatCannotHaveTheAccountsLockInTimeIsRefusedAsBusyAn
         EXPECT_EQ(prompter.shown(),
                   QStringList{QStringLiteral("这个账号的另一台电脑正在保存修改,请稍后再试。本次修改没有保存。")});
         EXPECT_TRUE(window.entries().empty());
-        holder.rollback();
     }
-    holder.close();
-    holder = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
     // Once the lock is free the same write goes through.
     EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FenZu WHERE SortId = ?"), {kOwner}), QStringList{"1"});
