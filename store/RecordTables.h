@@ -28,6 +28,9 @@ struct FieldMap {
     void (*setInt)(Record&, qint32) = nullptr;
     void (*setText)(Record&, QString&&) = nullptr;
     qsizetype maxLength = 0;
+    // Direct getters for a writer that keeps the values as they are, the same way round.
+    qint32 (*getInt)(const Record&) = nullptr;
+    const QString& (*getText)(const Record&) = nullptr;
 };
 
 template <typename Record>
@@ -93,7 +96,10 @@ FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column, 
     if constexpr (std::is_same_v<Field, qint32>) {
         return {QString::fromLatin1(column), update, [](const Record& r) { return QVariant(r.*Member); },
                 [](Record& r, const QVariant& v) { r.*Member = v.toInt(); },
-                [](Record& r, qint32 v) { r.*Member = v; }};
+                [](Record& r, qint32 v) { r.*Member = v; },
+                nullptr,
+                0,
+                [](const Record& r) { return r.*Member; }};
     } else {
         return {QString::fromLatin1(column),
                 update,
@@ -101,7 +107,9 @@ FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column, 
                 [](Record& r, const QVariant& v) { r.*Member = StoredText::read(v); },
                 nullptr,
                 [](Record& r, QString&& v) { r.*Member = std::move(v); },
-                Field::maxLength};
+                Field::maxLength,
+                nullptr,
+                [](const Record& r) -> const QString& { return (r.*Member).str(); }};
     }
 }
 
