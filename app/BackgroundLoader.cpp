@@ -2,12 +2,15 @@
 
 #include "store/CShuJuKu.h"
 #include "store/LoadHandOver.h"
+#include "store/LocalCopyServer.h"
+#include "store/LocalCopyStart.h"
 
 BackgroundLoader::BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState,
-                                   std::function<void()> beforeReading)
+                                   std::function<void()> beforeReading, std::optional<LocalCopyPlace> copy)
     : m_handOver(handOver)
     , m_loadState(loadState)
     , m_beforeReading(std::move(beforeReading))
+    , m_copy(std::move(copy))
 {
 }
 
@@ -17,19 +20,33 @@ void BackgroundLoader::run()
         m_beforeReading();
     {
         CShuJuKu db;
-        db.LoadAll([this](const LoadProgress& p) {
-            if (!m_cancelled.load())
-                emit progress(p.table, p.percent());
-        });
-        if (m_cancelled.load())
-            return;
-        if (const std::optional<QString>& table = db.failedTable()) {
-            m_loadState.store(LoadState::Failed, std::memory_order_release);
-            emit failed(*table);
-            return;
+        if (m_copy) {
+            LocalCopyStart::Outcome start = LocalCopyStart::read(m_copy->path, m_copy->origin, db.connection());
+            if (m_cancelled.load())
+                return;
+            if (!start.copy) {
+                emit copyRefused(start.refusal);
+                return;
+            }
+            m_copyPosition = start.copy->position;
+            m_loadedMark = start.copy->mark;
+            m_handOver.handOver(start.copy->account);
+        } else {
+            db.LoadAll([this](const LoadProgress& p) {
+                if (!m_cancelled.load())
+                    emit progress(p.table, p.percent());
+            });
+            if (m_cancelled.load())
+                return;
+            if (const std::optional<QString>& table = db.failedTable()) {
+                m_loadState.store(LoadState::Failed, std::memory_order_release);
+                emit failed(*table);
+                return;
+            }
+            m_loadedAsOf = db.account.asOf;
+            m_loadedMark = LocalCopyServer::markOf(db.connection(), g_nSortId);
+            m_handOver.handOver(db.account);
         }
-        m_loadedAsOf = db.account.asOf;
-        m_handOver.handOver(db.account);
     }
     if (m_cancelled.load())
         return;

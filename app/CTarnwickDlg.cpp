@@ -15,6 +15,7 @@
 #include "app/TrayPresence.h"
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
+#include "store/LocalCopyStart.h"
 #include "store/PeerChange.h"
 #include "store/SchemaCheck.h"
 #include "version/ProgramVersion.h"
@@ -81,8 +82,11 @@ namespace {
 constexpr std::chrono::seconds kGrace{3};
 // How long a load waits for the listener to hear every change before it reads anyway.
 constexpr std::chrono::seconds kListeningWait{10};
-// How long the status bar says that the database was upgraded at start.
-constexpr int kUpgradeNoticeTime = 30000;
+// How long the status bar says that the database was upgraded at start, or where the
+// account was read from.
+constexpr int kStartNoticeTime = 30000;
+// How long the end waits for the last local copy to be written.
+constexpr std::chrono::seconds kCopyGrace{20};
 
 template <typename Thread>
 void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
@@ -97,6 +101,9 @@ void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
 
 void CTarnwickDlg::stopThreads()
 {
+    // The copies as the windows last held them, before the listener stops hearing changes.
+    if (m_copyKeeper)
+        m_copyKeeper->finish(kCopyGrace);
     if (m_noticeWatcher)
         leaveBehindUnless(m_noticeWatcher->stop(kGrace), m_noticeWatcher);
     if (m_changeListener)
@@ -143,10 +150,7 @@ bool CTarnwickDlg::OnInitDialog()
         QTimer::singleShot(std::chrono::minutes(1), this, &CTarnwickDlg::backUpIfDue);
     }
 
-    // Listening starts before loading, so that a change made while the account loads is
-    // heard rather than lost between the loader's read and the first window.
-    startFollowingOtherClients();
-    startLoading();
+    startAccount();
     m_noticeWatcher =
         std::make_unique<NoticeWatcher>([page = m_personalCentre](const QString& text) { page->takeNotice(text); },
                                         m_personalCentre->notice(), m_options.noticeInterval,
@@ -163,42 +167,92 @@ bool CTarnwickDlg::OnInitDialog()
     return true;
 }
 
+void CTarnwickDlg::startAccount()
+{
+    const ConnectionSettings& settings = ConnectionSettings::current();
+    if (settings.backend() != Backend::Postgres) {
+        startFollowingOtherClients();
+        startLoading();
+        return;
+    }
+    LocalCopyPlace place{{}, {settings.server, settings.catalog, settings.loginName, g_nSortId}};
+    place.path = LocalCopyFile::pathIn(m_options.copiesFolder, place.origin);
+    m_copyKeeper = std::make_unique<LocalCopyKeeper>(
+        place, m_childWindows->referenceCopies(), [this] { return m_peerChanges->appliedUpTo(); },
+        m_options.copyInterval);
+    startLoader(place);
+}
+
 void CTarnwickDlg::startLoading()
 {
+    // Listening starts before loading, so that a change made while the account loads is
+    // heard rather than lost between the loader's read and the first window.
+    startLoader(std::nullopt);
+}
+
+void CTarnwickDlg::startLoader(std::optional<LocalCopyPlace> copy)
+{
     m_peerChanges->loading();
+    if (m_copyKeeper)
+        m_copyKeeper->outOfStep();
     // The load reads as of a moment after the listener listens: a change committed later
-    // is heard, one committed earlier is read.
-    ChangeListener* listener = m_changeListener.get();
-    m_loader = std::make_unique<BackgroundLoader>(m_handOver, m_nLoadState, [listener] {
-        if (listener)
-            listener->waitUntilListening(kListeningWait);
-    });
+    // is heard, one committed earlier is read. A local copy is followed from its position.
+    ChangeListener* listener = copy ? nullptr : m_changeListener.get();
+    m_loader = std::make_unique<BackgroundLoader>(
+        m_handOver, m_nLoadState,
+        [listener] {
+            if (listener)
+                listener->waitUntilListening(kListeningWait);
+        },
+        std::move(copy));
     statusBar()->show();
     connect(m_loader.get(), &BackgroundLoader::progress, m_loadStatus, &LoadStatus::showProgress, Qt::QueuedConnection);
     connect(
         m_loader.get(), &BackgroundLoader::loaded, this,
         [this] {
-            showUpgradeNoticeOrHideStatus();
+            const std::optional<qint64> copyPosition = m_loader->copyPosition();
+            if (copyPosition)
+                m_startNotice = LocalCopyStart::startedFromCopy();
+            showStartNoticeOrHideStatus();
             if (m_quitting)
                 return;
             m_peerChanges->loaded(m_loader->loadedAsOf());
+            if (copyPosition)
+                startFollowingOtherClients(*copyPosition);
+            if (m_copyKeeper)
+                m_copyKeeper->loaded(m_loader->loadedMark());
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
         Qt::QueuedConnection);
     connect(m_loader.get(), &BackgroundLoader::failed, this, &CTarnwickDlg::loadFailed, Qt::QueuedConnection);
+    connect(m_loader.get(), &BackgroundLoader::copyRefused, this, &CTarnwickDlg::copyRefused, Qt::QueuedConnection);
     m_loader->start();
 }
 
-void CTarnwickDlg::showUpgradeNoticeOrHideStatus()
+void CTarnwickDlg::copyRefused(const QString& why)
 {
-    const QString notice = SchemaCheck::takeUpgradeNotice();
-    if (notice.isEmpty()) {
+    m_startNotice = why;
+    stopLoader();
+    if (m_quitting)
+        return;
+    startFollowingOtherClients();
+    startLoading();
+}
+
+void CTarnwickDlg::showStartNoticeOrHideStatus()
+{
+    QStringList notices;
+    for (const QString& notice : {SchemaCheck::takeUpgradeNotice(), std::exchange(m_startNotice, QString())}) {
+        if (!notice.isEmpty())
+            notices << notice;
+    }
+    if (notices.isEmpty()) {
         statusBar()->hide();
         return;
     }
     // Said once, after the load, where it stays for a while without a box to close.
-    statusBar()->showMessage(notice, kUpgradeNoticeTime);
+    statusBar()->showMessage(notices.join(QStringLiteral("；")), kStartNoticeTime);
     connect(
         statusBar(), &QStatusBar::messageChanged, this,
         [this](const QString& message) {
@@ -225,19 +279,24 @@ void CTarnwickDlg::offerReadAgain()
         readAgain();
 }
 
-void CTarnwickDlg::startFollowingOtherClients()
+void CTarnwickDlg::startFollowingOtherClients(std::optional<qint64> from)
 {
     const ConnectionSettings& settings = ConnectionSettings::current();
-    if (settings.backend() != Backend::Postgres)
+    if (settings.backend() != Backend::Postgres || m_changeListener)
         return;
     m_changeListener = std::make_unique<ChangeListener>(
         settings, g_nSortId, PeerChange::thisClient(), [this](const PeerRow& c) { m_peerChanges->take(c); },
         [this] { offerReload(); }, m_options.changeCheckInterval);
+    if (from)
+        m_changeListener->followFrom(*from);
     m_changeListener->start();
 }
 
 void CTarnwickDlg::offerReload()
 {
+    // Whether or not the operator loads again, the copies no longer hold every change.
+    if (m_copyKeeper)
+        m_copyKeeper->outOfStep();
     if (!m_quitting && m_peerChanges->askToReload() && !m_quitting)
         reloadAccount();
 }
@@ -407,6 +466,11 @@ void CTarnwickDlg::openDialog(int command)
         if (child.command == command)
             child.window->show();
     }
+}
+
+KeptCopies CTarnwickDlg::referenceCopies() const
+{
+    return m_childWindows->referenceCopies();
 }
 
 QWidget* CTarnwickDlg::visiblePage() const

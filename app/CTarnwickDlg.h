@@ -4,6 +4,7 @@
 #include "app/ChangeListener.h"
 #include "app/ChangeRoutes.h"
 #include "app/DatabaseSetup.h"
+#include "app/LocalCopyKeeper.h"
 #include "app/NoticeWatcher.h"
 #include "app/PeerChangeIntake.h"
 #include "app/WhenNoBoxIsOpen.h"
@@ -12,6 +13,7 @@
 #include "store/ChangeForwarder.h"
 #include "store/ChangeSink.h"
 #include "store/LoadHandOver.h"
+#include "store/LocalCopyFile.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -44,6 +46,9 @@ public:
         std::chrono::milliseconds changeCheckInterval{5000};
         // The program's settings file, where the window's place and size are kept.
         QString settingsPath = DatabaseSetup::settingsPath();
+        // Where a team client keeps its accounts' local copies, and how often it writes one.
+        QString copiesFolder = LocalCopyFile::defaultFolder();
+        std::chrono::milliseconds copyInterval = std::chrono::minutes(5);
     };
 
     // Makes a page or maintenance dialog, with the main window (or its page host) as parent.
@@ -64,11 +69,19 @@ public:
     // Shows the window once the operator has logged in, and raises whatever dialog runs.
     void bringToFront();
 
+    // Starts following the account's other clients and loading it. A team client starts
+    // from its local copy when the server confirms it, and follows the others from the
+    // copy's position once it is shown; otherwise it loads from the server, and the status
+    // bar says why.
+    void startAccount();
     // Starts the loader thread; the menu commands answer "加载中,请稍后" until it is done.
     void startLoading();
     // On a shared PostgreSQL server, starts following the changes of the account's other
-    // clients; the embedded database has no other clients.
-    void startFollowingOtherClients();
+    // clients (after the change log's position from, when given, reading what came since);
+    // the embedded database has no other clients.
+    void startFollowingOtherClients(std::optional<qint64> from = std::nullopt);
+    // The copies every change is compared with, which a local copy is written from.
+    KeptCopies referenceCopies() const;
     // Loads the account again: the windows go, and are made again from the new copies on
     // the first command after loading. Waits while a message box or dialog is open, since
     // the window that opened it may be one that goes.
@@ -125,8 +138,11 @@ private:
     void offerReload();
     void reloadNow();
     void readAgain();
-    // After the load, the status bar says that start-up upgraded the database, or goes.
-    void showUpgradeNoticeOrHideStatus();
+    void startLoader(std::optional<LocalCopyPlace> copy);
+    void copyRefused(const QString& why);
+    // After the load, the status bar says that start-up upgraded the database and where the
+    // account was read from, or goes.
+    void showStartNoticeOrHideStatus();
     // A table could not be read: the operator is told which and asked whether to read again.
     void loadFailed(const QString& table);
     void offerReadAgain();
@@ -161,4 +177,7 @@ private:
     std::unique_ptr<ChildWindows> m_childWindows;
     // Made with the child windows, whose copies it compares other clients' changes with.
     std::unique_ptr<PeerChangeIntake> m_peerChanges;
+    std::unique_ptr<LocalCopyKeeper> m_copyKeeper;
+    // What the status bar says after this load of where the account was read from.
+    QString m_startNotice;
 };

@@ -57,7 +57,7 @@ bool ChangeListener::stopping()
 
 void ChangeListener::run()
 {
-    bool missed = false;
+    bool missed = m_heardUpTo >= 0;
     do {
         listenOnce(missed);
         // Whether the connection was lost or never opened, changes went unheard meanwhile.

@@ -34,6 +34,10 @@ public:
     // still stuck on the server (the caller must then leave it running and never delete it).
     bool stop(std::chrono::milliseconds grace);
 
+    // Called before start: every change up to position is known, and those after it are
+    // read from the log once the listener listens.
+    void followFrom(qint64 position) { m_heardUpTo = position; }
+
     // True while the listener is subscribed and hears every change.
     bool listening() const { return m_listening.load(); }
 

@@ -27,6 +27,9 @@ public:
     // Delivers, in order, what was kept and the load, read as of asOf, did not see; then
     // changes are delivered as they come.
     void loaded(const std::optional<LoadMoment>& asOf);
+    // The change log's position up to which the copies hold every change: the last load's,
+    // then each delivered change's. Nothing when not known.
+    std::optional<qint64> appliedUpTo() const { return m_appliedUpTo; }
     // Asks whether to load the account again; false, without asking, while the question is
     // already open.
     bool askToReload();
@@ -44,6 +47,7 @@ private:
     const KeptCopies m_reference;
     std::vector<PeerRow> m_kept;
     std::optional<LoadMoment> m_loadedAsOf;
+    std::optional<qint64> m_appliedUpTo;
     bool m_loading = false;
     bool m_asking = false;
 };

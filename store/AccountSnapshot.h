@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/KeptCopies.h"
 #include "store/LoadMoment.h"
 #include "store/Records.h"
 
@@ -21,3 +22,19 @@ struct AccountSnapshot {
     // not say.
     std::optional<LoadMoment> asOf;
 };
+
+// What a window's collections hold, as one value; the lists share their records with the
+// window's until either changes its own. Every kind must be kept.
+inline AccountSnapshot snapshotOf(const KeptCopies& c)
+{
+    AccountSnapshot a;
+    a.arrYuTang = *c.yuTang;
+    a.arrDianPu = *c.dianPu;
+    a.arrHuoHao = *c.huoHao;
+    a.arrRenWu = *c.renWu;
+    a.arrGuanJianZi = *c.guanJianZi;
+    a.arrWeiXin = *c.weiXin;
+    a.arrFenZu = *c.fenZu;
+    a.arrDuanYu = *c.duanYu;
+    return a;
+}

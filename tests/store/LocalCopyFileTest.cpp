@@ -34,26 +34,6 @@ QStringList oddTexts()
             QString(299, QChar(u'长'))};
 }
 
-template <typename List>
-QStringList lines(const List& records)
-{
-    QStringList out;
-    for (const auto& r : records)
-        out << fieldsOf(r);
-    return out;
-}
-
-QStringList linesOf(const AccountSnapshot& a)
-{
-    QStringList out;
-    out << lines(a.arrDianPu) << u"--"_qs << lines(a.arrYuTang) << u"--"_qs << lines(a.arrHuoHao) << u"--"_qs
-        << lines(a.arrGuanJianZi) << u"--"_qs << lines(a.arrWeiXin) << u"--"_qs << lines(a.arrFenZu) << u"--"_qs
-        << lines(a.arrDuanYu);
-    for (const RenWuList& shop : a.arrRenWu)
-        out << u"--"_qs << lines(shop);
-    return out;
-}
-
 // An account with records of every kind, every text field given each odd text in turn.
 LocalCopy sampleCopy()
 {
@@ -144,7 +124,7 @@ TEST_F(LocalCopyFileTest, EveryRecordComesBackAsItWasWrittenWithItsOriginAndPosi
     EXPECT_EQ(copy.origin, kOrigin);
     EXPECT_EQ(copy.mark, written.mark);
     EXPECT_EQ(copy.position, written.position);
-    EXPECT_EQ(linesOf(copy.account), linesOf(written.account));
+    EXPECT_EQ(accountLines(copy.account), accountLines(written.account));
     // Compared as texts, not only as the lines above, which a lossy conversion could pass.
     for (qsizetype i = 0; i < written.account.arrYuTang.size(); ++i)
         EXPECT_EQ(copy.account.arrYuTang[i].BeiZhu.str(), written.account.arrYuTang[i].BeiZhu.str()) << i;
@@ -161,7 +141,7 @@ TEST_F(LocalCopyFileTest, AnEmptyAccountAndAShortMarkComeBackToo)
     const LocalCopyFile::Read read = LocalCopyFile::read(path(), kOrigin);
     ASSERT_TRUE(std::holds_alternative<LocalCopy>(read));
     EXPECT_EQ(std::get<LocalCopy>(read).mark, QByteArrayLiteral("short") + QByteArray(LocalCopy::kMarkSize - 5, '\0'));
-    EXPECT_EQ(linesOf(std::get<LocalCopy>(read).account), linesOf(written.account));
+    EXPECT_EQ(accountLines(std::get<LocalCopy>(read).account), accountLines(written.account));
 }
 
 TEST_F(LocalCopyFileTest, TheFileIsPrivateAndReplacedWholeLeavingNothingBeside)
@@ -348,7 +328,7 @@ TEST_F(LocalCopyFileTest, AFileSealedAgainAfterASensibleChangeIsRead)
     const LocalCopyFile::Read read = LocalCopyFile::read(path(), kOrigin);
     ASSERT_TRUE(std::holds_alternative<LocalCopy>(read));
     EXPECT_EQ(std::get<LocalCopy>(read).position, 42);
-    EXPECT_EQ(linesOf(std::get<LocalCopy>(read).account), linesOf(sampleCopy().account));
+    EXPECT_EQ(accountLines(std::get<LocalCopy>(read).account), accountLines(sampleCopy().account));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocalCopyDamageTest, ::testing::ValuesIn(kDamages),
