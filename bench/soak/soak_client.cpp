@@ -20,6 +20,7 @@
 #include "store/KeptConnection.h"
 #include "store/ChangeSink.h"
 #include "store/KeptCopies.h"
+#include "store/PeerChange.h"
 #include "store/Upkeep.h"
 #include "tests/support/TestDatabase.h"
 
