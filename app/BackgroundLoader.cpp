@@ -29,6 +29,7 @@ void BackgroundLoader::run()
                 return;
             }
             m_copyPosition = start.copy->position;
+            m_loadedAsOf = LoadMoment(start.copy->position);
             m_loadedMark = start.copy->mark;
             m_handOver.handOver(start.copy->account);
         } else {

@@ -219,8 +219,12 @@ void CTarnwickDlg::startLoader(std::optional<LocalCopyPlace> copy)
             m_peerChanges->loaded(m_loader->loadedAsOf());
             if (copyPosition)
                 startFollowingOtherClients(*copyPosition);
-            if (m_copyKeeper)
+            if (m_copyKeeper) {
                 m_copyKeeper->loaded(m_loader->loadedMark());
+                // A copy from the server is not the one on the disk.
+                if (!copyPosition)
+                    m_copyKeeper->changed();
+            }
             emit loadingFinished();
             prompt(QStringLiteral("读取完毕"));
         },
@@ -485,6 +489,8 @@ void CTarnwickDlg::take(const ChangeMessage& change)
     if (loadState() == LoadState::Loaded)
         createChildWindows();
     m_forwarder.forward(change);
+    if (m_copyKeeper)
+        m_copyKeeper->changed();
 }
 
 void CTarnwickDlg::showInterface()

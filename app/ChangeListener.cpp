@@ -59,7 +59,7 @@ bool ChangeListener::stopping()
 
 void ChangeListener::run()
 {
-    bool missed = m_heardUpTo >= 0;
+    bool missed = false;
     do {
         listenOnce(missed);
         // Whether the connection was lost or never opened, changes went unheard meanwhile.

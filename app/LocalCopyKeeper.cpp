@@ -28,6 +28,11 @@ void LocalCopyKeeper::loaded(const std::optional<QByteArray>& mark)
     m_mark = mark;
 }
 
+void LocalCopyKeeper::changed()
+{
+    m_changed = true;
+}
+
 void LocalCopyKeeper::outOfStep()
 {
     m_mark.reset();
@@ -41,8 +46,9 @@ bool LocalCopyKeeper::writing() const
 bool LocalCopyKeeper::write()
 {
     const std::optional<qint64> position = m_position ? m_position() : std::nullopt;
-    if (!m_mark || !position || writing())
+    if (!m_mark || !position || !m_changed || writing())
         return false;
+    m_changed = false;
     LocalCopy copy;
     copy.origin = m_place.origin;
     copy.mark = *m_mark;

@@ -28,11 +28,13 @@ public:
 
     // The copies are the account's from now, and the database marks the account so.
     void loaded(const std::optional<QByteArray>& mark);
+    // The copies differ from the copy last written: the next write writes them.
+    void changed();
     // The copies are no longer known to hold every change: a load is due.
     void outOfStep();
 
-    // Starts a write in the background unless one is running or the copies are not the
-    // account's; true when one was started.
+    // Starts a write in the background unless one is running, nothing changed, or the
+    // copies are not the account's; true when one was started.
     bool write();
     // Writes once more and waits for it up to grace; false when it is still running then,
     // and is left to end on its own.
@@ -44,6 +46,7 @@ private:
     const KeptCopies m_reference;
     const Position m_position;
     std::optional<QByteArray> m_mark; // set while the copies are the account's
+    bool m_changed = false;
     QTimer m_timer;
     std::unique_ptr<QThread> m_writer;
 };

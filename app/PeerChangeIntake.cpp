@@ -26,6 +26,10 @@ void PeerChangeIntake::take(const PeerRow& change)
 
 void PeerChangeIntake::deliver(const PeerRow& change)
 {
+    // Seen by the load or not, the copies hold the change once this has run: the listener
+    // hands changes over in the log's order.
+    if (m_appliedUpTo)
+        m_appliedUpTo = std::max(*m_appliedUpTo, change.position);
     // The load's own thread may tell the GUI thread that it ended before the listener's
     // thread hands over a change committed before the load's moment: the copies hold it.
     if (seenByLoad(change))
@@ -45,6 +49,7 @@ void PeerChangeIntake::loaded(const std::optional<LoadMoment>& asOf)
     // A change heard while these are delivered (under a message box, say) joins the end
     // of the line rather than overtaking it.
     m_loadedAsOf = asOf;
+    m_appliedUpTo = asOf ? std::optional(asOf->position()) : std::nullopt;
     for (size_t i = 0; i < m_kept.size(); ++i) {
         const PeerRow change = m_kept[i];
         deliver(change);

@@ -86,32 +86,43 @@ protected:
     }
     void keep(const LocalCopy& copy) { ASSERT_TRUE(LocalCopyFile::write(copyPath(), LocalCopyFile::encode(copy))); }
 
-    // Changes of every kind by the other client, after the copy was written.
+    // Changes of every kind by the other client, after the copy was written; each round
+    // names what it adds apart.
     void changeMeanwhile()
     {
+        const QString round = QString::number(++m_rounds);
         const AccountSnapshot before = serverNow();
         CShuJuKu db;
-        ASSERT_EQ(db.AddDianPu(QStringLiteral("新开的店")), 1);
+        ASSERT_EQ(db.AddDianPu(QStringLiteral("新开的店") + round), 1);
         CYuTang renamed = before.arrYuTang[1];
-        renamed.XingMing = QStringLiteral("改过的名字");
+        renamed.XingMing = QStringLiteral("改过的名字") + round;
         ASSERT_EQ(db.UpdateYuTang(before.arrYuTang[1], renamed), 1);
         ASSERT_EQ(db.DeleteYuTang(before.arrYuTang[2]), 1);
         ASSERT_EQ(db.DeleteRenWu(before.arrRenWu[1][0]), 1);
-        ASSERT_EQ(db.UpdateWeiXin(before.arrWeiXin[0], {before.arrWeiXin[0].WeiXinId, QStringLiteral("wx_改")}), 1);
-        ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("tb_丁"))), 1);
+        ASSERT_EQ(db.UpdateWeiXin(before.arrWeiXin[0], {before.arrWeiXin[0].WeiXinId, QStringLiteral("wx_改") + round}), 1);
+        ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("tb_丁") + round)), 1);
     }
 
     // Starts the window as this client, and waits until the account is loaded.
-    void start()
+    void start(std::chrono::milliseconds copyInterval = std::chrono::minutes(5))
     {
         PeerChange::setThisClient(QStringLiteral("copy-client"));
         window = std::make_unique<CTarnwickDlg>(CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"),
                                                                       .changeCheckInterval = 50ms,
-                                                                      .copiesFolder = dir.filePath("copies")});
+                                                                      .copiesFolder = dir.filePath("copies"),
+                                                                      .copyInterval = copyInterval});
         QSignalSpy finished(window.get(), &CTarnwickDlg::loadingFinished);
         window->startAccount();
         ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
         ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    }
+    // The copy in the data folder, when there is one that reads.
+    std::optional<LocalCopy> keptCopy() const
+    {
+        LocalCopyFile::Read read = LocalCopyFile::read(copyPath(), origin());
+        if (LocalCopy* copy = std::get_if<LocalCopy>(&read))
+            return std::move(*copy);
+        return std::nullopt;
     }
     QString statusLine() const { return window->statusBar()->currentMessage(); }
     // Waits until the window's copies hold what the database holds.
@@ -133,6 +144,9 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<CTarnwickDlg> window;
+
+private:
+    int m_rounds = 0;
 };
 
 TEST_P(LocalCopyStartTest, StartsFromTheCopyThenCatchesUpWithWhatAnotherClientChangedMeanwhile)
@@ -151,6 +165,42 @@ TEST_P(LocalCopyStartTest, StartsFromTheCopyThenCatchesUpWithWhatAnotherClientCh
         ASSERT_EQ(db.AddDianPu(QStringLiteral("后来的店")), 1);
     }
     expectInStepWithServer();
+}
+
+TEST_P(LocalCopyStartTest, TheCopyIsWrittenInTheBackgroundAndAtTheEndAndTheNextStartUsesIt)
+{
+    start(100ms);
+    // Written in the background a moment after the load, at the position the load read.
+    ASSERT_TRUE(processEventsUntil([&] { return keptCopy().has_value(); }));
+    EXPECT_EQ(keptCopy()->position, newestPosition());
+    EXPECT_EQ(fileMode(copyPath()), 0600u);
+
+    PeerChange::setThisClient(QStringLiteral("other-client"));
+    changeMeanwhile();
+    expectInStepWithServer();
+    // The next write holds the changes followed, at the position of the last of them.
+    ASSERT_TRUE(processEventsUntil([&] { return keptCopy() && keptCopy()->position == newestPosition(); }));
+    EXPECT_EQ(accountLines(keptCopy()->account), accountLines(serverNow()));
+
+    // A change of the client's own, and the end: the copy holds it, and the next start
+    // follows on from the last change heard.
+    PeerChange::setThisClient(QStringLiteral("copy-client"));
+    {
+        CShuJuKu own;
+        ASSERT_EQ(own.AddDianPu(QStringLiteral("自己开的店")), 1);
+    }
+    window.reset();
+    ASSERT_TRUE(keptCopy());
+    EXPECT_EQ(accountLines(keptCopy()->account), accountLines(serverNow()));
+    EXPECT_LE(keptCopy()->position, newestPosition());
+
+    PeerChange::setThisClient(QStringLiteral("other-client"));
+    changeMeanwhile();
+    prompter.clear();
+    start();
+    EXPECT_EQ(statusLine(), LocalCopyStart::startedFromCopy());
+    expectInStepWithServer();
+    expectNoQuestion();
 }
 
 TEST_P(LocalCopyStartTest, ALogPrunedPastTheCopysPositionLoadsFromTheServerAndSaysWhy)
