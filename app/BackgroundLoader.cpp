@@ -4,6 +4,9 @@
 #include "store/LoadHandOver.h"
 #include "store/LocalCopyServer.h"
 #include "store/LocalCopyStart.h"
+#include "store/PeerChange.h"
+
+#include <future>
 
 BackgroundLoader::BackgroundLoader(const LoadHandOver& handOver, std::atomic<LoadState>& loadState,
                                    std::function<void()> beforeReading, std::optional<LocalCopyPlace> copy)
@@ -19,9 +22,15 @@ void BackgroundLoader::run()
     if (m_beforeReading)
         m_beforeReading();
     {
+        // The copy is read from the disk while the connection to the server opens.
+        std::future<LocalCopyFile::Read> file;
+        if (m_copy)
+            file = std::async(std::launch::async,
+                              [copy = *m_copy] { return LocalCopyFile::read(copy.path, copy.origin); });
         CShuJuKu db;
         if (m_copy) {
-            LocalCopyStart::Outcome start = LocalCopyStart::read(m_copy->path, m_copy->origin, db.connection());
+            LocalCopyStart::Outcome start =
+                LocalCopyStart::confirm(file.get(), db.connection(), PeerChange::thisClient());
             if (m_cancelled.load())
                 return;
             if (!start.copy) {

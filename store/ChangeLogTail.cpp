@@ -27,9 +27,11 @@ template <typename Record>
 PipelinedStatement namedRows(qint32 account, qint64 after, qint64 upTo)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    return {QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ? AND EXISTS (SELECT 1 FROM ChangeLog c "
-                           "WHERE c.SortId = ? AND c.Position > ? AND c.Position <= ? AND c.TableName = ? "
-                           "AND %2.%3 BETWEEN c.FirstId AND c.LastId)")
+    // The ids the entries name, looked up one by one on the table's key: a table of a
+    // million rows is never walked for a thousand of them.
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ? AND %3 IN (SELECT generate_series(c.FirstId, c.LastId) "
+                           "FROM ChangeLog c WHERE c.SortId = ? AND c.Position > ? AND c.Position <= ? "
+                           "AND c.TableName = ?)")
                 .arg(t.columnList(), t.table, t.idColumn),
             {account, account, after, upTo, t.table}};
 }

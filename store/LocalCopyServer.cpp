@@ -50,25 +50,16 @@ std::optional<QByteArray> markOf(DatabaseConnection& connection, qint32 account)
 
 Verdict check(DatabaseConnection& connection, qint32 account, const QByteArray& mark, qint64 position)
 {
-    const LibpqResult row = answer(
-        connection,
-        QStringLiteral("SELECT (SELECT Channel FROM AccountLock WHERE SortId = ?), "
-                       "(SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = ?), "
-                       "(SELECT coalesce(min(Position), 1) FROM ChangeLog WHERE SortId = ?), "
-                       "EXISTS (SELECT 1 FROM ChangeLog WHERE SortId = ? AND Position = ?)"),
-        {account, account, account, account, position});
+    const LibpqResult row = answer(connection,
+                                   QStringLiteral("SELECT (SELECT Channel FROM AccountLock WHERE SortId = ?), "
+                                                  "(SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = ?)"),
+                                   {account, account});
     if (!row)
         return Verdict::Unknown;
-    const qint64 newest = QByteArray(valueOf(row, 1)).toLongLong();
-    const qint64 oldest = QByteArray(valueOf(row, 2)).toLongLong();
-    const bool positionKept = QByteArray(valueOf(row, 3)) == "t";
     // A position past the log's newest is of a log this database never wrote (another
     // database of the name, or one restored from a backup).
-    if (digestOf(valueOf(row, 0)) != mark || position > newest)
+    if (digestOf(valueOf(row, 0)) != mark || position > QByteArray(valueOf(row, 1)).toLongLong())
         return Verdict::Foreign;
-    // Positions start at 1: a copy of an account whose log was empty needs the whole log.
-    if (!positionKept && !(position == 0 && oldest == 1))
-        return Verdict::TooOld;
     return Verdict::Usable;
 }
 

@@ -6,8 +6,8 @@
 class DatabaseConnection;
 
 // What the server says of a local copy before the copy is shown: whether it is of the
-// account the database holds now, and whether the account's change log still holds every
-// change after the copy's position. One round trip each, under the account's own login.
+// account the database holds now, at a position its change log reached. One round trip
+// each, under the account's own login.
 namespace LocalCopyServer {
 
 // The account's mark (LocalCopy::mark): the digest of the channel the database made with
@@ -15,9 +15,8 @@ namespace LocalCopyServer {
 std::optional<QByteArray> markOf(DatabaseConnection& connection, qint32 account);
 
 enum class Verdict {
-    Usable,  // the log goes on from the position
+    Usable,  // the account's, at a position of its log
     Foreign, // another account of that name, or a position the log never reached
-    TooOld,  // the log no longer reaches back to the position
     Unknown, // the server could not be asked
 };
 Verdict check(DatabaseConnection& connection, qint32 account, const QByteArray& mark, qint64 position);

@@ -207,8 +207,12 @@ struct Damage {
     Refusal refusal;
 };
 
-// Where the first shop's record begins, and its text's length.
-const qsizetype kFirstCount = headerSize(LocalCopyStamp::current(), kOrigin);
+// Where the first shop's count begins. Worked out when a test runs: the stamp reads the
+// schema's steps, which must not be made before every file's constants are.
+qsizetype firstCount()
+{
+    return headerSize(LocalCopyStamp::current(), kOrigin);
+}
 
 void putU32(QByteArray& bytes, qsizetype at, quint32 value)
 {
@@ -286,16 +290,16 @@ const std::vector<Damage> kDamages = {
      },
      Refusal::Foreign},
     {"a count of four thousand million shops, sealed",
-     [](const QByteArray& f) { return forged(f, [](QByteArray& d) { putU32(d, kFirstCount, 0xFFFFFFFFu); }); },
+     [](const QByteArray& f) { return forged(f, [](QByteArray& d) { putU32(d, firstCount(), 0xFFFFFFFFu); }); },
      Refusal::Damaged},
     {"a count one more than the shops, sealed",
      [](const QByteArray& f) {
-         return forged(f, [](QByteArray& d) { putU32(d, kFirstCount, qFromLittleEndian<quint32>(d.constData() + kFirstCount) + 1); });
+         return forged(f, [](QByteArray& d) { putU32(d, firstCount(), qFromLittleEndian<quint32>(d.constData() + firstCount()) + 1); });
      },
      Refusal::Damaged},
     {"a shop name longer than a name is, sealed",
      [](const QByteArray& f) {
-         return forged(f, [](QByteArray& d) { qToLittleEndian(quint16(22), d.data() + kFirstCount + 8); });
+         return forged(f, [](QByteArray& d) { qToLittleEndian(quint16(22), d.data() + firstCount() + 8); });
      },
      Refusal::Damaged},
     {"a header text of two thousand million characters, sealed",
@@ -303,7 +307,7 @@ const std::vector<Damage> kDamages = {
      Refusal::Damaged},
     {"a negative position, sealed",
      [](const QByteArray& f) {
-         return forged(f, [](QByteArray& d) { qToLittleEndian(qint64(-1), d.data() + kFirstCount - 8); });
+         return forged(f, [](QByteArray& d) { qToLittleEndian(qint64(-1), d.data() + firstCount() - 8); });
      },
      Refusal::Damaged},
     {"bytes after the last record, sealed",
@@ -324,7 +328,7 @@ TEST_P(LocalCopyDamageTest, IsRefusedWhole)
 TEST_F(LocalCopyFileTest, AFileSealedAgainAfterASensibleChangeIsRead)
 {
     put(forged(LocalCopyFile::encode(sampleCopy()),
-               [](QByteArray& d) { qToLittleEndian(qint64(42), d.data() + kFirstCount - 8); }));
+               [](QByteArray& d) { qToLittleEndian(qint64(42), d.data() + firstCount() - 8); }));
     const LocalCopyFile::Read read = LocalCopyFile::read(path(), kOrigin);
     ASSERT_TRUE(std::holds_alternative<LocalCopy>(read));
     EXPECT_EQ(std::get<LocalCopy>(read).position, 42);
