@@ -8,6 +8,9 @@
 // while the connection opens, confirmed by the server, and brought up to date with the
 // changes logged since (the log's tail and the rows it names, a thousand a round trip).
 //
+// What keeping the copy costs is timed too: writing it (on the keeper's thread), and
+// reading it back unconfirmed.
+//
 //   eval "$(bash scripts/pg-throwaway.sh start)"; build/bench/bench_local_copy
 //   QUORVANE_BENCH_SCALE=10 build/bench/bench_local_copy    a tenth of the account
 #include "app/BackgroundLoader.h"
@@ -265,5 +268,51 @@ void TeamStartFromLocalCopy(benchmark::State& state)
         benchmark::Counter(double(starts.proxy->roundTrips()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(TeamStartFromLocalCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The account as the embedded start loads it, as a copy in a file of its own.
+struct KeptFile {
+    QTemporaryDir folder;
+    LocalCopy copy;
+    QString path = folder.filePath(QStringLiteral("copies/bench.copy"));
+
+    KeptFile()
+    {
+        Starts& starts = Starts::instance();
+        g_nSortId = starts.embeddedAccount;
+        CShuJuKu db(starts.embedded.settings);
+        db.LoadAll();
+        copy.account = db.account;
+        copy.origin = {QStringLiteral("bench"), starts.embedded.settings.catalog, QString(), g_nSortId};
+    }
+    static KeptFile& instance()
+    {
+        static KeptFile file;
+        return file;
+    }
+};
+
+void WriteLocalCopy(benchmark::State& state)
+{
+    KeptFile& file = KeptFile::instance();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray encoded = LocalCopyFile::encode(file.copy);
+        if (!LocalCopyFile::write(file.path, encoded))
+            state.SkipWithError("could not write the copy");
+        bytes = encoded.size();
+    }
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(WriteLocalCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadLocalCopy(benchmark::State& state)
+{
+    KeptFile& file = KeptFile::instance();
+    for (auto _ : state) {
+        if (!std::holds_alternative<LocalCopy>(LocalCopyFile::read(file.path, file.copy.origin)))
+            state.SkipWithError("the copy was refused");
+    }
+}
+BENCHMARK(ReadLocalCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
