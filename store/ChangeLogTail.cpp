@@ -18,22 +18,27 @@ using NamedRows = std::tuple<std::map<qint32, CYuTang>, std::map<qint32, CGuiShu
                              std::map<qint32, CFenZu>, std::map<qint32, CDuanYu>>;
 constexpr size_t kTables = std::tuple_size_v<NamedRows>;
 
-// Before the tables' rows: BEGIN, the entries and the newest position.
-constexpr size_t kEntries = 1;
-constexpr size_t kNewest = 2;
-constexpr size_t kFirstTable = 3;
+// Before the tables' rows: BEGIN, the setting, the entries and the newest position.
+constexpr size_t kEntries = 2;
+constexpr size_t kNewest = 3;
+constexpr size_t kFirstTable = 4;
 
+// Driven by the log's entries, each finding its rows by the table's key, never the other
+// way round: the planner, which cannot tell how many rows a range of ids holds, would
+// otherwise go through the account's whole table for a read of a few changes. A row two
+// entries name comes twice.
 template <typename Record>
 PipelinedStatement namedRows(qint32 account, qint64 after, qint64 upTo)
 {
     const RecordTable<Record>& t = recordTable<Record>();
-    // The ids the entries name, looked up one by one on the table's key: a table of a
-    // million rows is never walked for a thousand of them.
-    return {QStringLiteral("SELECT %1 FROM %2 WHERE SortId = ? AND %3 IN (SELECT generate_series(c.FirstId, c.LastId) "
-                           "FROM ChangeLog c WHERE c.SortId = ? AND c.Position > ? AND c.Position <= ? "
-                           "AND c.TableName = ?)")
-                .arg(t.columnList(), t.table, t.idColumn),
-            {account, account, after, upTo, t.table}};
+    QStringList columns;
+    for (const FieldMap<Record>& f : t.fields)
+        columns << QStringLiteral("t.") + f.column;
+    return {QStringLiteral("SELECT r.* FROM (SELECT FirstId, LastId FROM ChangeLog WHERE SortId = ? AND Position > ? "
+                           "AND Position <= ? AND TableName = ?) c CROSS JOIN LATERAL (SELECT %1 FROM %2 t "
+                           "WHERE t.%3 BETWEEN c.FirstId AND c.LastId AND t.SortId = ? OFFSET 0) r")
+                .arg(columns.join(QStringLiteral(", ")), t.table, t.idColumn),
+            {account, after, upTo, t.table, account}};
 }
 
 template <size_t... I>
@@ -133,6 +138,9 @@ std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, in
         position > std::numeric_limits<qint64>::max() - limit ? std::numeric_limits<qint64>::max() : position + limit;
     std::vector<PipelinedStatement> statements{
         {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {}},
+        // The estimates of the ranges are far above what a tail holds: compiling the reads
+        // would cost more than running them.
+        {QStringLiteral("SET LOCAL jit = off"), {}},
         {QStringLiteral("SELECT Position, Kind, TableName, FirstId, LastId, Operation FROM ChangeLog "
                         "WHERE SortId = ? AND Position > ? AND Position <= ? ORDER BY Position"),
          {account, position, upTo}},
