@@ -1,11 +1,11 @@
 #include "app/CTarnwickDlg.h"
 #include "store/ChangeLogTail.h"
 #include "store/LocalCopyFile.h"
-#include "store/LocalCopyServer.h"
 #include "store/LocalCopyStart.h"
 #include "store/PeerChange.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/LocalCopies.h"
 #include "tests/support/OperationsFixture.h"
 #include "tests/support/RecordFields.h"
 
@@ -60,11 +60,7 @@ protected:
         db.LoadAll();
         return db.account;
     }
-    static LocalCopyOrigin origin()
-    {
-        const ConnectionSettings& s = ConnectionSettings::current();
-        return {s.server, s.catalog, s.loginName, g_nSortId};
-    }
+    static LocalCopyOrigin origin() { return currentOrigin(); }
     QString copyPath() const { return LocalCopyFile::pathIn(dir.filePath(QStringLiteral("copies")), origin()); }
     qint64 newestPosition()
     {
@@ -72,18 +68,7 @@ protected:
         return ChangeLogTail::newestPosition(db.connection(), kOwner).value_or(-1);
     }
 
-    // The account as it is now, at the log's newest position, as a client would keep it.
-    LocalCopy copyOfNow()
-    {
-        LocalCopy copy;
-        copy.origin = origin();
-        copy.account = serverNow();
-        CShuJuKu db;
-        copy.position = ChangeLogTail::newestPosition(db.connection(), kOwner).value_or(-1);
-        copy.mark = LocalCopyServer::markOf(db.connection(), kOwner).value_or(QByteArray());
-        EXPECT_EQ(copy.mark.size(), LocalCopy::kMarkSize);
-        return copy;
-    }
+    static LocalCopy copyOfNow() { return localCopyOfNow(currentOrigin()); }
     void keep(const LocalCopy& copy) { ASSERT_TRUE(LocalCopyFile::write(copyPath(), LocalCopyFile::encode(copy))); }
 
     // Changes of every kind by the other client, after the copy was written; each round
