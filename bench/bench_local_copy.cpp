@@ -182,8 +182,7 @@ struct Start {
 
 // One start of the program's loader into copies, waited for on the GUI thread's queue, as
 // the main window waits.
-Start startOnce(const ConnectionSettings& settings, qint32 account, std::optional<LocalCopyPlace> copy,
-                Copies& copies)
+Start startOnce(const ConnectionSettings& settings, qint32 account, std::optional<LocalCopyPlace> copy, Copies& copies)
 {
     ConnectionSettings::setCurrent(settings);
     g_nSortId = account;
@@ -256,8 +255,10 @@ void TeamStartFromLocalCopy(benchmark::State& state)
         Copies copies;
         const Start start = startOnce(starts.team, starts.teamAccount, starts.place, copies);
         if (!start.copyPosition || *start.copyPosition < starts.position + kChanges || !holdsTheChanges(copies)) {
-            state.SkipWithError(
-                QStringLiteral("the start did not follow the changes from the copy: %1").arg(start.failure).toStdString().c_str());
+            state.SkipWithError(QStringLiteral("the start did not follow the changes from the copy: %1")
+                                    .arg(start.failure)
+                                    .toStdString()
+                                    .c_str());
             return;
         }
         state.SetIterationTime(start.seconds);

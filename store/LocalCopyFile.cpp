@@ -53,16 +53,19 @@ public:
         v = qToLittleEndian(v);
         raw(&v, sizeof v);
     }
-    // Every length is a whole number of code units, so every value stays two-byte aligned.
-    void text(const QString& t, bool wide)
+    // Lengths count code units, and every value is a whole number of them: the texts stay
+    // two-byte aligned.
+    void headerText(const QString& t)
     {
-        if (wide)
-            u32(quint32(t.size()));
-        else {
-            const quint16 n = qToLittleEndian(quint16(t.size()));
-            raw(&n, sizeof n);
-        }
-        raw(t.utf16(), t.size() * qsizetype(sizeof(char16_t)));
+        u32(quint32(t.size()));
+        units(t);
+    }
+    // A field holds fewer than 65,536 code units (FixedText).
+    void fieldText(const QString& t)
+    {
+        const quint16 n = qToLittleEndian(quint16(t.size()));
+        raw(&n, sizeof n);
+        units(t);
     }
 
     template <typename Record>
@@ -72,7 +75,7 @@ public:
             if (f.getInt)
                 i32(f.getInt(r));
             else
-                text(f.getText(r), false);
+                fieldText(f.getText(r));
         }
     }
     template <typename List>
@@ -86,6 +89,8 @@ public:
     QByteArray take() { return std::move(m_bytes); }
 
 private:
+    void units(const QString& t) { raw(t.utf16(), t.size() * qsizetype(sizeof(char16_t))); }
+
     QByteArray m_bytes;
 };
 
@@ -234,11 +239,11 @@ QByteArray encode(const LocalCopy& copy, const LocalCopyStamp& stamp)
     Writer w(expectedSize(a));
     w.raw(kMagic, sizeof kMagic);
     w.u32(kFormat);
-    w.text(stamp.program, true);
+    w.headerText(stamp.program);
     w.u32(quint32(stamp.schema));
-    w.text(copy.origin.server, true);
-    w.text(copy.origin.database, true);
-    w.text(copy.origin.login, true);
+    w.headerText(copy.origin.server);
+    w.headerText(copy.origin.database);
+    w.headerText(copy.origin.login);
     w.i32(copy.origin.account);
     QByteArray mark = copy.mark.left(LocalCopy::kMarkSize);
     mark.resize(LocalCopy::kMarkSize, '\0');
@@ -304,8 +309,7 @@ Read decode(QByteArrayView bytes, const LocalCopyOrigin& expected, const LocalCo
 
 QString defaultFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("copies"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("copies"));
 }
 
 QString pathIn(const QString& folder, const LocalCopyOrigin& origin)

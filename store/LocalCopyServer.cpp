@@ -50,10 +50,11 @@ std::optional<QByteArray> markOf(DatabaseConnection& connection, qint32 account)
 
 Verdict check(DatabaseConnection& connection, qint32 account, const QByteArray& mark, qint64 position)
 {
-    const LibpqResult row = answer(connection,
-                                   QStringLiteral("SELECT (SELECT Channel FROM AccountLock WHERE SortId = ?), "
-                                                  "(SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = ?)"),
-                                   {account, account});
+    const LibpqResult row =
+        answer(connection,
+               QStringLiteral("SELECT (SELECT Channel FROM AccountLock WHERE SortId = ?), "
+                              "(SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = ?)"),
+               {account, account});
     if (!row)
         return Verdict::Unknown;
     // A position past the log's newest is of a log this database never wrote (another

@@ -94,7 +94,9 @@ FieldMap<typename MemberOf<decltype(Member)>::Record> field(const char* column, 
     using Record = typename MemberOf<decltype(Member)>::Record;
     using Field = typename MemberOf<decltype(Member)>::Field;
     if constexpr (std::is_same_v<Field, qint32>) {
-        return {QString::fromLatin1(column), update, [](const Record& r) { return QVariant(r.*Member); },
+        return {QString::fromLatin1(column),
+                update,
+                [](const Record& r) { return QVariant(r.*Member); },
                 [](Record& r, const QVariant& v) { r.*Member = v.toInt(); },
                 [](Record& r, qint32 v) { r.*Member = v; },
                 nullptr,

@@ -1,7 +1,8 @@
+#include "store/LocalCopyStart.h"
+
 #include "app/CTarnwickDlg.h"
 #include "store/ChangeLogTail.h"
 #include "store/LocalCopyFile.h"
-#include "store/LocalCopyStart.h"
 #include "store/PeerChange.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileModes.h"
@@ -84,7 +85,8 @@ protected:
         ASSERT_EQ(db.UpdateYuTang(before.arrYuTang[1], renamed), 1);
         ASSERT_EQ(db.DeleteYuTang(before.arrYuTang[2]), 1);
         ASSERT_EQ(db.DeleteRenWu(before.arrRenWu[1][0]), 1);
-        ASSERT_EQ(db.UpdateWeiXin(before.arrWeiXin[0], {before.arrWeiXin[0].WeiXinId, QStringLiteral("wx_改") + round}), 1);
+        ASSERT_EQ(db.UpdateWeiXin(before.arrWeiXin[0], {before.arrWeiXin[0].WeiXinId, QStringLiteral("wx_改") + round}),
+                  1);
         ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("tb_丁") + round)), 1);
     }
 
@@ -117,7 +119,8 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] {
             server = accountLines(serverNow());
             return accountLines(snapshotOf(window->referenceCopies())) == server;
-        })) << accountLines(snapshotOf(window->referenceCopies())).join(u'\n').toStdString() << "\n----\n"
+        })) << accountLines(snapshotOf(window->referenceCopies())).join(u'\n').toStdString()
+            << "\n----\n"
             << server.join(u'\n').toStdString();
     }
     // Nothing but the end of the load was said in a box.
@@ -218,8 +221,7 @@ TEST_P(LocalCopyStartTest, ACopyThatIsNotThisAccountsAsTheServerHoldsItIsNeverSh
         std::function<QByteArray(LocalCopy)> file;
         QString line;
     } cases[] = {
-        {"damaged",
-         [](LocalCopy c) { return LocalCopyFile::encode(c).chopped(1); },
+        {"damaged", [](LocalCopy c) { return LocalCopyFile::encode(c).chopped(1); },
          QStringLiteral("本机的账号副本已损坏,已从服务器读取账号数据")},
         {"of another program version",
          [](LocalCopy c) {

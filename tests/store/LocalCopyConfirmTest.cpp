@@ -1,7 +1,6 @@
-#include "store/LocalCopyStart.h"
-
 #include "store/ChangeLogTail.h"
 #include "store/DatabaseConnection.h"
+#include "store/LocalCopyStart.h"
 #include "tests/support/LocalCopies.h"
 #include "tests/support/OperationsFixture.h"
 

@@ -294,7 +294,9 @@ const std::vector<Damage> kDamages = {
      Refusal::Damaged},
     {"a count one more than the shops, sealed",
      [](const QByteArray& f) {
-         return forged(f, [](QByteArray& d) { putU32(d, firstCount(), qFromLittleEndian<quint32>(d.constData() + firstCount()) + 1); });
+         return forged(f, [](QByteArray& d) {
+             putU32(d, firstCount(), qFromLittleEndian<quint32>(d.constData() + firstCount()) + 1);
+         });
      },
      Refusal::Damaged},
     {"a shop name longer than a name is, sealed",
@@ -311,8 +313,7 @@ const std::vector<Damage> kDamages = {
      },
      Refusal::Damaged},
     {"bytes after the last record, sealed",
-     [](const QByteArray& f) { return forged(f, [](QByteArray& d) { d.append(4, '\0'); }); },
-     Refusal::Damaged},
+     [](const QByteArray& f) { return forged(f, [](QByteArray& d) { d.append(4, '\0'); }); }, Refusal::Damaged},
 };
 
 class LocalCopyDamageTest : public LocalCopyFileTest, public ::testing::WithParamInterface<Damage> {};
@@ -335,13 +336,12 @@ TEST_F(LocalCopyFileTest, AFileSealedAgainAfterASensibleChangeIsRead)
     EXPECT_EQ(accountLines(std::get<LocalCopy>(read).account), accountLines(sampleCopy().account));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LocalCopyDamageTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, LocalCopyDamageTest, ::testing::ValuesIn(kDamages), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 TEST_F(LocalCopyFileTest, WhatIsNoPlainFileOfThisUserIsRefusedUnread)
 {
@@ -358,15 +358,15 @@ TEST_F(LocalCopyFileTest, WhatIsNoPlainFileOfThisUserIsRefusedUnread)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(LocalCopyFile::encode(sampleCopy()));
     }
-    const std::vector<Case> cases = {
-        {"a pipe nobody writes to", [&] { return ::mkfifo(name.constData(), 0600) == 0; }},
-        {"a link to a good copy", [&] { return QFile::link(real, path()); }},
-        {"a folder", [&] { return QDir().mkdir(path()); }},
-        // Sparse: larger than any copy, without the bytes.
-        {"a file larger than any copy", [&] {
-             QFile file(path());
-             return file.open(QIODevice::WriteOnly) && file.resize(LocalCopyFile::kLargestFile + 1);
-         }}};
+    const std::vector<Case> cases = {{"a pipe nobody writes to", [&] { return ::mkfifo(name.constData(), 0600) == 0; }},
+                                     {"a link to a good copy", [&] { return QFile::link(real, path()); }},
+                                     {"a folder", [&] { return QDir().mkdir(path()); }},
+                                     // Sparse: larger than any copy, without the bytes.
+                                     {"a file larger than any copy", [&] {
+                                          QFile file(path());
+                                          return file.open(QIODevice::WriteOnly) &&
+                                                 file.resize(LocalCopyFile::kLargestFile + 1);
+                                      }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.make());

@@ -35,4 +35,3 @@ inline QStringList accountLines(const AccountSnapshot& a)
         add(shop);
     return out;
 }
-
