@@ -10,6 +10,9 @@
 #include "tests/support/OperationsFixture.h"
 #include "tests/support/RecordFields.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -266,5 +269,38 @@ TEST_P(LocalCopyStartTest, ACopyThatIsNotThisAccountsAsTheServerHoldsItIsNeverSh
 }
 
 QUORVANE_ON_EVERY_BACKEND(LocalCopyStartTest);
+
+// The embedded database is the operator's own copy: no other is kept, nor read.
+class EmbeddedStartTest : public OperationsTest {};
+
+TEST_P(EmbeddedStartTest, KeepsNoLocalCopyAndReadsNone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("copies"));
+    LocalCopy planted;
+    planted.origin = currentOrigin();
+    CYuTang ghost = Sample::buyer(QStringLiteral("tb_幽灵"));
+    ghost.YuTangId = 999'999;
+    planted.account.arrYuTang.append(ghost);
+    const QString path = LocalCopyFile::pathIn(folder, planted.origin);
+    const QByteArray bytes = LocalCopyFile::encode(planted);
+    ASSERT_TRUE(LocalCopyFile::write(path, bytes));
+    {
+        CTarnwickDlg window(CTarnwickDlg::Options{.configPath = dir.filePath("Config.ini"), .copiesFolder = folder});
+        QSignalSpy finished(&window, &CTarnwickDlg::loadingFinished);
+        window.startAccount();
+        ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
+        EXPECT_TRUE(window.referenceCopies().yuTang->isEmpty());
+        EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+        CShuJuKu db;
+        ASSERT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), 1);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes) << "written over at the end";
+}
+
+QUORVANE_ON_SQLITE(EmbeddedStartTest);
 
 } // namespace
