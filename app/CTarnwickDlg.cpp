@@ -16,6 +16,7 @@
 #include "platform/Prompter.h"
 #include "store/CShuJuKu.h"
 #include "store/PeerChange.h"
+#include "store/ServerHost.h"
 #include "store/SchemaCheck.h"
 #include "version/ProgramVersion.h"
 #include "widgets/HostedPage.h"
@@ -60,6 +61,11 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     m_childWindows = std::make_unique<ChildWindows>(*this);
     m_peerChanges = std::make_unique<PeerChangeIntake>(*this, m_childWindows->referenceCopies());
     m_reload = new WhenNoBoxIsOpen([this] { reloadNow(); }, this);
+    // The standby took over: the client goes on there, and says so without a box.
+    ServerHost::onSwitch([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showStatusLine(QStringLiteral("已切换到备用服务器")); }, Qt::QueuedConnection);
+    });
 }
 
 namespace {
@@ -68,6 +74,7 @@ std::atomic<int> threadsLeft{0};
 
 CTarnwickDlg::~CTarnwickDlg()
 {
+    ServerHost::onSwitch({});
     stopThreads();
     // The windows read their data objects, which go with this object's members.
     for (ChildWindow& child : m_children)
@@ -81,8 +88,9 @@ namespace {
 constexpr std::chrono::seconds kGrace{3};
 // How long a load waits for the listener to hear every change before it reads anyway.
 constexpr std::chrono::seconds kListeningWait{10};
-// How long the status bar says that the database was upgraded at start.
-constexpr int kUpgradeNoticeTime = 30000;
+// How long a line stays in the status bar (that the database was upgraded at start, that
+// the client works with the standby now).
+constexpr int kStatusLineTime = 30000;
 
 template <typename Thread>
 void leaveBehindUnless(bool ended, std::unique_ptr<Thread>& thread)
@@ -198,7 +206,13 @@ void CTarnwickDlg::showUpgradeNoticeOrHideStatus()
         return;
     }
     // Said once, after the load, where it stays for a while without a box to close.
-    statusBar()->showMessage(notice, kUpgradeNoticeTime);
+    showStatusLine(notice);
+}
+
+void CTarnwickDlg::showStatusLine(const QString& line)
+{
+    statusBar()->show();
+    statusBar()->showMessage(line, kStatusLineTime);
     connect(
         statusBar(), &QStatusBar::messageChanged, this,
         [this](const QString& message) {

@@ -127,6 +127,8 @@ private:
     void readAgain();
     // After the load, the status bar says that start-up upgraded the database, or goes.
     void showUpgradeNoticeOrHideStatus();
+    // A line in the status bar for a while, without a box to close; then the bar goes.
+    void showStatusLine(const QString& line);
     // A table could not be read: the operator is told which and asked whether to read again.
     void loadFailed(const QString& table);
     void offerReadAgain();
