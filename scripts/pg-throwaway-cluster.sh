@@ -82,10 +82,11 @@ tls_options() {
   echo --ssl-ca-file "$tls/ca.crt" --server-cert "$tls/server.crt" --server-key "$tls/server.key" --ssl-mode verify-full
 }
 
-# pg_autoctl runs each server under its own supervisor, detached from this shell.
+# pg_autoctl runs each server under its own supervisor, in a session of its own detached
+# from this shell: nothing of it holds the caller's output open.
 run_node() {
   local dir=$1 name=$2
-  as_owner "$dir" setsid pg_autoctl run --pgdata "$dir/$name" >>"$dir/$name.log" 2>&1 </dev/null &
+  as_owner "$dir" setsid -f pg_autoctl run --pgdata "$dir/$name" >>"$dir/$name.log" 2>&1 </dev/null
 }
 
 monitor_sql() {
@@ -96,8 +97,10 @@ monitor_sql() {
 wait_healthy() {
   local dir=$1 seconds=${2:-120} i
   for i in $(seq 1 $((seconds * 2))); do
+    # A node's last report stays after it died: its health, checked every second, tells.
     if [ "$(monitor_sql "$dir" "SELECT count(*) FROM pgautofailover.node WHERE reportedstate = goalstate \
-          AND reportedstate IN ('primary', 'secondary')" 2>/dev/null || true)" = 2 ] &&
+          AND reportedstate IN ('primary', 'secondary') AND health = 1 \
+          AND reporttime > now() - interval '3 seconds'" 2>/dev/null || true)" = 2 ] &&
       [ "$(monitor_sql "$dir" "SELECT count(*) FROM pgautofailover.node WHERE reportedstate = 'primary'" \
           2>/dev/null || true)" = 1 ]; then
       return 0
