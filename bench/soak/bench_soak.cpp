@@ -502,7 +502,7 @@ int soak(const Options& options)
         say(restarted ? QStringLiteral("restarted the server at %1 s").arg(double(running.elapsed()) / 1000, 0, 'f', 1)
                       : QStringLiteral("FAILED: the server could not be restarted"));
     }
-    std::optional<qint64> killedAt;
+    qint64 killedAt = 0; // CLOCK_REALTIME nanoseconds; 0 for no kill
     QString killed;
     if (options.failover) {
         // Midway, or between the last cut and the end.
@@ -512,7 +512,7 @@ int soak(const Options& options)
         killedAt = realtimeNanoseconds();
         if (killed.isEmpty() || !cluster({QStringLiteral("kill"), killed})) {
             say(QStringLiteral("FAILED: the primary could not be killed"));
-            killedAt.reset();
+            killedAt = 0;
         } else {
             say(QStringLiteral("killed the primary %1 (its pg_autoctl and postmaster, SIGKILL) at %2 s")
                     .arg(killed)
@@ -546,17 +546,31 @@ int soak(const Options& options)
     CShuJuKu checker;
     const bool rules = rulesHold(checker);
     const qint64 missing = acknowledgedMissing(checker, folder.path(), options.clients);
+    // Told of a change another client made first, as the soak's clients race for the same
+    // rows on purpose; any other text is about the server or the link.
+    const QStringList races{QStringLiteral("该记录已被其他客户端修改,已为您更新为最新内容"),
+                            QStringLiteral("该记录已被其他客户端删除,已为您从列表中移除")};
+    std::map<QString, int> texts;
+    qint64 mostServerMessages = 0;
+    for (int i = 0; i < options.clients; ++i) {
+        qint64 serverMessages = 0;
+        for (const QString& line : linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".messages"))) {
+            ++texts[line.left(160)];
+            serverMessages += !races.contains(line);
+        }
+        mostServerMessages = std::max(mostServerMessages, serverMessages);
+    }
     bool failedOver = true;
     if (options.failover) {
         const std::optional<double> again =
-            killedAt ? secondsUntilAllWriteAgain(folder.path(), options.clients, *killedAt) : std::nullopt;
+            killedAt ? secondsUntilAllWriteAgain(folder.path(), options.clients, killedAt) : std::nullopt;
         say(again ? QStringLiteral("from the kill until every client stored a change again: %1 s").arg(*again, 0, 'f', 1)
                   : QStringLiteral("FAILED: not every client stored a change after the kill"));
         say(QStringLiteral("the old primary %1 rejoined as a standby").arg(killed.isEmpty() ? QStringLiteral("-") : killed) +
             (rejoined ? QString() : QStringLiteral(": FAILED")));
         // Nothing lost, nothing asked, at most one word to each operator.
         failedOver = again && rejoined && missing == 0 && tally.counts[QStringLiteral("reload_questions")] == 0 &&
-                     tally.mostMessagesOfOneClient <= 1;
+                     mostServerMessages <= 1;
     }
 
     const qint64 operations = tally.counts[QStringLiteral("operations")];
@@ -582,6 +596,9 @@ int soak(const Options& options)
             .arg(tally.counts[QStringLiteral("loads")])
             .arg(tally.counts[QStringLiteral("messages")])
             .arg(tally.mostMessagesOfOneClient));
+    for (const auto& [text, times] : texts)
+        say(QStringLiteral("  shown %1 times: %2").arg(times).arg(text));
+    say(QStringLiteral("messages about the server or the link: at most %1 to one client").arg(mostServerMessages));
     say(QStringLiteral("acknowledged changes missing from the database afterwards: %1 of %2")
             .arg(missing)
             .arg(tally.counts[QStringLiteral("answer done")]));

@@ -12,7 +12,8 @@
 // "dump" makes it wait until no change has come for a while, then write PREFIX.dump (its
 // copies as SoakDump lines), PREFIX.events (its commits and the others' changes taken in,
 // by key and CLOCK_REALTIME nanoseconds), PREFIX.acks (the change-log entry of each change
-// the server acknowledged) and PREFIX.summary, and end.
+// the server acknowledged), PREFIX.messages (the texts shown, one a line) and PREFIX.summary,
+// and end.
 #include "app/ChangeListener.h"
 #include "app/PeerChangeIntake.h"
 #include "bench/soak/SoakDump.h"
@@ -57,9 +58,14 @@ class AnsweringPrompter final : public Prompter {
 public:
     int informed = 0;
     int reloadQuestions = 0;
+    QStringList texts;
 
-    void inform(const QString&) override { ++informed; }
-    void inform(const QString&, const QString&) override { ++informed; }
+    void inform(const QString& text) override
+    {
+        ++informed;
+        texts << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+    void inform(const QString&, const QString& text) override { inform(text); }
     bool confirm(const QString& title, const QString&) override
     {
         reloadQuestions += title == PeerChangeIntake::missedChangesTitle();
@@ -244,6 +250,9 @@ private:
         QFile events(m_options.out + QStringLiteral(".events"));
         if (events.open(QIODevice::WriteOnly))
             events.write(m_events.join(u'\n').toUtf8() + '\n');
+        QFile texts(m_options.out + QStringLiteral(".messages"));
+        if (texts.open(QIODevice::WriteOnly))
+            texts.write(m_prompter.texts.join(u'\n').toUtf8() + '\n');
         QFile acknowledged(m_options.out + QStringLiteral(".acks"));
         if (acknowledged.open(QIODevice::WriteOnly))
             acknowledged.write(m_acknowledged.join(u'\n').toUtf8() + '\n');
