@@ -2,6 +2,7 @@
 // keeps (scripts/pg-throwaway-cluster.sh). The client names both and works with whichever is
 // primary; when the primary's machine dies, the standby takes over and the client goes on
 // there without losing what the server acknowledged.
+#include "admin/AdminCommand.h"
 #include "store/CShuJuKu.h"
 #include "store/DatabaseConnection.h"
 #include "store/KeptConnection.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
+#include <QTextStream>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -208,6 +210,44 @@ TEST_F(FailoverTest, AStandbyGivenAsTheOnlyAddressIsRefusedWithTheReason)
         QStringLiteral("服务器 %1 是备用服务器,只能读取,不接受修改。").arg(onlyStandby.server))))
         << prompter.shown().first().toStdString();
     EXPECT_EQ(count(QStringLiteral("DianPu")), 0);
+}
+
+TEST_F(FailoverTest, TheAdministratorsProgramWritesToThePrimaryOfTheListAndRefusesALoneStandby)
+{
+    const ConnectionSettings s = ConnectionSettings::current();
+    const QString primary = Cluster::primary();
+    const QString standby = primary == QStringLiteral("node1") ? QStringLiteral("node2") : QStringLiteral("node1");
+    const auto admin = [&](const QString& server, QString& err) {
+        QString input;
+        QString out;
+        QTextStream in(&input);
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        AdminTerminal terminal{in, outStream, errStream, false};
+        // The password comes from libpq's passfile, as an administrator's ~/.pgpass gives it.
+        const int code = runAdminCommand(
+            {QStringLiteral("quorvane-admin"), QStringLiteral("publish-announcement"), QStringLiteral("今晚十点停机维护"),
+             QStringLiteral("--driver"), s.driver, QStringLiteral("--server"), server, QStringLiteral("--catalog"),
+             s.catalog, QStringLiteral("--login"), s.loginName, QStringLiteral("--ca-file"), s.caFile},
+            QStringLiteral("2018.11.09.03"), terminal);
+        errStream.flush();
+        return code;
+    };
+    // The standby named first: the program finds the primary all the same.
+    QString err;
+    EXPECT_EQ(admin(Cluster::addressOf(standby) + u',' + Cluster::addressOf(primary), err), 0)
+        << err.toStdString();
+    {
+        CShuJuKu db;
+        QSqlQuery read(db.connection().database());
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT GongGao FROM GongGao")) && read.next());
+        EXPECT_EQ(read.value(0).toString().trimmed(), QStringLiteral("今晚十点停机维护"));
+    }
+    QString refused;
+    EXPECT_EQ(admin(Cluster::addressOf(standby), refused), 1);
+    EXPECT_TRUE(refused.contains(QStringLiteral("服务器 %1 是备用服务器,只能读取,不接受修改。")
+                                     .arg(Cluster::addressOf(standby))))
+        << refused.toStdString();
 }
 
 // The old primary comes back believing it is the primary: pg_auto_failover makes it a
