@@ -217,6 +217,11 @@ start() {
         as_owner "$dir" psql -X -q -At -p "$port1" -d postgres -c "SELECT 1" >/dev/null 2>&1 && break
         sleep 0.5
       done
+      # A commit waits until the standby has applied it, not only stored it: a role or a
+      # database made a moment ago is there whichever node a client reaches first. The
+      # standby copies the setting with the data.
+      as_owner "$dir" psql -X -q -p "$port1" -d postgres -c "ALTER SYSTEM SET synchronous_commit = 'remote_apply'" \
+        -c "SELECT pg_reload_conf()" >/dev/null
       # The server logs no statements: the password does not reach its log.
       as_owner "$dir" psql -X -q -p "$port1" -d postgres -c "ALTER ROLE postgres PASSWORD '$password'" >/dev/null
     else
