@@ -4,6 +4,8 @@
 #include "platform/HeldBackTexts.h"
 #include "store/ChangeLogTail.h"
 #include "store/DatabaseConnection.h"
+#include "store/PeerChange.h"
+#include "store/PostgresRows.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
@@ -65,6 +67,22 @@ void ChangeListener::run()
     } while (waitBeforeRetry());
 }
 
+namespace {
+
+// Drops the notices libpq has taken in on the side, while it read answers; true when there
+// were any.
+bool drainNotices(PGconn* server)
+{
+    bool any = false;
+    while (PGnotify* notice = PQnotifies(server)) {
+        PQfreemem(notice);
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
 void ChangeListener::listenOnce(bool missedBefore)
 {
     // An outage is told to the operator by the announcement reader; the listener only
@@ -74,17 +92,17 @@ void ChangeListener::listenOnce(bool missedBefore)
     if (!connection.isOpen())
         return;
     QSqlDriver* driver = connection.database().driver();
+    PGconn* server = postgresHandle(connection.database());
+    if (!server)
+        return;
     QObject receiver; // lives on this thread, so the driver's signal is handled here
-    QObject::connect(driver, &QSqlDriver::notification, &receiver,
-                     [this, &connection](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
-                         receive(payload.toString().toUtf8(), connection);
-                     });
     // Where the log stands before the listening begins: whatever comes after it is heard,
     // or read back from the log.
-    if (m_heardUpTo < 0)
+    const bool unknown = m_heardUpTo < 0;
+    if (unknown)
         m_heardUpTo = ChangeLogTail::newestPosition(connection, m_account).value_or(-1);
     const std::optional<QString> channel = PeerChange::channelOf(connection, m_account);
-    if (!channel || !driver->subscribeToNotification(*channel))
+    if (m_heardUpTo < 0 || !channel || !driver->subscribeToNotification(*channel))
         return;
     bool loadUnheard = false;
     {
@@ -93,54 +111,75 @@ void ChangeListener::listenOnce(bool missedBefore)
         loadUnheard = std::exchange(m_missedBeforeListening, false);
         m_wake.wakeAll();
     }
-    // A load that read before the listening began took a moment the log cannot be read
-    // from; a connection lost and opened again can.
-    m_newestAtLastCheck.reset();
-    if (loadUnheard || (missedBefore && !catchUp(connection)))
+    // A load that read before the listening began, or a listener that could not tell where
+    // the log stood when it lost its connection, cannot know what it missed.
+    if (loadUnheard || (missedBefore && unknown))
         post(m_changesMissed);
 
-    // The driver says nothing when the server goes away: a cheap query at each check finds
-    // out. A stop asked for before the loop runs ends it at once (QThread::exit).
+    // However many notices come at once, one read of the log follows them all.
+    bool followScheduled = false;
+    std::function<void()> followSoon = [&] {
+        if (std::exchange(followScheduled, true))
+            return;
+        QTimer::singleShot(0, &receiver, [&] {
+            followScheduled = false;
+            const Followed followed = follow(connection, server);
+            if (followed == Followed::Lost)
+                exit();
+            // Notices libpq took in during the read may be of changes after it.
+            else if (followed == Followed::Done && drainNotices(server))
+                followSoon();
+        });
+    };
+    QObject::connect(driver, &QSqlDriver::notification, &receiver,
+                     [&](const QString&, QSqlDriver::NotificationSource, const QVariant&) { followSoon(); });
+    // What was committed before the subscription and after the position read above.
+    followSoon();
+
+    // The driver says nothing when the server goes away, and a notice may be lost: a cheap
+    // query at each check finds out both. A stop asked for before the loop runs ends it at
+    // once (QThread::exit).
     QTimer checks;
     checks.setInterval(m_checkInterval);
     QObject::connect(&checks, &QTimer::timeout, &receiver, [&] {
-        if (stopping() || !check(connection))
+        const std::optional<qint64> newest =
+            stopping() ? std::nullopt : ChangeLogTail::newestPosition(connection, m_account);
+        if (!newest)
             exit();
+        else if (*newest != m_heardUpTo)
+            followSoon();
     });
     checks.start();
     exec();
     m_listening.store(false);
 }
 
-bool ChangeListener::check(DatabaseConnection& connection)
+ChangeListener::Followed ChangeListener::follow(DatabaseConnection& connection, PGconn* server)
 {
+    // Changes come in reads of a thousand; past twenty reads a load is faster.
+    constexpr int kPerRead = 1000;
+    constexpr int kMostReads = 20;
+    // What libpq took in before this read is told by it.
+    drainNotices(server);
+    for (int reads = 0; reads < kMostReads; ++reads) {
+        std::optional<ChangeLogTail::Tail> tail =
+            ChangeLogTail::read(server, m_account, m_heardUpTo, kPerRead, m_client);
+        if (!tail)
+            break;
+        for (PeerRow& change : tail->changes)
+            post([this, change = std::move(change)] { m_takeChange(change); });
+        m_heardUpTo = tail->upTo;
+        if (!tail->more)
+            return Followed::Done;
+    }
+    if (PQstatus(server) != CONNECTION_OK)
+        return Followed::Lost;
+    post(m_changesMissed);
     const std::optional<qint64> newest = ChangeLogTail::newestPosition(connection, m_account);
     if (!newest)
-        return false;
-    if (m_heardUpTo >= 0 && m_newestAtLastCheck)
-        m_heardUpTo = std::max(m_heardUpTo, *m_newestAtLastCheck);
-    m_newestAtLastCheck = newest;
-    return true;
-}
-
-bool ChangeListener::catchUp(DatabaseConnection& connection)
-{
-    // A thousand changes missed cost a thousand reads: more are read faster by a load.
-    constexpr int kMostFollowed = 1000;
-    if (m_heardUpTo < 0)
-        return false;
-    const std::optional<std::vector<ChangeLogTail::Missed>> missed =
-        ChangeLogTail::after(connection, m_account, m_heardUpTo, kMostFollowed);
-    if (!missed)
-        return false;
-    for (const ChangeLogTail::Missed& entry : *missed) {
-        std::optional<PeerRow> row = PeerRows::read(connection, m_account, entry.notice);
-        if (!row)
-            return false;
-        post([this, row = std::move(*row)] { m_takeChange(row); });
-        m_heardUpTo = entry.position;
-    }
-    return true;
+        return Followed::Lost;
+    m_heardUpTo = *newest;
+    return Followed::Missed;
 }
 
 bool ChangeListener::waitUntilListening(std::chrono::milliseconds timeout)
@@ -162,27 +201,6 @@ bool ChangeListener::waitBeforeRetry()
     while (!m_stopping && !deadline.hasExpired())
         m_wake.wait(&m_mutex, deadline);
     return !m_stopping;
-}
-
-void ChangeListener::receive(const QByteArray& payload, DatabaseConnection& connection)
-{
-    QString why;
-    const std::optional<PeerChange::Received> notice = PeerChange::decode(payload, m_account, m_client, &why);
-    if (!notice) {
-        // The text is not written out: it may be anybody's.
-        qWarning("Quorvane: ignored a notice from another client (%d bytes): %s", int(payload.size()), qPrintable(why));
-        return;
-    }
-    if (notice->kind == PeerChange::Received::OwnChange)
-        return;
-    // Read under this client's own login. A row that cannot be read (mostly: the connection
-    // has just gone) is read again from the log once the listener is connected again.
-    std::optional<PeerRow> row = PeerRows::read(connection, m_account, *notice);
-    if (!row) {
-        exit();
-        return;
-    }
-    post([this, row = std::move(*row)] { m_takeChange(row); });
 }
 
 void ChangeListener::post(std::function<void()> f)

@@ -11,17 +11,18 @@
 #include <functional>
 
 class DatabaseConnection;
+typedef struct pg_conn PGconn;
 
 // Follows, on a connection of its own, the changes that the account's other clients make
-// on a shared PostgreSQL server. Each notice of another client names a row, which the
-// listener reads again on its connection and hands over on the GUI thread as the
-// database now holds it; the client's own changes, already applied, and notices of other
-// accounts never are. A lost connection is noticed at the next check and opened again;
-// the changes made meanwhile are read from the account's change log, from the last
-// position the listener knows it heard, and followed as their notices would have been.
-// A row that cannot be read ends the listening the same way. Only when the log cannot
-// tell (it does not reach back, or cannot be read), a row read from it cannot be read, or
-// a load read before the listening began does the listener say that changes were missed.
+// on a shared PostgreSQL server. A notice on the account's channel only wakes the listener,
+// which then reads the account's change log after the last position it followed and the
+// rows the entries name, as the database now holds them, and hands them over on the GUI
+// thread in the log's order; the client's own changes, already applied, never are. A check
+// at each interval reads the log's newest position, so a notice lost costs at most one
+// interval; a lost connection is noticed there and opened again, and the changes made
+// meanwhile are read from the log the same way. Only when the log cannot tell (it does not
+// reach back, has a gap, or holds too many changes to follow one by one), or a load read
+// before the listening began, does the listener say that changes were missed.
 class ChangeListener final : public QThread {
 public:
     using TakeChange = std::function<void(const PeerRow& change)>;
@@ -52,14 +53,13 @@ private:
     // first says that changes were missed when missedBefore.
     void listenOnce(bool missedBefore);
     bool waitBeforeRetry();
-    // The row a notice names is read on connection before it is handed on.
-    void receive(const QByteArray& payload, DatabaseConnection& connection);
-    // Follows the log's entries after the last position heard; false when they cannot be
-    // told, and the changes were missed.
-    bool catchUp(DatabaseConnection& connection);
-    // At each check: the newest position the check before found is heard by now, since
-    // its notices came before that check's answer.
-    bool check(DatabaseConnection& connection);
+    enum class Followed {
+        Done,
+        Missed, // said so; the listener goes on from the log's newest position
+        Lost    // the connection went
+    };
+    // Follows the log's entries after the last position followed.
+    Followed follow(DatabaseConnection& connection, PGconn* server);
     // Runs f on the GUI thread unless the listener has been stopped by then.
     void post(std::function<void()> f);
 
@@ -74,8 +74,7 @@ private:
     QWaitCondition m_wake;
     bool m_stopping = false;
     bool m_missedBeforeListening = false;
-    // Of the listener's thread: the log's position up to which every change was heard
-    // (-1: not known), and the newest the last check found.
+    // Of the listener's thread: the log's position up to which every change was followed
+    // (-1: not known).
     qint64 m_heardUpTo = -1;
-    std::optional<qint64> m_newestAtLastCheck;
 };

@@ -37,7 +37,7 @@ void PeerChangeIntake::deliver(const PeerRow& change)
 
 bool PeerChangeIntake::seenByLoad(const PeerRow& change) const
 {
-    return m_loadedAsOf && change.xid && m_loadedAsOf->includes(*change.xid);
+    return m_loadedAsOf && m_loadedAsOf->includes(change.position);
 }
 
 void PeerChangeIntake::loaded(const std::optional<LoadMoment>& asOf)

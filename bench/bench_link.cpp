@@ -14,7 +14,6 @@
 #include "store/CShuJuKu.h"
 #include "store/ChangeSink.h"
 #include "store/KeptConnection.h"
-#include "store/PeerChange.h"
 #include "store/PostgresRows.h"
 #include "store/RecordTables.h"
 #include "store/ServerChange.h"
@@ -365,8 +364,7 @@ void LogEntryOfAnUpdate(benchmark::State& state)
             QStringLiteral("UPDATE YuTang SET BeiZhu = CAST(? AS bpchar) WHERE SortId = ? AND YuTangId = ? "
                            "AND (SELECT answer FROM verdict) = 1 RETURNING YuTangId"),
             {after.BeiZhu.str(), g_nSortId, buyer}, QStringLiteral("YuTangId"),
-            logged ? LogEntry::of(change) : std::nullopt,
-            ServerChange::Notice{PeerChange::encodeWithoutId(change)});
+            logged ? LogEntry::of(change) : std::nullopt);
         if (outcome.failure || !outcome.written)
             qFatal("the update failed: %s", qPrintable(outcome.failure.value_or(QStringLiteral("no row"))));
     });

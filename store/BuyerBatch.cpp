@@ -3,7 +3,6 @@
 #include "store/CShuJuKu.h"
 #include "store/ChangeSink.h"
 #include "store/NameRules.h"
-#include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
 #include "store/RecordTables.h"
@@ -121,8 +120,7 @@ Outcome store(DatabaseConnection& connection, const YuTangList& batch)
               [](const CYuTang& a, const CYuTang& b) { return a.YuTangId < b.YuTangId; });
 
     const ChangeMessage change = BuyersAdded{outcome.buyers};
-    if (!transaction.commit(outcome.buyers.isEmpty() ? QByteArray() : PeerChange::encode(change),
-                            LogEntry::of(change))) {
+    if (!transaction.commit(outcome.buyers.isEmpty() ? std::nullopt : LogEntry::of(change))) {
         outcome.failure = transaction.description();
         outcome.buyers.clear();
         outcome.taken.clear();

@@ -6,7 +6,6 @@
 #include "store/BuyerCodes.h"
 #include "store/ChangeSink.h"
 #include "store/LogEntry.h"
-#include "store/PeerChange.h"
 #include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
 #include "store/RecordReader.h"
@@ -53,8 +52,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
                               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM verdict WHERE answer = 1 RETURNING %4")
                                   .arg(t.table, t.insertColumns().join(QStringLiteral(", ")),
                                        typed.join(QStringLiteral(", ")), t.columnList()),
-                              values, t.idColumn, LogEntry::of(Change<Record>::added(record)),
-                              ServerChange::Notice{PeerChange::encodeWithoutId(Change<Record>::added(record))});
+                              values, t.idColumn, LogEntry::of(Change<Record>::added(record)));
         if (outcome.unknown) {
             const std::optional<qint32> row = storedDespiteTheLink(outcome);
             if (!row)
@@ -104,7 +102,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     QSqlQuery& query = insertion.query();
     if (!query.next()) {
         query.finish();
-        if (!publication.commit({}, std::nullopt)) {
+        if (!publication.commit(std::nullopt)) {
             prompt(publication.description());
             return kFailed;
         }
@@ -116,7 +114,7 @@ int CShuJuKu::insert(const Record& record, const InsertReports& reports, const W
     // Ends the statement before the transaction commits and any window hears of the row.
     query.finish();
     const ChangeMessage change = Change<Record>::added(stored);
-    if (!publication.commit(PeerChange::encode(change), LogEntry::of(change))) {
+    if (!publication.commit(LogEntry::of(change))) {
         prompt(reports.showsDescription ? publication.description() : QString());
         return kFailed;
     }
@@ -275,9 +273,8 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
     if (PGconn* server = serverHandle()) {
         const ServerForm write = serverForm.value_or(
             ServerForm{sql + QStringLiteral(" AND (SELECT answer FROM verdict) = 1 RETURNING ") + idColumn, values});
-        const ServerChange::Outcome outcome = ServerChange::run(
-            server, rules, write.sql, write.values, idColumn, LogEntry::of(change),
-            ServerChange::Notice{PeerChange::encodeWithoutId(change)});
+        const ServerChange::Outcome outcome =
+            ServerChange::run(server, rules, write.sql, write.values, idColumn, LogEntry::of(change));
         if (outcome.unknown) {
             if (!storedDespiteTheLink(outcome))
                 return kFailed;
@@ -311,7 +308,7 @@ int CShuJuKu::change(const QString& sql, const QVariantList& values, const QStri
     }
     if (statement.query().numRowsAffected() == 0)
         return kChangedElsewhere;
-    if (!published.commit(PeerChange::encode(change), LogEntry::of(change))) {
+    if (!published.commit(LogEntry::of(change))) {
         prompt(published.description());
         return kFailed;
     }

@@ -241,12 +241,12 @@ void CShuJuKu::loadAtOnce(PGconn* server)
     };
     account = AccountSnapshot();
     MomentCopies moment(server, g_nSortId, copies, m_report ? counted : QString());
-    if (!moment.snapshot()) {
+    if (!moment.position()) {
         m_failedTable = recordTable<CDianPu>().table;
         m_connection.reportFailure(moment.error());
         return;
     }
-    account.asOf = LoadMoment::parse(*moment.snapshot());
+    account.asOf = LoadMoment(*moment.position());
     // Without a count the progress only names the tables.
     m_progress.rowsTotal = moment.counted().value_or(0);
     // A table that fails hands over none of its rows, and ends the load.

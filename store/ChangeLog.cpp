@@ -1,7 +1,7 @@
 #include "store/ChangeLog.h"
 
 #include "store/CShuJuKu.h"
-#include "store/SqlText.h"
+#include "store/PeerChange.h"
 #include "store/Statement.h"
 #include "version/ProgramVersion.h"
 
@@ -103,8 +103,10 @@ QStringList accessStatements()
 
 bool append(DatabaseConnection& connection, const LogEntry& entry, QString* failure)
 {
-    const QVariantList values{g_nSortId, entry.kind, entry.table,   entry.firstId,  entry.lastId,
-                              client(),  machine(),  entry.summary, sqlText(entry.operation)};
+    // The operation id tells this client's listener that the change is its own.
+    const QString operation = entry.operation.isEmpty() ? PeerChange::newOperation() : entry.operation;
+    const QVariantList values{g_nSortId, entry.kind, entry.table,   entry.firstId, entry.lastId,
+                              client(),  machine(),  entry.summary, operation};
     // The embedded database has one writer at a time (BEGIN IMMEDIATE), and entries are
     // pruned from the oldest: the next position is the account's last plus one.
     Statement insertion(

@@ -1,27 +1,120 @@
 #include "store/ChangeLogTail.h"
 
-#include "store/ChangeMessages.h"
+#include "store/LibpqStatements.h"
+#include "store/PeerChange.h"
+#include "store/PostgresRows.h"
 #include "store/RecordTables.h"
 #include "store/Statement.h"
 
-#include <QSqlError>
+#include <limits>
+#include <map>
+#include <tuple>
 
 namespace {
 
-// The message of a change of that kind to a row of that table; 0 for none.
-template <typename... Records>
-int messageOf(const QString& kind, const QString& table)
+// The tables in the order of PeerRowState's alternatives; the batch of buyers comes last.
+using NamedRows = std::tuple<std::map<qint32, CYuTang>, std::map<qint32, CGuiShuWeiXin>, std::map<qint32, CDianPu>,
+                             std::map<qint32, CHuoHao>, std::map<qint32, CGuanJianZi>, std::map<qint32, CRenWu>,
+                             std::map<qint32, CFenZu>, std::map<qint32, CDuanYu>>;
+constexpr size_t kTables = std::tuple_size_v<NamedRows>;
+
+// Before the tables' rows: BEGIN, the setting, the entries and the newest position.
+constexpr size_t kEntries = 2;
+constexpr size_t kNewest = 3;
+constexpr size_t kFirstTable = 4;
+
+// Driven by the log's entries, each finding its rows by the table's key, never the other
+// way round: the planner, which cannot tell how many rows a range of ids holds, would
+// otherwise go through the account's whole table for a read of a few changes. A row two
+// entries name comes twice.
+template <typename Record>
+PipelinedStatement namedRows(qint32 account, qint64 after, qint64 upTo)
 {
-    int message = 0;
-    (
-        [&] {
-            if (message == 0 && recordTable<Records>().table == table) {
-                const ChangeNumbers numbers = kChangeNumbers<Records>;
-                message = kind == u"add" ? numbers.added : kind == u"delete" ? numbers.deleted : numbers.updated;
+    const RecordTable<Record>& t = recordTable<Record>();
+    QStringList columns;
+    for (const FieldMap<Record>& f : t.fields)
+        columns << QStringLiteral("t.") + f.column;
+    return {QStringLiteral("SELECT r.* FROM (SELECT FirstId, LastId FROM ChangeLog WHERE SortId = ? AND Position > ? "
+                           "AND Position <= ? AND TableName = ?) c CROSS JOIN LATERAL (SELECT %1 FROM %2 t "
+                           "WHERE t.%3 BETWEEN c.FirstId AND c.LastId AND t.SortId = ? OFFSET 0) r")
+                .arg(columns.join(QStringLiteral(", ")), t.table, t.idColumn),
+            {account, after, upTo, t.table, account}};
+}
+
+template <size_t... I>
+void appendNamedRows(std::vector<PipelinedStatement>& statements, qint32 account, qint64 after, qint64 upTo,
+                     std::index_sequence<I...>)
+{
+    (statements.push_back(namedRows<typename std::tuple_element_t<I, NamedRows>::mapped_type>(account, after, upTo)),
+     ...);
+}
+
+template <typename Record>
+bool readRows(const PGresult* result, std::map<qint32, Record>& into, RecordFiller& fill, TextArena& texts)
+{
+    std::vector<TextCopyFields::Field> fields(size_t(PQnfields(result)));
+    const RecordTable<Record>& t = recordTable<Record>();
+    for (int r = 0; r < PQntuples(result); ++r) {
+        for (int c = 0; c < int(fields.size()); ++c)
+            fields[size_t(c)] = {PQgetvalue(result, r, c), PQgetisnull(result, r, c) ? -1 : PQgetlength(result, r, c)};
+        Record record;
+        if (!fill.fill(record, fields, texts))
+            return false;
+        into.emplace(t.id(record), std::move(record));
+    }
+    return true;
+}
+
+template <size_t... I>
+bool readAllRows(const std::vector<LibpqResult>& results, NamedRows& rows, std::index_sequence<I...>)
+{
+    RecordFiller fill;
+    TextArena texts;
+    return (readRows(results[kFirstTable + I].get(), std::get<I>(rows), fill, texts) && ...);
+}
+
+struct Entry {
+    qint64 position;
+    QString kind;
+    QString table;
+    qint32 first;
+    qint32 last;
+};
+
+// The row an entry names, as read; nothing for a table this program does not know.
+template <size_t I = 0>
+std::optional<PeerRowState> stateOf(const Entry& entry, const NamedRows& rows)
+{
+    if constexpr (I == kTables) {
+        return std::nullopt;
+    } else {
+        using Record = typename std::tuple_element_t<I, NamedRows>::mapped_type;
+        if (recordTable<Record>().table != entry.table)
+            return stateOf<I + 1>(entry, rows);
+        const std::map<qint32, Record>& read = std::get<I>(rows);
+        if constexpr (std::is_same_v<Record, CYuTang>) {
+            if (entry.kind == u"import") {
+                BuyersNow batch;
+                for (auto at = read.lower_bound(entry.first); at != read.end() && at->first <= entry.last; ++at)
+                    batch.buyers.push_back(at->second);
+                return PeerRowState(std::move(batch));
             }
-        }(),
-        ...);
-    return message;
+        }
+        RowNow<Record> now{entry.first, std::nullopt};
+        if (const auto at = read.find(entry.first); at != read.end())
+            now.row = at->second;
+        return PeerRowState(std::move(now));
+    }
+}
+
+bool allRead(const std::vector<LibpqResult>& results)
+{
+    for (const LibpqResult& result : results) {
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -37,42 +130,58 @@ std::optional<qint64> newestPosition(DatabaseConnection& connection, qint32 acco
     return newest.query().value(0).toLongLong();
 }
 
-std::optional<std::vector<Missed>> after(DatabaseConnection& connection, qint32 account, qint64 position, int limit)
+std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, int limit, const QString& ownClient)
 {
-    // The entry at position itself tells that the log still reaches back that far.
-    Statement tail(connection,
-                   QStringLiteral("SELECT Position, Kind, TableName, FirstId, LastId FROM ChangeLog "
-                                  "WHERE SortId = ? AND Position >= ? ORDER BY Position LIMIT ?"),
-                   {account, position, limit + 2});
-    if (!tail.exec())
+    if (position < 0 || limit <= 0)
         return std::nullopt;
-    std::vector<Missed> missed;
-    bool reachesBack = position == 0;
-    while (tail.query().next()) {
-        const QSqlQuery& row = tail.query();
-        const qint64 at = row.value(0).toLongLong();
-        if (at == position) {
-            reachesBack = true;
-            continue;
-        }
-        PeerChange::Received notice;
-        const QString kind = row.value(1).toString();
-        if (kind == u"import") {
-            notice.message = WM_YUTANG_ADD_BATCH;
-            notice.id = row.value(3).toInt();
-            notice.buyers = PeerChange::Received::BuyerRange{notice.id, row.value(4).toInt()};
-        } else {
-            notice.message = messageOf<CYuTang, CGuiShuWeiXin, CDianPu, CHuoHao, CGuanJianZi, CRenWu, CFenZu, CDuanYu>(
-                kind, row.value(2).toString());
-            notice.id = row.value(3).toInt();
-        }
-        if (notice.message == 0)
+    const qint64 upTo =
+        position > std::numeric_limits<qint64>::max() - limit ? std::numeric_limits<qint64>::max() : position + limit;
+    std::vector<PipelinedStatement> statements{
+        {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {}},
+        // The estimates of the ranges are far above what a tail holds: compiling the reads
+        // would cost more than running them.
+        {QStringLiteral("SET LOCAL jit = off"), {}},
+        {QStringLiteral("SELECT Position, Kind, TableName, FirstId, LastId, Operation FROM ChangeLog "
+                        "WHERE SortId = ? AND Position > ? AND Position <= ? ORDER BY Position"),
+         {account, position, upTo}},
+        {QStringLiteral("SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = ?"), {account}},
+    };
+    appendNamedRows(statements, account, position, upTo, std::make_index_sequence<kTables>{});
+    statements.push_back({QStringLiteral("COMMIT"), {}});
+    const std::optional<std::vector<LibpqResult>> results = runPipeline(connection, statements);
+    if (PQtransactionStatus(connection) == PQTRANS_INERROR || PQtransactionStatus(connection) == PQTRANS_INTRANS)
+        PQclear(PQexec(connection, "ROLLBACK"));
+    if (!results || !allRead(*results) || PQntuples((*results)[kNewest].get()) != 1)
+        return std::nullopt;
+    NamedRows rows;
+    if (!readAllRows(*results, rows, std::make_index_sequence<kTables>{}))
+        return std::nullopt;
+
+    const PGresult* entries = (*results)[kEntries].get();
+    Tail tail;
+    tail.upTo = position;
+    for (int r = 0; r < PQntuples(entries); ++r) {
+        const Entry entry{QByteArray(PQgetvalue(entries, r, 0)).toLongLong(),
+                          QString::fromUtf8(PQgetvalue(entries, r, 1)), QString::fromUtf8(PQgetvalue(entries, r, 2)),
+                          QByteArray(PQgetvalue(entries, r, 3)).toInt(), QByteArray(PQgetvalue(entries, r, 4)).toInt()};
+        // Positions follow each other without a gap: one missing was pruned, or never was.
+        if (entry.position != tail.upTo + 1)
             return std::nullopt;
-        missed.push_back({at, notice});
+        tail.upTo = entry.position;
+        if (PeerChange::madeBy(QString::fromUtf8(PQgetvalue(entries, r, 5)), ownClient))
+            continue;
+        std::optional<PeerRowState> state = stateOf(entry, rows);
+        if (!state)
+            return std::nullopt;
+        tail.changes.push_back({std::move(*state), entry.position});
     }
-    if (tail.query().lastError().isValid() || !reachesBack || qsizetype(missed.size()) > limit)
+    const qint64 newest = QByteArray(PQgetvalue((*results)[kNewest].get(), 0, 0)).toLongLong();
+    if (newest < tail.upTo)
         return std::nullopt;
-    return missed;
+    tail.more = newest > tail.upTo;
+    if (tail.more && PQntuples(entries) < limit)
+        return std::nullopt;
+    return tail;
 }
 
 } // namespace ChangeLogTail

@@ -1,28 +1,35 @@
 #pragma once
 
-#include "store/PeerChange.h"
+#include "store/PeerRow.h"
 
+#include <QString>
 #include <optional>
 #include <vector>
 
 class DatabaseConnection;
+typedef struct pg_conn PGconn;
 
-// The newest entries of an account's change log, read by a client that was away: each as
-// the notice that would have named its row, so the client reads the rows as they are now
-// and follows them as it follows notices. The log is the account's own (row-level
-// security), so nothing in it is another client's word about another account.
+// The entries of an account's change log after a position, with the rows they name as the
+// database holds them now, read by a client that heard the account has news or was away.
+// The log is the account's own (row-level security), so nothing in it is another
+// account's word, and a wake-up nobody should have sent costs one read of an empty tail.
 namespace ChangeLogTail {
 
 // The account's newest position, 0 for an empty log; nothing when it cannot be read.
 std::optional<qint64> newestPosition(DatabaseConnection& connection, qint32 account);
 
-struct Missed {
-    qint64 position;
-    PeerChange::Received notice;
+struct Tail {
+    // The changes after the position, oldest first, each with the row (or the buyers of a
+    // batch) as of the read; the changes this client made itself are left out.
+    std::vector<PeerRow> changes;
+    qint64 upTo = 0;   // the newest position read
+    bool more = false; // the log goes on after upTo
 };
-// The entries after position, oldest first, up to limit; nothing when they cannot be read,
-// when there are more, or when the log no longer reaches back to position (pruned).
-std::optional<std::vector<Missed>> after(DatabaseConnection& connection, qint32 account, qint64 position,
-                                         int limit);
+
+// Reads up to limit entries after position and the rows they name, in one round trip and
+// as of one moment. Nothing when they cannot be read, when the log no longer reaches back
+// to position, has a gap or ends before it, or names a table this program does not know:
+// the client's copies can then no longer be told complete.
+std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, int limit, const QString& ownClient);
 
 } // namespace ChangeLogTail

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QSet>
-#include <QString>
-#include <optional>
+#include <QtGlobal>
 
-// The moment as of which a load read the account on PostgreSQL, as the server's snapshot
-// text "xmin:xmax:running,...": which transactions' writes the load saw. A change another
-// client published while the account loaded is applied afterwards only when the load did
-// not already see it.
+// The moment as of which a load read the account on PostgreSQL, as the newest position of
+// the account's change log its snapshot saw: the load holds every change up to it, and
+// none after. A change another client made while the account loaded is applied afterwards
+// only when its entry comes later.
 class LoadMoment {
 public:
-    static std::optional<LoadMoment> parse(const QString& snapshot);
+    explicit LoadMoment(qint64 position)
+        : m_position(position)
+    {
+    }
 
-    // Whether the load saw what the transaction xid committed.
-    bool includes(quint64 xid) const;
+    qint64 position() const { return m_position; }
+    // Whether the load saw the change logged at entry.
+    bool includes(qint64 entry) const { return entry <= m_position; }
 
 private:
-    quint64 m_xmin = 0;
-    quint64 m_xmax = 0;
-    QSet<quint64> m_running;
+    qint64 m_position;
 };

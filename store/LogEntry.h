@@ -13,8 +13,9 @@ struct LogEntry {
     qint32 firstId = 0;
     qint32 lastId = 0; // firstId, but for a batch
     QString summary;
-    // The id the client chose for the change, by which it finds out whether a change whose
-    // answer a lost connection took was stored; empty where no answer can be lost.
+    // The id the client chose for the change (PeerChange::newOperation), by which it finds
+    // out whether a change whose answer a lost connection took was stored, and its listener
+    // knows the change for its own; empty: the log makes one.
     QString operation;
 
     // Nothing for an update that leaves every value as it was: the log holds changes only.

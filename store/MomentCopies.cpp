@@ -31,7 +31,7 @@ MomentCopies::MomentCopies(PGconn* connection, qint32 account, const QStringList
     m_sent = PQsendQuery(m_connection, oneQuery(statements).constData()) == 1;
     if (!m_sent) {
         fail(nullptr);
-        m_snapshot.reset();
+        m_position.reset();
     }
 }
 
@@ -53,11 +53,14 @@ MomentCopies::~MomentCopies()
 
 bool MomentCopies::begin(qint32 account, const QString& count)
 {
-    // The snapshot is taken by the transaction's first query, which is the second here.
+    // The snapshot is taken by the transaction's first query, which is the second here: the
+    // change log's newest position as of it tells which later changes the load missed.
     std::vector<PipelinedStatement> statements{
         {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {}},
-        {QStringLiteral("SELECT CAST(txid_current_snapshot() AS text), set_config('%1', ?, true)").arg(kAccountSetting),
-         {account}},
+        {QStringLiteral("SELECT (SELECT coalesce(max(Position), 0) FROM ChangeLog WHERE SortId = CAST(? AS integer)), "
+                        "set_config('%1', ?, true)")
+             .arg(kAccountSetting),
+         {account, account}},
     };
     const size_t counting = statements.size() + 1;
     if (!count.isEmpty()) {
@@ -79,7 +82,10 @@ bool MomentCopies::begin(qint32 account, const QString& count)
             if (!countFailed && PQntuples(result) == 1)
                 m_counted = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
         } else if (statement == 1 && status == PGRES_TUPLES_OK && PQntuples(result) == 1) {
-            m_snapshot = QString::fromLatin1(PQgetvalue(result, 0, 0));
+            bool ok = false;
+            m_position = QByteArray(PQgetvalue(result, 0, 0)).toLongLong(&ok);
+            if (!ok)
+                m_position.reset();
         } else if (status != PGRES_COMMAND_OK && !(countFailed && status == PGRES_PIPELINE_ABORTED)) {
             fail(result);
         }
@@ -90,9 +96,9 @@ bool MomentCopies::begin(qint32 account, const QString& count)
         if (PQresultStatus(back.get()) != PGRES_COMMAND_OK)
             fail(back.get());
     }
-    if (m_error.isEmpty() && m_snapshot)
+    if (m_error.isEmpty() && m_position)
         return true;
-    m_snapshot.reset();
+    m_position.reset();
     if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
         PQclear(PQexec(m_connection, "ROLLBACK"));
     return false;

@@ -7,10 +7,10 @@
 #include <optional>
 
 // Reads an account from a shared server as of one moment in two round trips, whatever the
-// number of its statements: the first opens a read-only transaction, takes its snapshot and
-// hands the account's id to the session; the second is one query of every statement, each
-// answering in turn, and the COMMIT that ends them. Over a slow link a load then costs its
-// bytes, not a wait per table.
+// number of its statements: the first opens a read-only transaction, takes its snapshot,
+// reads the change log's newest position and hands the account's id to the session; the
+// second is one query of every statement, each answering in turn, and the COMMIT that ends
+// them. Over a slow link a load then costs its bytes, not a wait per table.
 class MomentCopies {
 public:
     // The statements read the account's id where they have "?". A count, when given, goes
@@ -22,9 +22,9 @@ public:
     MomentCopies(const MomentCopies&) = delete;
     MomentCopies& operator=(const MomentCopies&) = delete;
 
-    // The moment's snapshot, as txid_current_snapshot writes it; nothing when the
+    // The newest position of the account's change log as of the moment; nothing when the
     // transaction could not begin or the statements could not be sent.
-    const std::optional<QString>& snapshot() const { return m_snapshot; }
+    const std::optional<qint64>& position() const { return m_position; }
     QString error() const { return m_error; }
     // What the count answered.
     std::optional<qint64> counted() const { return m_counted; }
@@ -41,7 +41,7 @@ private:
     void fail(const PGresult* result);
 
     PGconn* m_connection;
-    std::optional<QString> m_snapshot;
+    std::optional<qint64> m_position;
     std::optional<qint64> m_counted;
     QString m_error;
     bool m_sent = false;

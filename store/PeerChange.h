@@ -1,25 +1,28 @@
 #pragma once
 
-#include "store/ChangeMessages.h"
-
-#include <QByteArray>
 #include <QString>
 #include <optional>
 
 class DatabaseConnection;
 
-// A notice of a change another client of the same account made on a PostgreSQL server:
-// the client that made it, the account, the change message's number and the id of the
-// row changed, as a JSON text. It carries no record: whoever hears it reads the row itself
-// (PeerRow), so a notice anybody could send tells a client at most which row to read
-// again. Clients of the embedded database are alone and publish nothing.
+// How the clients of one account on a PostgreSQL server hear of each other's changes. Every
+// change is an entry of the account's change log; after it commits, its client wakes the
+// account's other clients with an empty notice on the account's channel, and they read the
+// log after the last position they know. A notice says nothing but that there is news, so
+// a lost one costs nothing the next read does not make good, and a forged one a read of an
+// empty tail. Clients of the embedded database are alone and wake nobody.
 namespace PeerChange {
 
-// The identity of this client: every notice it publishes carries it, and its listener
-// skips notices that carry it, since the client has already applied its changes locally.
+// The identity of this client: the operation id of each of its changes begins with it, so
+// its listener can leave out of the log what the client has already applied locally.
 // Random per process; a test that plays two clients in one process sets it per client.
 QString thisClient();
 void setThisClient(const QString& id);
+
+// A new operation id of this client: the client, then a random part.
+QString newOperation();
+// Whether the operation id is one that client made.
+bool madeBy(const QString& operation, const QString& client);
 
 // The channel of an account's notices: a random name in the account's row of AccountLock,
 // which only the account's own logins can read, so no other login can listen to the
@@ -32,41 +35,9 @@ inline const QString kChannelOfAccount =
 // if it has none; nothing when it cannot be read or is not a name this program made.
 std::optional<QString> channelOf(DatabaseConnection& connection, qint32 account);
 
-// A notice is a handful of numbers and a client id; a longer text is none.
-inline constexpr qsizetype kPayloadLimit = 512;
-
-// The text that publishes one change of the logged-in account by this client: the change
-// message's number and the id of its row, or for a batch of buyers the range of its ids
-// and its size.
-QByteArray encode(const ChangeMessage& change);
-// The same for a change of one row without the id of its row, for the server to put in
-// once it has written the row.
-QByteArray encodeWithoutId(const ChangeMessage& change);
-
-// What a received text turned into.
-struct Received {
-    enum Kind {
-        Change,   // a change of another client: read its row and follow it
-        OwnChange // this client's own change, applied already
-    };
-    Kind kind = Change;
-    // The number of the change message (WM_*); it names the table of the row. Set for Change.
-    int message = 0;
-    // The id of the row changed; for a batch of buyers its first id.
-    qint32 id = 0;
-    // A batch of buyers travels as the range of its ids and its size.
-    struct BuyerRange {
-        qint32 first;
-        qint32 last;
-    };
-    std::optional<BuyerRange> buyers;
-    // The transaction that made the change, when the text names it.
-    std::optional<quint64> xid;
-};
-
-// Reads a received text for the given account. Nothing, with the reason in why, for a
-// text that is malformed or too long, of an unknown or reserved message, or of another
-// account.
-std::optional<Received> decode(const QByteArray& payload, qint32 account, const QString& ownClient, QString* why);
+// The statement that wakes the account's other clients, binding the account's id. Sent
+// outside the change's transaction, after it committed: a notification queue that is full
+// fails the notice, never the change.
+inline const QString kWakeUp = QStringLiteral("SELECT pg_notify(%1, '')").arg(kChannelOfAccount);
 
 } // namespace PeerChange

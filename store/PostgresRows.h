@@ -11,6 +11,44 @@
 #include <libpq-fe.h>
 #include <vector>
 
+// Fills records from the database's own text of their columns, in the order of their
+// record table: integers as INTEGER (a number that does not fit 32 bits is refused), texts
+// into a TextArena, cut to their field as every writer cuts them; a NULL leaves the
+// record's default.
+class RecordFiller {
+public:
+    template <typename Record>
+    bool fill(Record& record, const std::vector<TextCopyFields::Field>& values, TextArena& texts);
+    QString error() const { return m_error; }
+
+private:
+    QString m_error;
+    Utf8Texts m_utf8; // a text on its way from UTF-8 into the arena
+};
+
+template <typename Record>
+bool RecordFiller::fill(Record& record, const std::vector<TextCopyFields::Field>& values, TextArena& texts)
+{
+    const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
+    const size_t columns = std::min(fields.size(), values.size());
+    for (size_t c = 0; c < columns; ++c) {
+        const TextCopyFields::Field& value = values[c];
+        if (value.length < 0)
+            continue;
+        const FieldMap<Record>& f = fields[c];
+        if (!f.setInt) {
+            const std::u16string_view text = m_utf8.decode(value.data, value.length);
+            f.setText(record, texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
+        } else if (const std::optional<qint32> number = TextCopyFields::integer(value)) {
+            f.setInt(record, *number);
+        } else {
+            m_error = QStringLiteral("column %1 of %2 is not an integer").arg(c + 1).arg(recordTable<Record>().table);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The libpq connection under an open connection of the Qt driver; null on another backend.
 PGconn* postgresHandle(const QSqlDatabase& db);
 
@@ -61,7 +99,7 @@ private:
     char* m_message = nullptr; // the row's message, as libpq hands it over
     TextCopyFields m_row;
     QString m_error;
-    Utf8Texts m_utf8; // a text on its way from UTF-8 into the arena
+    RecordFiller m_fill;
 };
 
 template <typename List, typename RowRead>
@@ -74,26 +112,11 @@ bool PostgresRows::readInto(List& into, TextArena& texts, RowRead rowRead)
 template <typename Record, typename Place, typename RowRead>
 bool PostgresRows::readEach(Place place, TextArena& texts, RowRead rowRead)
 {
-    const std::vector<FieldMap<Record>>& fields = recordTable<Record>().fields;
     while (nextRow()) {
         Record record;
-        const std::vector<TextCopyFields::Field>& values = m_row.fields();
-        const size_t columns = std::min(fields.size(), values.size());
-        for (size_t c = 0; c < columns; ++c) {
-            const TextCopyFields::Field& value = values[c];
-            if (value.length < 0)
-                continue;
-            const FieldMap<Record>& f = fields[c];
-            if (!f.setInt) {
-                const std::u16string_view text = m_utf8.decode(value.data, value.length);
-                f.setText(record,
-                          texts.text(text.data(), keptLength(text.data(), qsizetype(text.size()), f.maxLength)));
-            } else if (const std::optional<qint32> number = TextCopyFields::integer(value)) {
-                f.setInt(record, *number);
-            } else {
-                fail(QStringLiteral("column %1 of %2 is not an integer").arg(c + 1).arg(recordTable<Record>().table));
-                return false;
-            }
+        if (!m_fill.fill(record, m_row.fields(), texts)) {
+            fail(m_fill.error());
+            return false;
         }
         place(std::move(record));
         rowRead();

@@ -49,27 +49,21 @@ PublishedChange::Lock PublishedChange::accountLock()
             {g_nSortId}};
 }
 
-bool PublishedChange::commit(const QByteArray& payload, const std::optional<LogEntry>& entry)
+bool PublishedChange::commit(const std::optional<LogEntry>& entry)
 {
     if (!m_open)
         return m_description.isEmpty() ? fail(m_connection.database().lastError().text()) : false;
     if (QString failure; entry && !ChangeLog::append(m_connection, *entry, &failure))
         return fail(failure);
-    if (m_publishes && !payload.isEmpty()) {
-        // The payload is a JSON object; the server puts this transaction's id in front of
-        // its other members.
-        Q_ASSERT(payload.startsWith('{'));
-        Statement notify(
-            m_connection,
-            QStringLiteral("SELECT pg_notify(%1, '{\"xid\":\"' || CAST(txid_current() AS text) || '\",' || ?)")
-                .arg(PeerChange::kChannelOfAccount),
-            {g_nSortId, QString::fromUtf8(payload.mid(1))});
-        if (!notify.exec())
-            return fail(notify.description());
-    }
     if (!m_connection.database().commit())
         return fail(m_connection.database().lastError().text());
     m_open = false;
+    // The other clients read the change from the log at their next check if this fails.
+    if (m_publishes && entry) {
+        Statement wakeUp(m_connection, PeerChange::kWakeUp, {g_nSortId});
+        if (!wakeUp.exec())
+            qWarning("Quorvane: could not wake the account's other clients: %s", qPrintable(wakeUp.description()));
+    }
     return true;
 }
 

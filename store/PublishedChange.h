@@ -3,13 +3,13 @@
 #include "store/DatabaseConnection.h"
 #include "store/LogEntry.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 #include <optional>
 
-// Makes one change of the logged-in account a transaction of its own, and on PostgreSQL
-// publishes it to the account's other clients within it: both are committed, or neither.
+// Makes one change of the logged-in account a transaction of its own, with its entry in the
+// account's change log, and on PostgreSQL wakes the account's other clients once it
+// committed.
 // The account's changes take turns: SQLite lets one writer in from the transaction's first
 // statement, and the PostgreSQL clients of one account wait for the account's lock. So
 // what a change reads of the account's rows before it writes still holds when it commits.
@@ -21,11 +21,11 @@ public:
     PublishedChange(const PublishedChange&) = delete;
     PublishedChange& operator=(const PublishedChange&) = delete;
 
-    // Appends entry to the account's change log, publishes payload on the logged-in
-    // account's channel (nothing for an empty payload, and nothing on the embedded database,
-    // which has no other clients) and commits; false, with the database's description, when
-    // the transaction never began or any step fails.
-    bool commit(const QByteArray& payload, const std::optional<LogEntry>& entry);
+    // Appends entry to the account's change log and commits, then wakes the account's other
+    // clients when there was an entry (not on the embedded database, which has no other
+    // clients); false, with the database's description, when the transaction never began or
+    // any step before the wake-up fails.
+    bool commit(const std::optional<LogEntry>& entry);
     const QString& description() const { return m_description; }
 
     // The statement that makes the logged-in account's changes take turns on a shared

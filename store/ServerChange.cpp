@@ -6,9 +6,6 @@
 #include "store/PeerChange.h"
 #include "store/PublishedChange.h"
 
-#include <QUuid>
-
-
 namespace {
 
 // How long a change waits for another client of the account to finish its own.
@@ -32,7 +29,7 @@ QString verdictSql(const std::vector<ServerChange::Rule>& rules, QVariantList* v
 
 ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Rule>& rules, const QString& write,
                                         const QVariantList& values, const QString& idColumn,
-                                        const std::optional<LogEntry>& entry, const std::optional<Notice>& notice)
+                                        const std::optional<LogEntry>& entry)
 {
     QVariantList bound;
     QString sql = QStringLiteral("WITH verdict AS (%1), written AS (%2)").arg(verdictSql(rules, &bound), write);
@@ -41,32 +38,28 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
     // A data-modifying WITH query runs whether the statement reads it or not.
     if (entry) {
         LogEntry named = *entry;
-        named.operation = outcome.operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        named.operation = outcome.operation = PeerChange::newOperation();
         sql += QStringLiteral(", logged AS (%1)").arg(ChangeLog::appendForWritten(named, idColumn, &bound));
     }
-    QString told = QStringLiteral("0");
-    if (notice) {
-        sql += QStringLiteral(", told AS (SELECT pg_notify(%2, '{\"xid\":\"' || "
-                              "CAST(txid_current() AS text) || '\",\"id\":' || CAST(written.%1 AS text) || ',' || "
-                              "CAST(? AS text)) FROM written)")
-                   .arg(idColumn, PeerChange::kChannelOfAccount);
-        bound << g_nSortId << QString::fromUtf8(notice->rest.mid(1));
-        told = QStringLiteral("(SELECT count(*) FROM told)");
-    }
-    sql += QStringLiteral(" SELECT verdict.answer, %1, written.* FROM verdict LEFT JOIN written ON true").arg(told);
+    sql += QStringLiteral(" SELECT verdict.answer, written.* FROM verdict LEFT JOIN written ON true");
     const PublishedChange::Lock lock = PublishedChange::accountLock();
 
-    const std::optional<std::vector<LibpqResult>> results =
-        runPipeline(connection, {{QStringLiteral("BEGIN"), {}},
-                                 {QLatin1String(kLockWait), {}},
-                                 {lock.sql, lock.values},
-                                 {sql, bound},
-                                 {QStringLiteral("COMMIT"), {}}});
+    std::vector<PipelinedStatement> statements{{QStringLiteral("BEGIN"), {}},
+                                               {QLatin1String(kLockWait), {}},
+                                               {lock.sql, lock.values},
+                                               {sql, bound},
+                                               {QStringLiteral("COMMIT"), {}}};
+    // Whatever becomes of the wake-up, the change stands: its result is not looked at.
+    const size_t ofTheChange = statements.size();
+    if (entry)
+        statements.push_back({PeerChange::kWakeUp, {g_nSortId}});
+    const std::optional<std::vector<LibpqResult>> results = runPipeline(connection, statements);
     if (!results) {
         outcome.failure = serverWords(connection, nullptr);
         return outcome;
     }
-    for (const LibpqResult& result : *results) {
+    for (size_t at = 0; at < ofTheChange; ++at) {
+        const LibpqResult& result = (*results)[at];
         // A statement after a failed one is only aborted; a missing answer is the link's.
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_FATAL_ERROR && !outcome.failure) {
@@ -89,9 +82,9 @@ ServerChange::Outcome ServerChange::run(PGconn* connection, const std::vector<Ru
         return outcome;
     }
     outcome.answer = QByteArray(PQgetvalue(change.get(), 0, 0)).toInt();
-    if (!PQgetisnull(change.get(), 0, 2)) {
+    if (!PQgetisnull(change.get(), 0, 1)) {
         QList<QByteArray> columns;
-        for (int c = 2; c < PQnfields(change.get()); ++c)
+        for (int c = 1; c < PQnfields(change.get()); ++c)
             columns << QByteArray(PQgetvalue(change.get(), 0, c), PQgetlength(change.get(), 0, c));
         outcome.written = columns;
     }

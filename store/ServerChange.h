@@ -2,7 +2,6 @@
 
 #include "store/LogEntry.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -12,11 +11,11 @@
 typedef struct pg_conn PGconn;
 
 // One change of the logged-in account on a shared server, made in one round trip: the
-// account's lock, the account's rules, the write, the read-back of what it wrote, its entry
-// in the account's change log and the notice to the account's other clients travel as one
-// pipeline and run in one transaction
-// on the server, under the caller's own role, so row-level security applies as to any
-// statement. Only when something fails does a second trip roll the transaction back.
+// account's lock, the account's rules, the write, the read-back of what it wrote and its
+// entry in the account's change log run in one transaction on the server, under the
+// caller's own role, so row-level security applies as to any statement; the wake-up of the
+// account's other clients follows the commit in the same pipeline. Only when something
+// fails does a second trip roll the transaction back.
 class ServerChange {
 public:
     // Refuses the change with answer when breach, a query on the account's rows, finds a row.
@@ -24,11 +23,6 @@ public:
         QString breach;
         QVariantList values;
         int answer;
-    };
-    // The notice of the change: the server puts in the transaction and the id of the row
-    // written in front of the rest of the notice's members.
-    struct Notice {
-        QByteArray rest; // the notice's members without the id, as a JSON object
     };
     struct Outcome {
         // Why the change could not be made; nothing when the server made it or refused it.
@@ -48,8 +42,8 @@ public:
     // write is an INSERT ... SELECT (its values selected FROM verdict WHERE answer = 1) or
     // an UPDATE or DELETE whose condition includes "(SELECT answer FROM verdict) = 1",
     // with a RETURNING list that includes idColumn; its placeholders are question marks. The
-    // log entry and the notice are made only when a row was written, and name it by its id.
+    // log entry is made only when a row was written, and names it by its id; a change with
+    // an entry wakes the account's other clients.
     static Outcome run(PGconn* connection, const std::vector<Rule>& rules, const QString& write,
-                       const QVariantList& values, const QString& idColumn, const std::optional<LogEntry>& entry,
-                       const std::optional<Notice>& notice);
+                       const QVariantList& values, const QString& idColumn, const std::optional<LogEntry>& entry);
 };

@@ -1,11 +1,7 @@
 #include "bench/soak/SoakDump.h"
 
-#include "store/PeerChange.h"
 #include "store/RecordTables.h"
 
-#include <QCryptographicHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace SoakDump {
@@ -54,11 +50,20 @@ QStringList linesOf(const AccountSnapshot& copies)
 
 QByteArray keyOf(const ChangeMessage& change)
 {
-    QJsonObject published = QJsonDocument::fromJson(PeerChange::encode(change)).object();
-    published.remove(QStringLiteral("client"));
-    return QCryptographicHash::hash(QJsonDocument(published).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
-        .toHex()
-        .left(20);
+    const QByteArray rows = std::visit(
+        [](const auto& c) -> QByteArray {
+            using Kind = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<Kind, BuyersAdded>) {
+                if (c.buyers.isEmpty())
+                    return {};
+                return QByteArray::number(c.buyers.first().YuTangId) + '-' +
+                       QByteArray::number(c.buyers.last().YuTangId);
+            } else {
+                return QByteArray::number(recordTable<typename Kind::RecordType>().id(c.record));
+            }
+        },
+        change);
+    return QByteArray::number(messageOf(change)) + ':' + rows;
 }
 
 } // namespace SoakDump

@@ -15,8 +15,8 @@ namespace SoakDump {
 // reads "RenWu-misplaced", so a copy that filed it wrongly never compares equal.
 QStringList linesOf(const AccountSnapshot& copies);
 
-// What names one change on every client: the published notice without the sending client
-// (the message number and the row's id), hashed. The sender's commit and the receivers'
+// What names one change on every client: its message number and the row's id (a batch's
+// first and last). The sender's commit and the receivers'
 // taking it in meet under this key; the changes of one row share it, and a receiver that
 // found its copy behind the database takes the row in under another key (an update of a
 // row it lacks arrives as an addition), which meets no commit.

@@ -323,9 +323,9 @@ const Rule kRules[] = {
      "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM YuTang WHERE SortId = ? "
      "GROUP BY WangWang HAVING COUNT(*) > 1) d"},
     {"a buyer does a keyword of a shop at most once a day",
-     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM RenWu r JOIN GuanJianZi k "
-     "ON k.SortId = r.SortId AND k.GuanJianZiId = r.GuanJianZiId WHERE r.SortId = ? "
-     "GROUP BY r.YuMiaoId, r.DianPuId, k.GuanJianZi, r.Nian, r.Yue, r.Ri HAVING COUNT(*) > 1) d"},
+     // By the keyword itself: two items of a shop may each have a keyword of the same text.
+     "SELECT COALESCE(SUM(n - 1), 0) FROM (SELECT COUNT(*) AS n FROM RenWu WHERE SortId = ? "
+     "GROUP BY YuMiaoId, DianPuId, GuanJianZiId, Nian, Yue, Ri HAVING COUNT(*) > 1) d"},
 };
 
 // Prints every rule with the rows that break it; false when any is broken or unreadable.

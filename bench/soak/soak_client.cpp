@@ -23,6 +23,7 @@
 #include "store/ChangeSink.h"
 #include "store/KeptCopies.h"
 #include "store/LogEntry.h"
+#include "store/PeerChange.h"
 #include "store/Upkeep.h"
 #include "tests/support/TestDatabase.h"
 

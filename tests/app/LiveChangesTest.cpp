@@ -200,23 +200,33 @@ TEST_P(LiveChangesTest, AClientsOwnChangeIsAppliedOnceNotTwice)
     EXPECT_EQ(a.shops.size(), 1);
 }
 
-TEST_P(LiveChangesTest, AnotherAccountsChangesAndForgedOrMalformedTextsNeverArrive)
+// Sends text on the account's channel, as anybody who learnt its name could.
+void wakeUp(const QString& text = {})
+{
+    CShuJuKu db;
+    Statement notify(db.connection(), QStringLiteral("SELECT pg_notify(?, ?)"),
+                     {PeerChange::channelOf(db.connection(), g_nSortId).value_or(QString()), text});
+    ASSERT_TRUE(notify.exec()) << notify.description().toStdString();
+}
+
+TEST_P(LiveChangesTest, AnotherAccountsChangesAndAFloodOfForgedWakeUpsBringNothing)
 {
     asOther([] {
         CShuJuKu db;
         return db.AddDianPu(QStringLiteral("别家店"));
     });
-    CDianPu forged;
-    forged.DianPuId = 99;
-    forged.DianPu = QStringLiteral("冒充的店");
-    const QByteArray otherAccount = asOther([&] { return PeerChange::encode(Change<CDianPu>::added(forged)); });
-    for (const QByteArray& payload : {otherAccount, QByteArray("{\"client\":\"x\",\"account\":1"), QByteArray("")})
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), QString::fromUtf8(payload)});
+    // However many, and whatever they say, they cost reads of an empty tail.
+    for (int k = 0; k < 200; ++k)
+        wakeUp(k % 2 ? QStringLiteral(R"({"client":"x","account":1,"message":%1,"id":99})").arg(WM_DIANPU_ADD)
+                     : QString());
+    processEventsFor(200);
+    EXPECT_TRUE(contents(b).isEmpty());
     CShuJuKu db;
     ASSERT_EQ(db.AddDianPu(QStringLiteral("本店")), 1);
     ASSERT_TRUE(processEventsUntil([&] { return b.changes == 1; }));
     processEventsFor(100);
     EXPECT_EQ(contents(b), QStringList{QStringLiteral("shop %1 本店").arg(a.shops.last().DianPuId)});
+    EXPECT_EQ(b.missed, 0);
 }
 
 // A notice of the account 1 that anybody could send on its channel, naming a row of
@@ -234,7 +244,7 @@ QString forgedBatch(qint32 first, qint32 last)
         .arg(last);
 }
 
-TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotConfirm)
+TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingAndOnlyTheLogIsFollowed)
 {
     // A row of every kind, which B follows.
     CShuJuKu db;
@@ -293,24 +303,31 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     const qint32 othersBuyer = tables[0].others;
     notices << forgedBatch(ownBuyer, ownBuyer) << forgedBatch(othersBuyer, othersBuyer + 100000);
     for (const QString& notice : notices)
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), notice});
-    // The reserved updates of groups and phrases are refused unread, and so would be any
-    // notice too long or malformed.
+        wakeUp(notice);
     ASSERT_EQ(db.AddDianPu(QStringLiteral("后来的店")), 1);
     expectInStep();
     EXPECT_EQ(b.changes, changesBefore + 1); // the later shop only
     EXPECT_EQ(b.missed, 0);
 
-    // Rows changed behind every client's back: a notice of any kind makes B read them, and
-    // B follows what it read, not what the notice said.
+    // Rows changed behind every client's back are followed once the log names them, and B
+    // follows what it reads, not what the entry says happened.
     const CDianPu shop = a.shops[0];
     sql(QStringLiteral("UPDATE DianPu SET DianPu = '改过名的店' WHERE DianPuId = ?"), {shop.DianPuId});
     sql(QStringLiteral("DELETE FROM DuanYu WHERE DuanYuId = ?"), {a.phrases[0].DuanYuId});
     const qint32 newWeixin = storeStraight(othersWeixin);
-    for (const QString& notice :
-         {forgedNotice(WM_DIANPU_DELETE, shop.DianPuId), forgedNotice(WM_DUANYU_ADD, a.phrases[0].DuanYuId),
-          forgedNotice(WM_WEIXIN_DELETE, newWeixin)})
-        sql(QStringLiteral("SELECT pg_notify(?, ?)"), {PeerChange::channelOf(CShuJuKu().connection(), kOwner).value_or(QString()), notice});
+    wakeUp();
+    processEventsFor(200);
+    EXPECT_EQ(b.changes, changesBefore + 1);
+    const struct {
+        const char* kind;
+        const char* table;
+        qint32 id;
+    } entries[] = {{"delete", "DianPu", shop.DianPuId}, {"add", "DuanYu", a.phrases[0].DuanYuId},
+                   {"delete", "WeiXin", newWeixin}};
+    for (const auto& e : entries)
+        sql(QStringLiteral("INSERT INTO ChangeLog (SortId, Kind, TableName, FirstId, LastId) VALUES (?, ?, ?, ?, ?)"),
+            {kOwner, QString::fromLatin1(e.kind), QString::fromLatin1(e.table), e.id, e.id});
+    wakeUp();
     ASSERT_TRUE(processEventsUntil([&] { return b.changes == changesBefore + 4; }));
     processEventsFor(100);
     EXPECT_EQ(b.shops[0].DianPu, QStringLiteral("改过名的店"));
@@ -318,6 +335,7 @@ TEST_P(LiveChangesTest, ForgedNoticesOfEveryKindChangeNothingTheDatabaseDoesNotC
     ASSERT_EQ(b.weixins.size(), 2);
     EXPECT_EQ(b.weixins[1].WeiXin, QStringLiteral("别家小号"));
     EXPECT_EQ(b.changes, changesBefore + 4);
+    EXPECT_EQ(b.missed, 0);
 }
 
 TEST_P(LiveChangesTest, ADroppedListeningConnectionCatchesUpFromTheLogAndAsksNothing)
@@ -462,7 +480,7 @@ TEST_P(MainWindowFollowingTest, AChangeMadeWhileTheAccountLoadsIsAppliedOnlyWhen
                                   "(SELECT oid FROM pg_database WHERE datname = current_database())")) ==
                QStringList{"1"};
     }));
-    ASSERT_TRUE(publication.commit(PeerChange::encode(Change<CDianPu>::added(late)), std::nullopt));
+    ASSERT_TRUE(publication.commit(LogEntry::of(Change<CDianPu>::added(late))));
 
     ASSERT_TRUE(processEventsUntil([&] { return finished.count() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return shopsPage && shopsPage->shops.size() == 1; }));

@@ -41,27 +41,29 @@ CDianPu shop(qint32 id, const QString& name = QStringLiteral("店"))
 }
 
 // The shop with id as read back after a change: present (named name) or gone.
-PeerRow shopRow(qint32 id, quint64 xid, const std::optional<QString>& name = QStringLiteral("店"))
+// The shop with id as read back after the change logged at position: present (named name)
+// or gone.
+PeerRow shopRow(qint32 id, qint64 position, const std::optional<QString>& name = QStringLiteral("店"))
 {
-    return {RowNow<CDianPu>{id, name ? std::optional<CDianPu>(shop(id, *name)) : std::nullopt}, xid};
+    return {RowNow<CDianPu>{id, name ? std::optional<CDianPu>(shop(id, *name)) : std::nullopt}, position};
 }
-PeerRow shopGone(qint32 id, quint64 xid)
+PeerRow shopGone(qint32 id, qint64 position)
 {
-    return shopRow(id, xid, std::nullopt);
+    return shopRow(id, position, std::nullopt);
 }
 
 TEST(PeerChangeIntakeTest, ChangesHeardFromTheLoadsStartToItsEndAreDeliveredInOrderUnlessTheLoadSawThem)
 {
     const struct {
         const char* what;
-        const char* asOf; // the load's moment; empty when it has none
+        std::optional<qint64> asOf; // the load's position in the log
         DianPuList loaded;
         QStringList delivered;
     } cases[] = {
-        {"the load saw neither", "10:10:", {}, {"add 7", "delete 7"}},
-        {"the load saw the add only", "11:11:", {shop(7)}, {"delete 7"}},
-        {"the load saw both", "12:12:", {}, {}},
-        {"no moment: every change the copies need", "", {}, {"add 7", "delete 7"}},
+        {"the load saw neither", 9, {}, {"add 7", "delete 7"}},
+        {"the load saw the add only", 10, {shop(7)}, {"delete 7"}},
+        {"the load saw both", 11, {}, {}},
+        {"no moment: every change the copies need", std::nullopt, {}, {"add 7", "delete 7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,8 +75,7 @@ TEST(PeerChangeIntakeTest, ChangesHeardFromTheLoadsStartToItsEndAreDeliveredInOr
         intake.take(shopGone(7, 11));
         EXPECT_TRUE(sink.taken.isEmpty());
         sink.shops = c.loaded;
-        const QString asOf = QString::fromUtf8(c.asOf);
-        intake.loaded(asOf.isEmpty() ? std::nullopt : LoadMoment::parse(asOf));
+        intake.loaded(c.asOf ? std::optional<LoadMoment>(LoadMoment(*c.asOf)) : std::nullopt);
         EXPECT_EQ(sink.taken, c.delivered);
         intake.take(shopRow(8, 13));
         EXPECT_EQ(sink.taken.last(), QStringLiteral("add 8"));
@@ -86,7 +87,7 @@ TEST(PeerChangeIntakeTest, AChangeTheLoadSawIsDroppedAlsoWhenHeardAfterTheGuiThr
     RecordingSink sink;
     PeerChangeIntake intake(sink, sink.reference());
     intake.loading();
-    intake.loaded(LoadMoment::parse(QStringLiteral("11:13:12")));
+    intake.loaded(LoadMoment(10));
     // The listener's thread was slow to hand these over; the load saw 10 only.
     intake.take(shopRow(7, 10));
     intake.take(shopRow(8, 12));

@@ -2,8 +2,8 @@
 #include "buyers/BuyerSheet.h"
 #include "buyers/SheetFile.h"
 #include "platform/SheetWriter.h"
-#include "store/PeerChange.h"
-#include "store/PeerRow.h"
+#include "store/ChangeLogTail.h"
+#include "store/PostgresRows.h"
 #include "tests/support/OperationsFixture.h"
 
 #include <QTemporaryDir>
@@ -191,20 +191,17 @@ TEST_P(BuyerImportTest, AnExportedPoolImportsAgainUnchanged)
     }
 }
 
-TEST_P(BuyerImportTest, ABatchTravelsToOtherClientsAsItsRangeAndIsReadThere)
+TEST_P(BuyerImportTest, ABatchIsLoggedAsItsRangeAndReadByOtherClientsFromThere)
 {
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "clients of the embedded database are alone";
     CShuJuKu db;
     ASSERT_EQ(BuyerImport::store(db.connection(), prepared("buyers.xlsx")).stored, 4);
     const YuTangList stored = recorder.first<YuTangList>(0);
-    const QByteArray text = PeerChange::encode(BuyersAdded{stored});
-    EXPECT_LT(text.size(), 300);
-    const std::optional<PeerChange::Received> received =
-        PeerChange::decode(text, kOwner, QStringLiteral("another client"), nullptr);
-    ASSERT_TRUE(received && received->buyers);
-    EXPECT_EQ(received->message, WM_YUTANG_ADD_BATCH);
-    const std::optional<PeerRow> read = PeerRows::read(db.connection(), kOwner, *received);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(std::get<BuyersNow>(read->state).buyers, stored);
+    const std::optional<ChangeLogTail::Tail> tail = ChangeLogTail::read(
+        postgresHandle(db.connection().database()), kOwner, 0, 1000, QStringLiteral("another client"));
+    ASSERT_TRUE(tail && !tail->changes.empty());
+    EXPECT_EQ(std::get<BuyersNow>(tail->changes.back().state).buyers, stored);
 }
 
 QUORVANE_ON_EVERY_BACKEND(BuyerImportTest);

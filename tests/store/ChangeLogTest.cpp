@@ -194,7 +194,7 @@ TEST_P(ChangeLogTest, AnEntryCommittedLaterNeverTakesAPositionBeforeOneCommitted
     EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     // A reader meanwhile sees neither: nothing it could skip past.
     EXPECT_TRUE(entries().isEmpty());
-    ASSERT_TRUE(holding.commit({}, std::nullopt)) << holding.description().toStdString();
+    ASSERT_TRUE(holding.commit(std::nullopt)) << holding.description().toStdString();
     ASSERT_EQ(second.get(), CShuJuKu::kDone);
     const QStringList now = entries();
     ASSERT_EQ(now.size(), 2);

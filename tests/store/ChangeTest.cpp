@@ -570,7 +570,7 @@ TEST_P(ChangeTest, ARuleIsCheckedOnlyOnceTheAccountsWriteUnderWayHasCommitted)
         std::future<int> changing = std::async(std::launch::async, c.change);
         // Never done before the other write commits, however long it waits.
         EXPECT_EQ(changing.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-        ASSERT_TRUE(writing.commit({}, std::nullopt));
+        ASSERT_TRUE(writing.commit(std::nullopt));
         EXPECT_EQ(changing.get(), c.answer);
         EXPECT_EQ(count(c.table, kOwner), c.rowsAfter);
     }

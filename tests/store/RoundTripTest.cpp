@@ -1,7 +1,9 @@
 // What a change costs across the internet: on a shared server every write of the account,
 // refused or made, is one round trip on the connection the thread keeps, and a connection
 // the link lost is replaced at the next operation.
+#include "store/ChangeLogTail.h"
 #include "store/KeptConnection.h"
+#include "store/PostgresRows.h"
 #include "store/PublishedChange.h"
 #include "tests/support/LinkProxy.h"
 #include "tests/support/OpenTransaction.h"
@@ -160,6 +162,26 @@ TEST_P(RoundTripTest, AWriteThatCannotHaveTheAccountsLockInTimeIsRefusedAsBusyAn
     // Once the lock is free the same write goes through.
     EXPECT_EQ(CShuJuKu().AddFenZu(QStringLiteral("分组一")), CShuJuKu::kDone);
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FenZu WHERE SortId = ?"), {kOwner}), QStringList{"1"});
+}
+
+TEST_P(RoundTripTest, AWakeUpCostsOneRoundTripToReadTheTailAndItsRows)
+{
+    CShuJuKu db;
+    ASSERT_EQ(db.AddDianPu(QStringLiteral("店铺一")), CShuJuKu::kDone);
+    ASSERT_EQ(db.AddYuTang(Sample::buyer(QStringLiteral("tb_1"))), CShuJuKu::kDone);
+    CShuJuKu listener;
+    PGconn* server = postgresHandle(listener.connection().database());
+    std::optional<ChangeLogTail::Tail> tail;
+    const auto read = [&](qint64 after) {
+        return cost([&] { tail = ChangeLogTail::read(server, kOwner, after, 1000, QStringLiteral("another client")); });
+    };
+    const std::pair<std::int64_t, std::int64_t> oneTripNoConnection{1, 0};
+    EXPECT_EQ(read(0), oneTripNoConnection);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->changes.size(), 2u);
+    EXPECT_EQ(read(tail->upTo), oneTripNoConnection) << "a forged wake-up: an empty tail";
+    ASSERT_TRUE(tail);
+    EXPECT_TRUE(tail->changes.empty());
 }
 
 QUORVANE_ON_EVERY_BACKEND(RoundTripTest);
