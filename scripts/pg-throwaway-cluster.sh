@@ -6,8 +6,8 @@
 #                                          PGPASSFILE and QUORVANE_CLUSTER_DIR
 #   pg-throwaway-cluster.sh stop DIR
 #   pg-throwaway-cluster.sh primary DIR    prints the node that is primary now (node1 or node2)
-#   pg-throwaway-cluster.sh kill DIR NODE  kills NODE as a machine dies: its pg_autoctl and its
-#                                          postmaster by SIGKILL, nothing shut down cleanly
+#   pg-throwaway-cluster.sh kill DIR NODE  kills NODE as a machine dies: its pg_autoctl, its
+#                                          postmaster and every backend at once by SIGKILL
 #   pg-throwaway-cluster.sh revive DIR NODE  starts a killed node again; it rejoins as the
 #                                          monitor tells it
 #   pg-throwaway-cluster.sh wait-healthy DIR [SECONDS]  waits for a primary and a synchronous
@@ -97,10 +97,12 @@ monitor_sql() {
 wait_healthy() {
   local dir=$1 seconds=${2:-120} i
   for i in $(seq 1 $((seconds * 2))); do
-    # A node's last report stays after it died: its health, checked every second, tells.
+    # A node's last report stays after it died: each must have reported since the last kill.
+    local since
+    since=$(cat "$dir/killed-at" 2>/dev/null || echo 0)
     if [ "$(monitor_sql "$dir" "SELECT count(*) FROM pgautofailover.node WHERE reportedstate = goalstate \
           AND reportedstate IN ('primary', 'secondary') AND health = 1 \
-          AND reporttime > now() - interval '3 seconds'" 2>/dev/null || true)" = 2 ] &&
+          AND reporttime > greatest(to_timestamp($since), now() - interval '3 seconds')" 2>/dev/null || true)" = 2 ] &&
       [ "$(monitor_sql "$dir" "SELECT count(*) FROM pgautofailover.node WHERE reportedstate = 'primary'" \
           2>/dev/null || true)" = 1 ]; then
       return 0
@@ -119,11 +121,15 @@ primary_of() {
 }
 
 # The processes of one server: its pg_autoctl runs in a session of its own (setsid), with
-# its services, its postmaster and the postmaster's backends.
+# its services and its postmaster; the postmaster's children (backends, the WAL sender)
+# each make a session of their own.
 node_pids() {
-  local dir=$1 name=$2 sid
+  local dir=$1 name=$2 sid pid
   for sid in $(pgrep -f "^pg_autoctl run --pgdata $dir/$name\$" || true); do
-    ps -eo pid=,sid= | awk -v sid="$sid" '$2 == sid { print $1 }'
+    for pid in $(ps -eo pid=,sid= | awk -v sid="$sid" '$2 == sid { print $1 }'); do
+      echo "$pid"
+      pgrep -P "$pid" || true
+    done
   done
   return 0
 }
@@ -251,8 +257,20 @@ case "${1:-}" in
     name="${3:?node}"
     pids=$(node_pids "$dir" "$name")
     [ -n "$pids" ] || { echo "pg-throwaway-cluster: $name is not running" >&2; exit 1; }
+    date +%s.%N >"$dir/killed-at"
     # shellcheck disable=SC2086
     kill -9 $pids 2>/dev/null || true
+    # Gone for good before anything starts it again: a pg_autoctl not yet reaped would
+    # still own its pidfile.
+    for i in $(seq 1 100); do
+      alive=""
+      for pid in $pids; do
+        state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+        [ -n "$state" ] && [ "${state#Z}" = "$state" ] && alive=yes
+      done
+      [ -z "$alive" ] && break
+      sleep 0.1
+    done
     ;;
   revive) run_node "${2:?directory}" "${3:?node}" ;;
   wait-healthy) wait_healthy "${2:?directory}" "${3:-120}" ;;
