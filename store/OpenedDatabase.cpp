@@ -135,8 +135,10 @@ QString OpenedDatabase::open(const ConnectionSettings& settings)
     const QDeadlineTimer patience(settings.serverAddresses().size() > 1 ? settings.switchPatience
                                                                          : std::chrono::milliseconds(0));
     while (!m_db.open()) {
-        if (patience.hasExpired() || !mayBeSwitching(driverWords(m_db.lastError())))
-            return readOnlyExplained(tls.explained(driverWords(m_db.lastError())), settings);
+        if (patience.hasExpired() || !mayBeSwitching(driverWords(m_db.lastError()))) {
+            const QString words = tls.explained(driverWords(m_db.lastError()));
+            return backend == Backend::Postgres ? readOnlyExplained(words, settings) : words;
+        }
         QThread::msleep(250);
     }
     if (backend == Backend::Sqlite) {
