@@ -553,10 +553,16 @@ int soak(const Options& options)
     std::map<QString, int> texts;
     qint64 mostServerMessages = 0;
     for (int i = 0; i < options.clients; ++i) {
+        const QString prefix = Clients::prefixOf(folder.path(), i);
+        // Counted from the summary, which also counts a box without a text.
         qint64 serverMessages = 0;
-        for (const QString& line : linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".messages"))) {
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".summary"))) {
+            if (line.startsWith(QLatin1String("messages ")))
+                serverMessages = line.section(u' ', 1).toLongLong();
+        }
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".messages"))) {
             ++texts[line.left(160)];
-            serverMessages += !races.contains(line);
+            serverMessages -= races.contains(line);
         }
         mostServerMessages = std::max(mostServerMessages, serverMessages);
     }

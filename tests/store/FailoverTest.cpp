@@ -155,7 +155,8 @@ TEST_F(FailoverTest, TheClientGoesOnWithTheStandbyThatTookOverAndLosesNothingAck
     // The first write after the loss may find the link gone under it, and is told it was
     // not saved; the one after waits for the standby to take over and is stored there.
     const int first = CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_after_1")));
-    ASSERT_EQ(CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_after_2"))), CShuJuKu::kDone);
+    ASSERT_EQ(CShuJuKu().AddYuTang(Sample::buyer(QStringLiteral("tb_after_2"))), CShuJuKu::kDone)
+        << prompter.shown().join(u'\n').toStdString();
     EXPECT_LE(prompter.shown().size(), 1) << prompter.shown().join(u'\n').toStdString();
     if (first != CShuJuKu::kDone) {
         EXPECT_EQ(prompter.shown(), QStringList{QStringLiteral("与服务器的连接中断，本次修改没有保存。")});
