@@ -514,7 +514,7 @@ int soak(const Options& options)
             say(QStringLiteral("FAILED: the primary could not be killed"));
             killedAt = 0;
         } else {
-            say(QStringLiteral("killed the primary %1 (its pg_autoctl and postmaster, SIGKILL) at %2 s")
+            say(QStringLiteral("killed the primary %1 (its pg_autoctl, postmaster and backends, SIGKILL) at %2 s")
                     .arg(killed)
                     .arg(double(running.elapsed()) / 1000, 0, 'f', 1));
         }
@@ -648,7 +648,7 @@ int main(int argc, char** argv)
                          "named by QUORVANE_PG_DIR)")},
          {QStringLiteral("failover"),
           QStringLiteral("run on the primary and standby of scripts/pg-throwaway-cluster.sh (QUORVANE_TEST_CLUSTER_*) and "
-                         "kill the primary's machine midway: its pg_autoctl and postmaster, by SIGKILL")},
+                         "kill the primary's machine midway: its pg_autoctl, postmaster and backends, by SIGKILL")},
          {QStringLiteral("pause-ms"), QStringLiteral("each client's pause between changes"), QStringLiteral("ms"),
           QStringLiteral("20")},
          {QStringLiteral("client"), QStringLiteral("the soak client program"), QStringLiteral("path"),
