@@ -217,6 +217,9 @@ start() {
     as_owner "$dir" pg_autoctl create postgres --pgdata "$dir/$name" --pgport "$port" --listen 127.0.0.1 \
       --hostname 127.0.0.1 --name "$name" --skip-pg-hba --monitor "$monitor_uri" $tls \
       >"$dir/create-$name.log" 2>&1 || { cat "$dir/create-$name.log" >&2; false; }
+    # A primary cut off from the monitor and its standby steps down before the standby is
+    # promoted: the partition timeout stays below the monitor's demote timeout.
+    as_owner "$dir" pg_autoctl config set --pgdata "$dir/$name" timeout.network_partition_timeout 2 >/dev/null
     if [ "$name" = node1 ]; then
       run_node "$dir" node1
       for i in $(seq 1 120); do
