@@ -104,11 +104,11 @@ QString postgresBackupAdvice(const ConnectionSettings& settings, const QString& 
              << QStringLiteral("PGCHANNELBINDING=require");
     }
     dump << QStringLiteral("pg_dump");
-    const ConnectionSettings::ServerAddress address = settings.serverAddress();
-    if (!address.host.isEmpty())
-        dump << QStringLiteral("--host=") + quoted(address.host);
-    if (address.port)
-        dump << QStringLiteral("--port=%1").arg(*address.port);
+    // A standby serves a dump as well as the primary does: any host of the list will do.
+    if (const QString hosts = settings.hostList(); !hosts.isEmpty())
+        dump << QStringLiteral("--host=") + quoted(hosts);
+    if (const QString ports = settings.portList(); !ports.isEmpty())
+        dump << QStringLiteral("--port=") + ports;
     if (!settings.loginName.isEmpty())
         dump << QStringLiteral("--username=") + quoted(settings.loginName);
     const QString file = quoted(target.isEmpty() ? QStringLiteral("quorvane.dump") : target);

@@ -18,6 +18,7 @@
 #include "store/LocalCopyStart.h"
 #include "store/PeerChange.h"
 #include "store/SchemaCheck.h"
+#include "store/ServerHost.h"
 #include "version/ProgramVersion.h"
 #include "widgets/HostedPage.h"
 
@@ -61,6 +62,11 @@ CTarnwickDlg::CTarnwickDlg(Options options)
     m_childWindows = std::make_unique<ChildWindows>(*this);
     m_peerChanges = std::make_unique<PeerChangeIntake>(*this, m_childWindows->referenceCopies());
     m_reload = new WhenNoBoxIsOpen([this] { reloadNow(); }, this);
+    // The standby took over: the client goes on there, and says so without a box.
+    ServerHost::onSwitch([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showStatusLine(QStringLiteral("已切换到备用服务器")); }, Qt::QueuedConnection);
+    });
 }
 
 namespace {
@@ -69,6 +75,7 @@ std::atomic<int> threadsLeft{0};
 
 CTarnwickDlg::~CTarnwickDlg()
 {
+    ServerHost::onSwitch({});
     stopThreads();
     // The windows read their data objects, which go with this object's members.
     for (ChildWindow& child : m_children)
@@ -82,9 +89,9 @@ namespace {
 constexpr std::chrono::seconds kGrace{3};
 // How long a load waits for the listener to hear every change before it reads anyway.
 constexpr std::chrono::seconds kListeningWait{10};
-// How long the status bar says that the database was upgraded at start, or where the
-// account was read from.
-constexpr int kStartNoticeTime = 30000;
+// How long a line stays in the status bar (that the database was upgraded at start, where
+// the account was read from, that the client works with the standby now).
+constexpr int kStatusLineTime = 30000;
 // How long the end waits for the last local copy to be written.
 constexpr std::chrono::seconds kCopyGrace{20};
 
@@ -256,7 +263,13 @@ void CTarnwickDlg::showStartNoticeOrHideStatus()
         return;
     }
     // Said once, after the load, where it stays for a while without a box to close.
-    statusBar()->showMessage(notices.join(QStringLiteral("；")), kStartNoticeTime);
+    showStatusLine(notices.join(QStringLiteral("；")));
+}
+
+void CTarnwickDlg::showStatusLine(const QString& line)
+{
+    statusBar()->show();
+    statusBar()->showMessage(line, kStatusLineTime);
     connect(
         statusBar(), &QStatusBar::messageChanged, this,
         [this](const QString& message) {

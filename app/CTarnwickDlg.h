@@ -143,6 +143,8 @@ private:
     // After the load, the status bar says that start-up upgraded the database and where the
     // account was read from, or goes.
     void showStartNoticeOrHideStatus();
+    // A line in the status bar for a while, without a box to close; then the bar goes.
+    void showStatusLine(const QString& line);
     // A table could not be read: the operator is told which and asked whether to read again.
     void loadFailed(const QString& table);
     void offerReadAgain();

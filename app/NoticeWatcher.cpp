@@ -58,9 +58,17 @@ void NoticeWatcher::readOnce(std::unique_ptr<CShuJuKu>& db)
     QStringList said;
     {
         HeldBackTexts held;
+        const bool servedBefore = db != nullptr;
         if (!db)
             db = std::make_unique<CShuJuKu>();
         read = m_read(*db, text);
+        // Of a server on several hosts, a connection that served before may have lost a
+        // primary whose standby takes over now: a new one, which waits for it, finds out
+        // before anything is said.
+        if (!read && servedBefore && db->connection().settings().serverAddresses().size() > 1) {
+            db = std::make_unique<CShuJuKu>();
+            read = m_read(*db, text);
+        }
         said = held.texts;
     }
     if (!read) {

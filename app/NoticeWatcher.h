@@ -13,7 +13,9 @@ class CShuJuKu;
 // Watches the announcement for the life of the program: at every interval it reads the
 // announcement and hands a changed text to the page, waiting until the page has taken it.
 // A failed read drops the connection, and the next read opens a new one, so the watch
-// goes on by itself after the server was restarted. Of each outage the operator hears
+// goes on by itself after the server was restarted. Of a server on several hosts, a
+// connection that served before is replaced at once and the read tried again, which finds
+// the standby that took over. Of each outage the operator hears
 // once, with the database's reason; the failed reads after it are not shown.
 class NoticeWatcher final : public QThread {
 public:

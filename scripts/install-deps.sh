@@ -8,14 +8,15 @@ set -euo pipefail
 # dialogs into Chinese; fonts-noto-color-emoji draws emoji in colour. A desktop test reads
 # the running program's windows as a screen reader does, over the accessibility bus. The
 # screenshots are taken as on an operator's Chinese desktop, in the zh_CN.UTF-8 locale that
-# locales generates. The throwaway test server's CA and certificate are made with openssl.
+# locales generates. The throwaway test server's CA and certificate are made with openssl;
+# the throwaway two-machine team server runs under pg_auto_failover.
 packages=(
   build-essential cmake pkg-config file
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   qt6-translations-l10n
   libsodium-dev libsqlite3-dev libpq-dev libzip-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql openssl
+  postgresql openssl postgresql-15-auto-failover pg-auto-failover-cli
   fonts-noto-cjk fonts-noto-color-emoji xvfb jwm xdotool wmctrl x11-apps imagemagick
   dbus-daemon dbus-bin at-spi2-core libatspi2.0-dev locales
 )

@@ -9,7 +9,8 @@
 
 ConnectionOptions::ConnectionOptions()
     : m_driver(QStringLiteral("driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."), QStringLiteral("driver"))
-    , m_server(QStringLiteral("server"), QStringLiteral("Server address: host, host:port or [IPv6 address]:port."),
+    , m_server(QStringLiteral("server"), QStringLiteral("Server address: host, host:port or [IPv6 address]:port; for a primary and\n"
+                                              "its standby both, comma-separated (the client works with the primary)."),
                QStringLiteral("address"))
     , m_catalog(QStringLiteral("catalog"), QStringLiteral("Database name, or the file of an embedded database."),
                 QStringLiteral("name"))

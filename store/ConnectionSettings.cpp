@@ -68,6 +68,30 @@ AddressReading readAddress(const QString& server)
     return {{host, port ? std::optional(port->toInt()) : std::nullopt}, {}};
 }
 
+struct AddressesReading {
+    QList<ConnectionSettings::ServerAddress> addresses;
+    QString mistake; // empty when every address was read
+};
+
+// Commas never occur in a host name or an IPv6 address, so they part the addresses.
+AddressesReading readAddresses(const QString& server)
+{
+    const QStringList parts = server.split(u',');
+    if (parts.size() == 1) {
+        const AddressReading one = readAddress(server);
+        return {{one.address}, one.mistake};
+    }
+    AddressesReading reading;
+    for (const QString& part : parts) {
+        const AddressReading one = part.isEmpty() ? mistaken(server, QStringLiteral("逗号之间缺少服务器地址"))
+                                                  : readAddress(part);
+        if (!one.mistake.isEmpty())
+            return {{{server, std::nullopt}}, one.mistake};
+        reading.addresses << one.address;
+    }
+    return reading;
+}
+
 } // namespace
 
 Backend ConnectionSettings::backend() const
@@ -80,14 +104,38 @@ Backend ConnectionSettings::backend() const
     return Backend::Other;
 }
 
+QList<ConnectionSettings::ServerAddress> ConnectionSettings::serverAddresses() const
+{
+    return readAddresses(server).addresses;
+}
+
 ConnectionSettings::ServerAddress ConnectionSettings::serverAddress() const
 {
-    return readAddress(server).address;
+    return serverAddresses().first();
+}
+
+QString ConnectionSettings::hostList() const
+{
+    QStringList hosts;
+    for (const ServerAddress& address : serverAddresses())
+        hosts << address.host;
+    return hosts.join(u',');
+}
+
+QString ConnectionSettings::portList() const
+{
+    QStringList ports;
+    bool anyPort = false;
+    for (const ServerAddress& address : serverAddresses()) {
+        ports << (address.port ? QString::number(*address.port) : QString());
+        anyPort = anyPort || address.port.has_value();
+    }
+    return anyPort ? ports.join(u',') : QString();
 }
 
 std::optional<QString> ConnectionSettings::serverAddressMistake() const
 {
-    const QString mistake = readAddress(server).mistake;
+    const QString mistake = readAddresses(server).mistake;
     return mistake.isEmpty() ? std::nullopt : std::optional(mistake);
 }
 

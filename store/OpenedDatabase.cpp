@@ -3,10 +3,13 @@
 #include "store/DatabaseConnection.h"
 #include "store/PostgresRows.h"
 #include "store/SqliteFiles.h"
+#include "store/ServerHost.h"
 #include "store/TlsRequirement.h"
 
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <atomic>
 #include <libpq-fe.h>
 
@@ -16,6 +19,37 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("quorvane-%1").arg(++counter);
+}
+
+// libpq's words for a server that is a standby, also as its Chinese catalogue gives them.
+bool refusedAsStandby(const QString& words)
+{
+    for (const char* marker : {"read-only", "hot standby", "只读", "备用"}) {
+        if (words.contains(QString::fromUtf8(marker), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Whether a failure may be the moment while a standby takes over: not a refused login, a
+// database or role that does not exist, or a certificate, which no waiting mends.
+bool mayBeSwitching(const QString& words)
+{
+    for (const char* marker : {"password", "authentication", "does not exist", "pg_hba.conf", "certificate",
+                               "口令", "密码", "认证", "不存在", "证书"}) {
+        if (words.contains(QString::fromUtf8(marker), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QString readOnlyExplained(const QString& words, const ConnectionSettings& settings)
+{
+    if (!refusedAsStandby(words))
+        return words;
+    return QStringLiteral("服务器 %1 是备用服务器,只能读取,不接受修改。请连接主服务器(--server 可列出主服务器与备用服务器,"
+                          "以逗号分隔,程序总是连接当时的主服务器)。\r\n%2")
+        .arg(settings.server, words);
 }
 
 } // namespace
@@ -65,6 +99,7 @@ void OpenedDatabase::refuse(const QString& why)
 QString OpenedDatabase::open(const ConnectionSettings& settings)
 {
     const Backend backend = settings.backend();
+    QString portOption;
     m_db = QSqlDatabase::addDatabase(settings.driver, m_name);
     m_db.setDatabaseName(settings.catalog);
     if (backend == Backend::Sqlite) {
@@ -75,31 +110,45 @@ QString OpenedDatabase::open(const ConnectionSettings& settings)
     } else {
         if (const std::optional<QString> mistake = settings.serverAddressMistake())
             return *mistake;
-        const ConnectionSettings::ServerAddress address = settings.serverAddress();
-        m_db.setHostName(address.host);
-        if (address.port)
-            m_db.setPort(*address.port);
+        ConnectionSettings ordered = settings;
+        ordered.server = ServerHost::lastReachedFirst(settings);
+        m_db.setHostName(ordered.hostList());
         m_db.setUserName(settings.loginName);
         m_db.setPassword(settings.password);
+        portOption = ordered.portList();
     }
     const TlsRequirement tls(settings);
     if (backend == Backend::Postgres) {
         if (const std::optional<QString> refusal = tls.refusal())
             return *refusal;
-        // The program's own names, a word or two of letters.
-        m_db.setConnectOptions((QStringLiteral("connect_timeout=10 application_name='%1' ")
-                                    .arg(settings.applicationName) +
-                                tls.connectOptions())
-                                   .trimmed());
+        // The program's own names, a word or two of letters. Only the primary takes writes:
+        // of several hosts the one that is primary now is taken, a standby alone is refused.
+        QString options = QStringLiteral("connect_timeout=10 application_name='%1' target_session_attrs=read-write ")
+                              .arg(settings.applicationName);
+        // A port for each host, empty where the driver's default is meant: digits and commas.
+        if (!portOption.isEmpty())
+            options += QStringLiteral("port='%1' ").arg(portOption);
+        m_db.setConnectOptions((options + tls.connectOptions()).trimmed());
     }
-    if (!m_db.open())
-        return tls.explained(driverWords(m_db.lastError()));
+    // A standby takes a few seconds to take over from a primary that died: a server on
+    // several hosts is tried again meanwhile.
+    const QDeadlineTimer patience(settings.serverAddresses().size() > 1 ? settings.switchPatience
+                                                                         : std::chrono::milliseconds(0));
+    while (!m_db.open()) {
+        if (patience.hasExpired() || !mayBeSwitching(driverWords(m_db.lastError()))) {
+            const QString words = tls.explained(driverWords(m_db.lastError()));
+            return backend == Backend::Postgres ? readOnlyExplained(words, settings) : words;
+        }
+        QThread::msleep(250);
+    }
     if (backend == Backend::Sqlite) {
         // SQLite opens any file lazily; reading its catalogue tells a database from a
         // damaged or foreign file before anything is written to it.
         QSqlQuery probe(m_db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             return driverWords(probe.lastError());
+    } else if (PGconn* handle = postgresHandle(m_db)) {
+        ServerHost::reached(settings, QString::fromUtf8(PQhost(handle)) + u':' + QString::fromUtf8(PQport(handle)));
     }
     return {};
 }

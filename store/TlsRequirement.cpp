@@ -1,6 +1,7 @@
 #include "store/TlsRequirement.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <arpa/inet.h>
 
 namespace {
@@ -22,12 +23,32 @@ bool failedOnTls(const QString& words)
     return false;
 }
 
+bool needsTls(const QString& host, const QString& caFile)
+{
+    return !TlsRequirement::isSocket(host) && (!TlsRequirement::isLocal(host) || !caFile.isEmpty());
+}
+
+QString hostsOf(const ConnectionSettings& settings)
+{
+    QStringList hosts;
+    for (const ConnectionSettings::ServerAddress& address : settings.serverAddresses())
+        hosts << address.host;
+    return hosts.join(QStringLiteral("、"));
+}
+
+bool anyNeedsTls(const ConnectionSettings& settings)
+{
+    const QList<ConnectionSettings::ServerAddress> addresses = settings.serverAddresses();
+    return std::any_of(addresses.begin(), addresses.end(),
+                       [&](const ConnectionSettings::ServerAddress& a) { return needsTls(a.host, settings.caFile); });
+}
+
 } // namespace
 
 TlsRequirement::TlsRequirement(const ConnectionSettings& settings)
-    : m_host(settings.serverAddress().host)
+    : m_host(hostsOf(settings))
     , m_caFile(settings.caFile)
-    , m_required(!isSocket(m_host) && (!isLocal(m_host) || !m_caFile.isEmpty()))
+    , m_required(anyNeedsTls(settings))
 {
 }
 

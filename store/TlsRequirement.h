@@ -11,7 +11,9 @@
 // the client dialled, and only a SCRAM exchange bound to that TLS channel may ask for the
 // password: an impostor on the path, or a server that asks for the password in clear,
 // never gets it. A local socket needs none of it; a loopback address gets it when a CA is
-// configured, so that a local server can be reached exactly as a remote one is.
+// configured, so that a local server can be reached exactly as a remote one is. Of a server
+// on several hosts, every host is held to what the least local of them needs, and each
+// must show a certificate for its own name.
 class TlsRequirement {
 public:
     explicit TlsRequirement(const ConnectionSettings& settings);
@@ -32,7 +34,7 @@ public:
     static bool isSocket(const QString& host);
 
 private:
-    QString m_host;
+    QString m_host; // every host, as the operator reads them
     QString m_caFile;
     bool m_required;
 };

@@ -10,6 +10,9 @@
 // client's copies have it (median, 99th percentile, maximum) and how often clients were
 // asked to load the account again. It answers 0 when the copies converged and the rules
 // held, 1 when not, and 77 (skipped) when no test server is named (QUORVANE_TEST_PGHOST).
+// With --failover it runs on a primary and its standby and kills the primary midway, then
+// prints how long until every client stored changes again; it fails when an acknowledged
+// change is missing, a client was asked to load again or told more than one thing.
 #include "bench/soak/SoakDump.h"
 #include "store/CShuJuKu.h"
 #include "tests/support/TestDatabase.h"
@@ -26,10 +29,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +50,7 @@ struct Options {
     quint32 seed = 1;
     int pauseMs = 20;
     bool restart = false;
+    bool failover = false;
     QString clientProgram;
 };
 
@@ -176,6 +182,79 @@ bool restartServer()
     else
         restart.start(pgCtl, arguments);
     return restart.waitForFinished(90000) && restart.exitStatus() == QProcess::NormalExit && restart.exitCode() == 0;
+}
+
+qint64 realtimeNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The throwaway cluster of scripts/pg-throwaway-cluster.sh, driven through the script:
+// answers its output, or nothing when it failed.
+std::optional<QString> cluster(const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess script;
+    script.start(QStringLiteral("bash"), QStringList{qEnvironmentVariable("QUORVANE_TEST_CLUSTER_SCRIPT"),
+                                                     arguments.first(), qEnvironmentVariable("QUORVANE_CLUSTER_DIR")} +
+                                             arguments.mid(1));
+    if (!script.waitForFinished(timeoutMs) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        say(QStringLiteral("pg-throwaway-cluster.sh %1: %2")
+                .arg(arguments.join(u' '), QString::fromUtf8(script.readAllStandardError()).trimmed()));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+}
+
+// How many of the changes the server acknowledged to the clients the account's change log
+// lacks: each has its entry, written in the change's own transaction, and the log is
+// never pruned during a soak.
+qint64 acknowledgedMissing(CShuJuKu& db, const QString& folder, int clients)
+{
+    std::map<QString, qint64> acknowledged;
+    for (int i = 0; i < clients; ++i) {
+        for (const QString& line : linesOfFile(Clients::prefixOf(folder, i) + QStringLiteral(".acks")))
+            ++acknowledged[line];
+    }
+    QSqlQuery logged(db.connection().database());
+    logged.prepare(QStringLiteral("SELECT Kind, TableName, FirstId, LastId, count(*) FROM ChangeLog WHERE SortId = ? "
+                                  "GROUP BY Kind, TableName, FirstId, LastId"));
+    logged.addBindValue(g_nSortId);
+    if (!logged.exec()) {
+        say(QStringLiteral("the change log could not be read: ") + logged.lastError().text());
+        return -1;
+    }
+    while (logged.next()) {
+        const QString entry = QStringLiteral("%1 %2 %3 %4")
+                                  .arg(logged.value(0).toString(), logged.value(1).toString())
+                                  .arg(logged.value(2).toInt())
+                                  .arg(logged.value(3).toInt());
+        if (const auto found = acknowledged.find(entry); found != acknowledged.end())
+            found->second -= logged.value(4).toLongLong();
+    }
+    qint64 missing = 0;
+    for (const auto& [entry, count] : acknowledged)
+        missing += std::max<qint64>(count, 0);
+    return missing;
+}
+
+// After the kill: how long until each client stored a change again, at the most; nothing
+// when some client never did.
+std::optional<double> secondsUntilAllWriteAgain(const QString& folder, int clients, qint64 killedAt)
+{
+    double longest = 0;
+    for (int i = 0; i < clients; ++i) {
+        std::optional<qint64> first;
+        for (const QString& line : linesOfFile(Clients::prefixOf(folder, i) + QStringLiteral(".events"))) {
+            const QStringList parts = line.split(u' ');
+            if (parts.size() == 3 && parts[0] == u'C' && parts[2].toLongLong() > killedAt)
+                first = std::min(first.value_or(parts[2].toLongLong()), parts[2].toLongLong());
+        }
+        if (!first)
+            return std::nullopt;
+        longest = std::max(longest, double(*first - killedAt) / 1e9);
+    }
+    return longest;
 }
 
 // The clients' connections to the database as the server lists them, at their most.
@@ -310,11 +389,15 @@ struct Tally {
     qint64 unmatched = 0;
     qint64 receiverFirst = 0;
 
+    qint64 mostMessagesOfOneClient = 0;
+
     void read(const QString& prefix, int client)
     {
         for (const QString& line : linesOfFile(prefix + QStringLiteral(".summary"))) {
             const QStringList parts = line.split(u' ');
             counts[parts.mid(0, parts.size() - 1).join(u' ')] += parts.last().toLongLong();
+            if (parts.first() == QLatin1String("messages"))
+                mostMessagesOfOneClient = std::max(mostMessagesOfOneClient, parts.last().toLongLong());
         }
         for (const QString& line : linesOfFile(prefix + QStringLiteral(".events"))) {
             const QStringList parts = line.split(u' ');
@@ -419,6 +502,23 @@ int soak(const Options& options)
         say(restarted ? QStringLiteral("restarted the server at %1 s").arg(double(running.elapsed()) / 1000, 0, 'f', 1)
                       : QStringLiteral("FAILED: the server could not be restarted"));
     }
+    qint64 killedAt = 0; // CLOCK_REALTIME nanoseconds; 0 for no kill
+    QString killed;
+    if (options.failover) {
+        // Midway, or between the last cut and the end.
+        const qint64 at = options.kills == 0 ? runMs / 2 : runMs * (2 * options.kills + 1) / (2 * options.kills + 2);
+        QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
+        killed = cluster({QStringLiteral("primary")}).value_or(QString());
+        killedAt = realtimeNanoseconds();
+        if (killed.isEmpty() || !cluster({QStringLiteral("kill"), killed})) {
+            say(QStringLiteral("FAILED: the primary could not be killed"));
+            killedAt = 0;
+        } else {
+            say(QStringLiteral("killed the primary %1 (its pg_autoctl, postmaster and backends, SIGKILL) at %2 s")
+                    .arg(killed)
+                    .arg(double(running.elapsed()) / 1000, 0, 'f', 1));
+        }
+    }
     QThread::msleep(std::max<qint64>(runMs - running.elapsed(), 0));
     look();
     clients.tellAll("stop");
@@ -426,6 +526,10 @@ int soak(const Options& options)
     const double seconds = double(running.elapsed()) / 1000;
     clients.tellAll("dump");
     const int well = clients.finishedWell(180000);
+    // The old primary rejoins as the new one's standby, as its administrator would bring it back.
+    const bool rejoined = killed.isEmpty() ||
+                          (cluster({QStringLiteral("revive"), killed}) &&
+                           cluster({QStringLiteral("wait-healthy"), QStringLiteral("120")}, 130000));
 
     Tally tally;
     for (int i = 0; i < options.clients; ++i)
@@ -441,6 +545,39 @@ int soak(const Options& options)
             sameAsDatabase(i, linesOfFile(Clients::prefixOf(folder.path(), i) + QStringLiteral(".dump")), rows);
     CShuJuKu checker;
     const bool rules = rulesHold(checker);
+    const qint64 missing = acknowledgedMissing(checker, folder.path(), options.clients);
+    // Told of a change another client made first, as the soak's clients race for the same
+    // rows on purpose; any other text is about the server or the link.
+    const QStringList races{QStringLiteral("该记录已被其他客户端修改,已为您更新为最新内容"),
+                            QStringLiteral("该记录已被其他客户端删除,已为您从列表中移除")};
+    std::map<QString, int> texts;
+    qint64 mostServerMessages = 0;
+    for (int i = 0; i < options.clients; ++i) {
+        const QString prefix = Clients::prefixOf(folder.path(), i);
+        // Counted from the summary, which also counts a box without a text.
+        qint64 serverMessages = 0;
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".summary"))) {
+            if (line.startsWith(QLatin1String("messages ")))
+                serverMessages = line.section(u' ', 1).toLongLong();
+        }
+        for (const QString& line : linesOfFile(prefix + QStringLiteral(".messages"))) {
+            ++texts[line.left(160)];
+            serverMessages -= races.contains(line);
+        }
+        mostServerMessages = std::max(mostServerMessages, serverMessages);
+    }
+    bool failedOver = true;
+    if (options.failover) {
+        const std::optional<double> again =
+            killedAt ? secondsUntilAllWriteAgain(folder.path(), options.clients, killedAt) : std::nullopt;
+        say(again ? QStringLiteral("from the kill until every client stored a change again: %1 s").arg(*again, 0, 'f', 1)
+                  : QStringLiteral("FAILED: not every client stored a change after the kill"));
+        say(QStringLiteral("the old primary %1 rejoined as a standby").arg(killed.isEmpty() ? QStringLiteral("-") : killed) +
+            (rejoined ? QString() : QStringLiteral(": FAILED")));
+        // Nothing lost, nothing asked, at most one word to each operator.
+        failedOver = again && rejoined && missing == 0 && tally.counts[QStringLiteral("reload_questions")] == 0 &&
+                     mostServerMessages <= 1;
+    }
 
     const qint64 operations = tally.counts[QStringLiteral("operations")];
     say(QStringLiteral("changes tried: %1 in %2 s, %3 per second; stored: %4 per second")
@@ -460,10 +597,17 @@ int soak(const Options& options)
             .arg(tally.delaysMs.empty() ? 0.0 : tally.delaysMs.back(), 0, 'f', 1)
             .arg(tally.receiverFirst)
             .arg(tally.unmatched));
-    say(QStringLiteral("reload questions: %1; loads: %2; messages shown: %3")
+    say(QStringLiteral("reload questions: %1; loads: %2; messages shown: %3 (at most %4 to one client)")
             .arg(tally.counts[QStringLiteral("reload_questions")])
             .arg(tally.counts[QStringLiteral("loads")])
-            .arg(tally.counts[QStringLiteral("messages")]));
+            .arg(tally.counts[QStringLiteral("messages")])
+            .arg(tally.mostMessagesOfOneClient));
+    for (const auto& [text, times] : texts)
+        say(QStringLiteral("  shown %1 times: %2").arg(times).arg(text));
+    say(QStringLiteral("messages about the server or the link: at most %1 to one client").arg(mostServerMessages));
+    say(QStringLiteral("acknowledged changes missing from the database afterwards: %1 of %2")
+            .arg(missing)
+            .arg(tally.counts[QStringLiteral("answer done")]));
     say(QStringLiteral("connections per client, at the looks before, between and after the cuts: at most %1 "
                        "(work %2, listening %3); at most %4 open longer than 5 s")
             .arg(double(connections.most) / options.clients, 0, 'f', 2)
@@ -479,7 +623,7 @@ int soak(const Options& options)
             .arg(converged)
             .arg(rules ? QStringLiteral("all hold") : QStringLiteral("BROKEN")));
     return stopped && well == options.clients && converged == options.clients && rules && cutsMissed == 0 &&
-                   restarted
+                   restarted && missing == 0 && failedOver
                ? 0
                : 1;
 }
@@ -502,11 +646,23 @@ int main(int argc, char** argv)
          {QStringLiteral("restart"),
           QStringLiteral("restart the server once, after the last cut (the server of scripts/pg-throwaway.sh, "
                          "named by QUORVANE_PG_DIR)")},
+         {QStringLiteral("failover"),
+          QStringLiteral("run on the primary and standby of scripts/pg-throwaway-cluster.sh (QUORVANE_TEST_CLUSTER_*) and "
+                         "kill the primary's machine midway: its pg_autoctl, postmaster and backends, by SIGKILL")},
          {QStringLiteral("pause-ms"), QStringLiteral("each client's pause between changes"), QStringLiteral("ms"),
           QStringLiteral("20")},
          {QStringLiteral("client"), QStringLiteral("the soak client program"), QStringLiteral("path"),
           QCoreApplication::applicationDirPath() + QStringLiteral("/soak_client")}});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("failover"))) {
+        if (!clusterConfigured()) {
+            say(QStringLiteral("bench_soak: skipped, no primary with its standby (QUORVANE_TEST_CLUSTER_SERVER; "
+                               "scripts/pg-throwaway-cluster.sh start)"));
+            return kSkipped;
+        }
+        // The clients inherit it.
+        aimAtCluster();
+    }
     if (!postgresConfigured()) {
         say(QStringLiteral("bench_soak: skipped, no PostgreSQL server (QUORVANE_TEST_PGHOST)"));
         return kSkipped;
@@ -518,6 +674,7 @@ int main(int argc, char** argv)
     options.seed = parser.value(QStringLiteral("seed")).toUInt();
     options.pauseMs = parser.value(QStringLiteral("pause-ms")).toInt();
     options.restart = parser.isSet(QStringLiteral("restart"));
+    options.failover = parser.isSet(QStringLiteral("failover"));
     options.clientProgram = parser.value(QStringLiteral("client"));
     return soak(options);
 }

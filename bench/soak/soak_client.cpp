@@ -11,7 +11,9 @@
 // once the account is loaded; "stop" ends its changes ("stopped" when its last one is done);
 // "dump" makes it wait until no change has come for a while, then write PREFIX.dump (its
 // copies as SoakDump lines), PREFIX.events (its commits and the others' changes taken in,
-// by key and CLOCK_REALTIME nanoseconds) and PREFIX.summary, and end.
+// by key and CLOCK_REALTIME nanoseconds), PREFIX.acks (the change-log entry of each change
+// the server acknowledged), PREFIX.messages (the texts shown, one a line) and PREFIX.summary,
+// and end.
 #include "app/ChangeListener.h"
 #include "app/PeerChangeIntake.h"
 #include "bench/soak/SoakDump.h"
@@ -20,6 +22,7 @@
 #include "store/KeptConnection.h"
 #include "store/ChangeSink.h"
 #include "store/KeptCopies.h"
+#include "store/LogEntry.h"
 #include "store/PeerChange.h"
 #include "store/Upkeep.h"
 #include "tests/support/TestDatabase.h"
@@ -56,9 +59,14 @@ class AnsweringPrompter final : public Prompter {
 public:
     int informed = 0;
     int reloadQuestions = 0;
+    QStringList texts;
 
-    void inform(const QString&) override { ++informed; }
-    void inform(const QString&, const QString&) override { ++informed; }
+    void inform(const QString& text) override
+    {
+        ++informed;
+        texts << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+    void inform(const QString&, const QString& text) override { inform(text); }
     bool confirm(const QString& title, const QString&) override
     {
         reloadQuestions += title == PeerChangeIntake::missedChangesTitle();
@@ -106,6 +114,7 @@ public:
         , m_own(m_kept,
                 [this](const ChangeMessage& c, qint64 at) {
                     m_lastOwn = {SoakDump::keyOf(c), at};
+                    m_lastOwnEntry = LogEntry::of(c);
                 })
         , m_others(m_kept,
                    [this](const ChangeMessage& c, qint64 at) {
@@ -242,6 +251,12 @@ private:
         QFile events(m_options.out + QStringLiteral(".events"));
         if (events.open(QIODevice::WriteOnly))
             events.write(m_events.join(u'\n').toUtf8() + '\n');
+        QFile texts(m_options.out + QStringLiteral(".messages"));
+        if (texts.open(QIODevice::WriteOnly))
+            texts.write(m_prompter.texts.join(u'\n').toUtf8() + '\n');
+        QFile acknowledged(m_options.out + QStringLiteral(".acks"));
+        if (acknowledged.open(QIODevice::WriteOnly))
+            acknowledged.write(m_acknowledged.join(u'\n').toUtf8() + '\n');
         QFile summary(m_options.out + QStringLiteral(".summary"));
         if (summary.open(QIODevice::WriteOnly)) {
             QStringList lines;
@@ -466,10 +481,17 @@ private:
     int store(Write write)
     {
         m_lastOwn.reset();
+        m_lastOwnEntry.reset();
         ++m_operations;
         const int answer = write();
         if (answer == CShuJuKu::kDone && m_lastOwn)
             m_events << QStringLiteral("C %1 %2").arg(QString::fromLatin1(m_lastOwn->first)).arg(m_lastOwn->second);
+        if (answer == CShuJuKu::kDone && m_lastOwnEntry) {
+            m_acknowledged << QStringLiteral("%1 %2 %3 %4")
+                                  .arg(m_lastOwnEntry->kind, m_lastOwnEntry->table)
+                                  .arg(m_lastOwnEntry->firstId)
+                                  .arg(m_lastOwnEntry->lastId);
+        }
         return answer;
     }
 
@@ -497,6 +519,9 @@ private:
     const KeptCopies m_kept{&m_copies.arrYuTang,     &m_copies.arrWeiXin, &m_copies.arrDianPu, &m_copies.arrHuoHao,
                             &m_copies.arrGuanJianZi, &m_copies.arrRenWu,  &m_copies.arrFenZu,  &m_copies.arrDuanYu};
     std::optional<std::pair<QByteArray, qint64>> m_lastOwn;
+    std::optional<LogEntry> m_lastOwnEntry;
+    // The change-log entry of every change the server acknowledged: kind, table, ids.
+    QStringList m_acknowledged;
     QStringList m_events;
     CopiesSink m_own;
     CopiesSink m_others;

@@ -291,4 +291,42 @@ TEST(NoticeWatcherTest, AConnectionLostDuringTheSessionIsToldWithItsReason)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("terminat"))) << shown[0].toStdString();
 }
 
+// Of a server on several hosts (here the test server named twice), a session lost is a
+// primary that may have gone to its standby: a new connection reads at once, and the
+// operator hears nothing.
+TEST(NoticeWatcherTest, OfAServerOnSeveralHostsALostSessionIsReplacedAtOnceWithoutAWord)
+{
+    if (!postgresConfigured())
+        GTEST_SKIP() << "an embedded database is never lost";
+    RecordingPrompter prompter;
+    TestDatabase database(Backend::Postgres);
+    database.createSchema();
+    ConnectionSettings twice = database.settings();
+    twice.server = twice.server + u',' + twice.server;
+    ConnectionSettings::setCurrent(twice);
+    NoticePage page;
+    std::atomic<int> reads{0};
+    QStringList connections;
+    QMutex guard;
+    NoticeWatcher watcher(page.show(), QString(), std::chrono::milliseconds(5), [&](CShuJuKu& db, QString& text) {
+        {
+            QMutexLocker lock(&guard);
+            connections << db.connection().connectionName();
+        }
+        if (reads++ == 1)
+            endSessionOf(db);
+        const bool read = db.QueryNotices() != CShuJuKu::kQueryFailed;
+        text = db.szNotice;
+        return read;
+    });
+    watcher.start();
+    EXPECT_TRUE(processEventsUntil([&] { return reads >= 4; }));
+    EXPECT_TRUE(watcher.stop(std::chrono::seconds(10)));
+    EXPECT_EQ(prompter.shown(), QStringList());
+    QMutexLocker lock(&guard);
+    EXPECT_EQ(connections[1], connections[0]);
+    EXPECT_NE(connections[2], connections[1]); // the lost one replaced
+    EXPECT_EQ(connections[3], connections[2]);
+}
+
 } // namespace

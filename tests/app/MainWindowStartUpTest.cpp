@@ -7,6 +7,7 @@
 #include "app/LoadStatus.h"
 #include "platform/SingleInstance.h"
 #include "store/DatabaseBackups.h"
+#include "store/ServerHost.h"
 #include "tests/support/AccountFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileModes.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <thread>
 
 namespace {
 
@@ -211,6 +213,30 @@ TEST_P(MainWindowStartUpTest, TheStatusBarShowsTheLoadAndIsGoneAtTheEnd)
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(percents.last(), 100);
     EXPECT_GE(percents.size(), 10); // by rows, not by table
+}
+
+TEST_P(MainWindowStartUpTest, ASwitchToTheStandbyIsOneLineInTheStatusBarAndNoBox)
+{
+    CTarnwickDlg window(options());
+    window.show();
+    {
+        ModalScript script({logIn()});
+        ASSERT_TRUE(window.OnInitDialog());
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return prompter.shown().contains(QStringLiteral("读取完毕")); }));
+    prompter.clear();
+    // A connection of another thread (the listener's, say) reaches the standby that took over.
+    ConnectionSettings pair;
+    pair.server = QStringLiteral("10.0.0.1:5432,10.0.0.2:5432");
+    std::thread([&] {
+        ServerHost::reached(pair, QStringLiteral("10.0.0.1:5432"));
+        ServerHost::reached(pair, QStringLiteral("10.0.0.2:5432"));
+        ServerHost::reached(pair, QStringLiteral("10.0.0.2:5432"));
+    }).join();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return window.statusBar()->currentMessage() == QStringLiteral("已切换到备用服务器"); }));
+    EXPECT_FALSE(window.statusBar()->isHidden());
+    EXPECT_EQ(prompter.shown(), QStringList());
 }
 
 // The program itself, started as a second copy with the test as the running one.

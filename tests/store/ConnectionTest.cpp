@@ -1,4 +1,6 @@
 #include "store/CShuJuKu.h"
+#include "store/KeptConnection.h"
+#include "store/ServerHost.h"
 #include "store/SqliteJournal.h"
 #include "tests/support/BackendTest.h"
 
@@ -266,11 +268,42 @@ TEST(ConnectionSettingsTest, AServerAddressIsReadAsHostAndPort)
     }
 }
 
+TEST(ConnectionSettingsTest, AListOfAddressesIsReadAsEachHostWithItsPortInOrder)
+{
+    const struct {
+        QString server;
+        QString hosts;
+        QString ports;
+    } cases[] = {
+        {QStringLiteral("db1.example.lan:5432,db2.example.lan:5433"), QStringLiteral("db1.example.lan,db2.example.lan"),
+         QStringLiteral("5432,5433")},
+        {QStringLiteral("db1.example.lan,db2.example.lan"), QStringLiteral("db1.example.lan,db2.example.lan"),
+         QString()},
+        {QStringLiteral("db1.example.lan:6000,db2.example.lan"), QStringLiteral("db1.example.lan,db2.example.lan"),
+         QStringLiteral("6000,")},
+        {QStringLiteral("[::1]:5432,10.0.0.5:5433,2001:db8::7"), QStringLiteral("::1,10.0.0.5,2001:db8::7"),
+         QStringLiteral("5432,5433,")},
+        {QStringLiteral("db.example.lan:5432"), QStringLiteral("db.example.lan"), QStringLiteral("5432")},
+        {QString(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        ConnectionSettings s;
+        s.server = c.server;
+        EXPECT_EQ(s.serverAddressMistake(), std::nullopt);
+        EXPECT_EQ(s.hostList(), c.hosts);
+        EXPECT_EQ(s.portList(), c.ports);
+        EXPECT_EQ(s.serverAddresses().size(), c.hosts.split(u',').size());
+        EXPECT_EQ(s.serverAddress().host, c.hosts.split(u',').first());
+    }
+}
+
 TEST(ConnectionSettingsTest, AnAddressThatIsNoneOfTheFormsIsNamedAsAMistakeAndNeverConnected)
 {
     const struct {
         QString server;
         QString why;
+        QString list = {}; // the whole --server when the address is one of a list
     } cases[] = {
         {QStringLiteral("db.example.lan:pg"), QStringLiteral("端口须为1到65535之间的整数")},
         {QStringLiteral("127.0.0.1:99999"), QStringLiteral("端口须为1到65535之间的整数")},
@@ -285,11 +318,17 @@ TEST(ConnectionSettingsTest, AnAddressThatIsNoneOfTheFormsIsNamedAsAMistakeAndNe
         {QStringLiteral("[]:5432"), QStringLiteral("缺少主机名")},
         {QStringLiteral("[::1:5432"), QStringLiteral("缺少与“[”配对的“]”")},
         {QStringLiteral("[::1]5432"), QStringLiteral("“]”之后只能是“:端口”")},
+        // Of a list, the address that is wrong is named.
+        {QStringLiteral("127.0.0.1:pg"), QStringLiteral("端口须为1到65535之间的整数"), QStringLiteral("db1:5432,127.0.0.1:pg")},
+        {QStringLiteral("db 2"), QStringLiteral("主机名不能含空白字符"), QStringLiteral("db1,db 2")},
+        {QStringLiteral("db1:5432,"), QStringLiteral("逗号之间缺少服务器地址")},
+        {QStringLiteral(",db2:5432"), QStringLiteral("逗号之间缺少服务器地址")},
+        {QStringLiteral("db1,,db2"), QStringLiteral("逗号之间缺少服务器地址")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.server.toStdString());
+        SCOPED_TRACE((c.server + u' ' + c.list).toStdString());
         ConnectionSettings s = TestDatabase::postgresSettings(QStringLiteral("quorvane"));
-        s.server = c.server;
+        s.server = c.list.isEmpty() ? c.server : c.list;
         const QString mistake = QStringLiteral("服务器地址“%1”无效:%2").arg(c.server, c.why);
         EXPECT_EQ(s.serverAddressMistake(), mistake);
         RecordingPrompter prompter;
@@ -331,3 +370,61 @@ TEST(ConnectionSettingsTest, PasswordIsStoredProtected)
 }
 
 } // namespace
+
+TEST(ServerHostTest, TheHostLastReachedIsTriedFirstAndASwitchToAnotherIsToldOnce)
+{
+    int switches = 0;
+    ServerHost::onSwitch([&] { ++switches; });
+    ConnectionSettings pair;
+    pair.server = QStringLiteral("10.0.0.1:5432,10.0.0.2:5433,[::1]");
+    const struct {
+        QString reached;
+        QString triedFirst;
+        int switchesSoFar;
+    } steps[] = {
+        {QStringLiteral("10.0.0.1:5432"), QStringLiteral("10.0.0.1:5432,10.0.0.2:5433,[::1]"), 0}, // the first
+        {QStringLiteral("10.0.0.1:5432"), QStringLiteral("10.0.0.1:5432,10.0.0.2:5433,[::1]"), 0}, // again there
+        {QStringLiteral("10.0.0.2:5433"), QStringLiteral("10.0.0.2:5433,10.0.0.1:5432,[::1]"), 1}, // the standby
+        {QStringLiteral("10.0.0.2:5433"), QStringLiteral("10.0.0.2:5433,10.0.0.1:5432,[::1]"), 1}, // the listener too
+        {QStringLiteral("::1:5432"), QStringLiteral("[::1],10.0.0.1:5432,10.0.0.2:5433"), 2},
+    };
+    // Nothing reached yet: the list as configured.
+    EXPECT_EQ(ServerHost::lastReachedFirst(pair), pair.server);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.reached.toStdString());
+        ServerHost::reached(pair, step.reached);
+        EXPECT_EQ(ServerHost::lastReachedFirst(pair), step.triedFirst);
+        EXPECT_EQ(switches, step.switchesSoFar);
+    }
+    // Another server configured is no switch, and a single server never is one.
+    ConnectionSettings other;
+    other.server = QStringLiteral("10.0.0.7:5432,10.0.0.8:5432");
+    ServerHost::reached(other, QStringLiteral("10.0.0.8:5432"));
+    ConnectionSettings single;
+    single.server = QStringLiteral("10.0.0.9:5432");
+    ServerHost::reached(single, QStringLiteral("10.0.0.9:5432"));
+    EXPECT_EQ(ServerHost::lastReachedFirst(single), single.server);
+    EXPECT_EQ(switches, 2);
+    ServerHost::onSwitch({});
+    ServerHost::reached(other, QStringLiteral("10.0.0.7:5432"));
+    EXPECT_EQ(switches, 2);
+}
+
+TEST(ServerHostTest, WithEveryHostDownTheOperatorIsToldOnceThatTheServerCannotBeReached)
+{
+    // Two loopback ports nothing listens on, as a primary and a standby both down.
+    ConnectionSettings bothDown;
+    bothDown.driver = QStringLiteral("QPSQL");
+    bothDown.server = QStringLiteral("127.0.0.1:1,127.0.0.1:2");
+    bothDown.catalog = QStringLiteral("quorvane");
+    bothDown.loginName = QStringLiteral("lobby");
+    bothDown.switchPatience = std::chrono::milliseconds(600);
+    KeptConnection kept;
+    RecordingPrompter prompter;
+    CShuJuKu db(bothDown);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(db.AddDianPu(QStringLiteral("旗舰店")), CShuJuKu::kFailed);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown().first().startsWith(DatabaseConnection::failureText(QString())));
+    EXPECT_TRUE(prompter.shown().first().contains(QStringLiteral("127.0.0.1"))) << prompter.shown().first().toStdString();
+}

@@ -58,6 +58,10 @@ TEST(TlsRequirementTest, EveryHostButALocalOneNeedsTlsAndAConfiguredCa)
         {QStringLiteral("localhost.example.lan"), QString(), true, true},
         {QStringLiteral("db.example.lan:5432"), missing, true, true},
         {QStringLiteral("db.example.lan:5432"), ca, true, false},
+        // A primary and its standby: the least local of them decides, for both.
+        {QStringLiteral("127.0.0.1:5432,127.0.0.1:5433"), QString(), false, false},
+        {QStringLiteral("127.0.0.1:5432,db2.example.lan:5432"), QString(), true, true},
+        {QStringLiteral("db1.example.lan:5432,db2.example.lan:5432"), ca, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.server + u' ' + c.caFile).toStdString());

@@ -10,9 +10,9 @@ OpenTransaction::OpenTransaction(const ConnectionSettings& login)
     }())
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    const ConnectionSettings::ServerAddress address = login.serverAddress();
-    m_db.setHostName(address.host);
-    m_db.setPort(address.port.value_or(5432));
+    m_db.setHostName(login.hostList());
+    // Of a primary and its standby, the primary.
+    m_db.setConnectOptions(QStringLiteral("port='%1' target_session_attrs=read-write").arg(login.portList()));
     m_db.setUserName(login.loginName);
     m_db.setPassword(login.password);
     m_db.setDatabaseName(login.catalog);

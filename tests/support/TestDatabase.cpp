@@ -23,8 +23,9 @@ void administer(const QString& statement)
     const QString name = QStringLiteral("test-admin");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(admin.server.section(u':', 0, 0));
-        db.setPort(admin.server.section(u':', 1).toInt());
+        db.setHostName(admin.hostList());
+        // Of a primary and its standby, the primary.
+        db.setConnectOptions(QStringLiteral("port='%1' target_session_attrs=read-write").arg(admin.portList()));
         db.setDatabaseName(admin.catalog);
         db.setUserName(admin.loginName);
         db.setPassword(admin.password);
@@ -53,6 +54,19 @@ bool postgresConfigured()
     return !qEnvironmentVariableIsEmpty("QUORVANE_TEST_PGHOST");
 }
 
+bool clusterConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("QUORVANE_TEST_CLUSTER_SERVER");
+}
+
+void aimAtCluster()
+{
+    qputenv("QUORVANE_TEST_PGSERVER", qgetenv("QUORVANE_TEST_CLUSTER_SERVER"));
+    qputenv("QUORVANE_TEST_PGHOST", qgetenv("QUORVANE_TEST_CLUSTER_SERVER").split(':').first());
+    qputenv("QUORVANE_TEST_PGUSER", qgetenv("QUORVANE_TEST_CLUSTER_USER"));
+    qputenv("QUORVANE_TEST_PGSSLROOTCERT", qgetenv("QUORVANE_TEST_CLUSTER_SSLROOTCERT"));
+}
+
 std::vector<Backend> testBackends()
 {
     std::vector<Backend> backends{Backend::Sqlite};
@@ -70,8 +84,9 @@ ConnectionSettings TestDatabase::postgresSettings(const QString& catalog)
 {
     ConnectionSettings s;
     s.driver = QStringLiteral("QPSQL");
-    s.server = qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':' +
-               qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432"));
+    s.server = qEnvironmentVariable("QUORVANE_TEST_PGSERVER",
+                                    qEnvironmentVariable("QUORVANE_TEST_PGHOST") + u':' +
+                                        qEnvironmentVariable("QUORVANE_TEST_PGPORT", QStringLiteral("5432")));
     s.catalog = catalog;
     s.loginName = qEnvironmentVariable("QUORVANE_TEST_PGUSER", QStringLiteral("postgres"));
     s.password = qEnvironmentVariable("QUORVANE_TEST_PGPASSWORD");

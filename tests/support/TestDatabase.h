@@ -12,6 +12,12 @@
 std::vector<Backend> testBackends();
 std::string backendName(Backend backend);
 bool postgresConfigured();
+// Whether a primary with its standby is named for the failover tests: QUORVANE_TEST_CLUSTER_SERVER
+// (both addresses), _USER and _SSLROOTCERT, as scripts/pg-throwaway-cluster.sh exports them.
+bool clusterConfigured();
+// Makes the PostgreSQL test server of this process the cluster, for all that follows
+// (child processes included): QUORVANE_TEST_PGSERVER names the list of both addresses.
+void aimAtCluster();
 
 // A fresh, empty database of one backend for one test, removed afterwards. It does not
 // create the schema: tests that need the tables call createSchema().
