@@ -509,11 +509,12 @@ int soak(const Options& options)
         const qint64 at = options.kills == 0 ? runMs / 2 : runMs * (2 * options.kills + 1) / (2 * options.kills + 2);
         QThread::msleep(std::max<qint64>(at - running.elapsed(), 0));
         killed = cluster({QStringLiteral("primary")}).value_or(QString());
-        killedAt = realtimeNanoseconds();
         if (killed.isEmpty() || !cluster({QStringLiteral("kill"), killed})) {
             say(QStringLiteral("FAILED: the primary could not be killed"));
-            killedAt = 0;
         } else {
+            // Taken once every process of the node is gone: a change the old primary stored
+            // while the kill was under way is no change stored again.
+            killedAt = realtimeNanoseconds();
             say(QStringLiteral("killed the primary %1 (its pg_autoctl, postmaster and backends, SIGKILL) at %2 s")
                     .arg(killed)
                     .arg(double(running.elapsed()) / 1000, 0, 'f', 1));
