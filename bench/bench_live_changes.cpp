@@ -10,9 +10,11 @@
 #include "app/ChangeListener.h"
 #include "app/PeerChangeIntake.h"
 #include "store/CShuJuKu.h"
+#include "store/ChangeLogTail.h"
 #include "store/ChangeMessages.h"
 #include "store/ChangeSink.h"
 #include "store/PeerChange.h"
+#include "store/PostgresRows.h"
 #include "store/Upkeep.h"
 #include "tests/support/TestDatabase.h"
 
@@ -111,6 +113,41 @@ void BareNotify(benchmark::State& state)
     }
 }
 BENCHMARK(BareNotify)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// What a woken client's read of the log's tail costs on loopback, the server's work most
+// of it, when the tail is empty (a forged or a late wake-up) and when it holds one change.
+void TailRead(benchmark::State& state)
+{
+    if (!BenchServer::instance().ready) {
+        state.SkipWithError("no PostgreSQL server (QUORVANE_TEST_PGHOST)");
+        return;
+    }
+    CShuJuKu reader;
+    // A shop and its entry, as a client's change stores them, without the client's boxes.
+    QSqlQuery stored(reader.connection().database());
+    stored.prepare(
+        QStringLiteral("WITH shop AS (INSERT INTO DianPu (SortId, DianPu) VALUES (?, '尾店') "
+                       "RETURNING DianPuId) INSERT INTO ChangeLog (SortId, Kind, TableName, FirstId, LastId) "
+                       "SELECT ?, 'add', 'DianPu', DianPuId, DianPuId FROM shop"));
+    stored.addBindValue(g_nSortId);
+    stored.addBindValue(g_nSortId);
+    if (!stored.exec()) {
+        state.SkipWithError("the shop could not be stored");
+        return;
+    }
+    PGconn* server = postgresHandle(reader.connection().database());
+    const qint64 newest = ChangeLogTail::newestPosition(reader.connection(), g_nSortId).value_or(0);
+    const qint64 after = state.range(0) == 0 ? newest : newest - 1;
+    for (auto _ : state) {
+        const std::optional<ChangeLogTail::Tail> tail =
+            ChangeLogTail::read(server, g_nSortId, after, 1000, QStringLiteral("bench"));
+        if (!tail || qint64(tail->changes.size()) != state.range(0)) {
+            state.SkipWithError("the tail could not be read");
+            return;
+        }
+    }
+}
+BENCHMARK(TailRead)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A shop renamed on one client, from the operation's return (its commit) until the other
 // client's copies have followed.

@@ -6,6 +6,7 @@
 #include "store/RecordTables.h"
 #include "store/Statement.h"
 
+#include <QMutex>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -39,6 +40,16 @@ PipelinedStatement namedRows(qint32 account, qint64 after, qint64 upTo)
                            "WHERE t.%3 BETWEEN c.FirstId AND c.LastId AND t.SortId = ? OFFSET 0) r")
                 .arg(columns.join(QStringLiteral(", ")), t.table, t.idColumn),
             {account, after, upTo, t.table, account}};
+}
+
+bool allRead(const std::vector<LibpqResult>& results)
+{
+    for (const LibpqResult& result : results) {
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            return false;
+    }
+    return true;
 }
 
 template <size_t... I>
@@ -107,14 +118,52 @@ std::optional<PeerRowState> stateOf(const Entry& entry, const NamedRows& rows)
     }
 }
 
-bool allRead(const std::vector<LibpqResult>& results)
-{
-    for (const LibpqResult& result : results) {
-        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            return false;
+// Which connections hold the tail's statements prepared, known by the connection and its
+// server session. A read that failed has them prepared again, under new names, since the
+// server may hold the old ones or not.
+class PreparedTails {
+public:
+    // The names' prefix on connection, and whether the statements are to be prepared.
+    std::pair<QByteArray, bool> namesFor(PGconn* connection)
+    {
+        QMutexLocker lock(&m_guard);
+        const auto [at, added] = m_generations.try_emplace({connection, PQbackendPID(connection)}, m_next);
+        if (added)
+            ++m_next;
+        return {QByteArrayLiteral("quorvane_tail_") + QByteArray::number(at->second) + '_', added};
     }
-    return true;
+    void forget(PGconn* connection)
+    {
+        QMutexLocker lock(&m_guard);
+        m_generations.erase({connection, PQbackendPID(connection)});
+    }
+
+    static PreparedTails& instance()
+    {
+        static PreparedTails tails;
+        return tails;
+    }
+
+private:
+    QMutex m_guard;
+    std::map<std::pair<PGconn*, int>, int> m_generations;
+    int m_next = 0;
+};
+
+// Runs the read's statements, those between BEGIN and COMMIT prepared under prefix; read
+// tells whether every one answered.
+std::vector<LibpqResult> runRead(PGconn* connection, std::vector<PipelinedStatement> statements,
+                                 const QByteArray& prefix, bool prepare, bool* read)
+{
+    for (size_t k = kEntries; k + 1 < statements.size(); ++k) {
+        statements[k].name = prefix + QByteArray::number(qulonglong(k));
+        statements[k].prepare = prepare;
+    }
+    std::optional<std::vector<LibpqResult>> results = runPipeline(connection, statements);
+    if (PQtransactionStatus(connection) == PQTRANS_INERROR || PQtransactionStatus(connection) == PQTRANS_INTRANS)
+        PQclear(PQexec(connection, "ROLLBACK"));
+    *read = results && allRead(*results) && PQntuples((*results)[kNewest].get()) == 1;
+    return results ? std::move(*results) : std::vector<LibpqResult>{};
 }
 
 } // namespace
@@ -148,16 +197,25 @@ std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, in
     };
     appendNamedRows(statements, account, position, upTo, std::make_index_sequence<kTables>{});
     statements.push_back({QStringLiteral("COMMIT"), {}});
-    const std::optional<std::vector<LibpqResult>> results = runPipeline(connection, statements);
-    if (PQtransactionStatus(connection) == PQTRANS_INERROR || PQtransactionStatus(connection) == PQTRANS_INTRANS)
-        PQclear(PQexec(connection, "ROLLBACK"));
-    if (!results || !allRead(*results) || PQntuples((*results)[kNewest].get()) != 1)
+    PreparedTails& prepared = PreparedTails::instance();
+    auto [prefix, prepare] = prepared.namesFor(connection);
+    bool read = false;
+    std::vector<LibpqResult> results = runRead(connection, statements, prefix, prepare, &read);
+    if (!read && !prepare && PQstatus(connection) == CONNECTION_OK) {
+        // The statements this session was taken to hold may be gone: once more, prepared.
+        prepared.forget(connection);
+        std::tie(prefix, prepare) = prepared.namesFor(connection);
+        results = runRead(connection, statements, prefix, prepare, &read);
+    }
+    if (!read) {
+        prepared.forget(connection);
         return std::nullopt;
+    }
     NamedRows rows;
-    if (!readAllRows(*results, rows, std::make_index_sequence<kTables>{}))
+    if (!readAllRows(results, rows, std::make_index_sequence<kTables>{}))
         return std::nullopt;
 
-    const PGresult* entries = (*results)[kEntries].get();
+    const PGresult* entries = results[kEntries].get();
     Tail tail;
     tail.upTo = position;
     for (int r = 0; r < PQntuples(entries); ++r) {
@@ -175,7 +233,7 @@ std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, in
             return std::nullopt;
         tail.changes.push_back({std::move(*state), entry.position});
     }
-    const qint64 newest = QByteArray(PQgetvalue((*results)[kNewest].get(), 0, 0)).toLongLong();
+    const qint64 newest = QByteArray(PQgetvalue(results[kNewest].get(), 0, 0)).toLongLong();
     if (newest < tail.upTo)
         return std::nullopt;
     tail.more = newest > tail.upTo;

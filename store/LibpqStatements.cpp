@@ -20,14 +20,35 @@ struct Parameters {
     std::vector<const char*> pointers;
 };
 
+QByteArray numbered(const QString& sql)
+{
+    return rewritePlaceholders(sql, [](qsizetype position) { return u'$' + QString::number(position + 1); }).toUtf8();
+}
+
+// The answers a statement gives in a pipeline: its preparation's, then its own.
+int answersOf(const PipelinedStatement& statement)
+{
+    return statement.prepare ? 2 : 1;
+}
+
+bool sendPipelined(PGconn* connection, const PipelinedStatement& statement)
+{
+    if (statement.name.isEmpty())
+        return sendStatement(connection, statement.sql, statement.values);
+    const Parameters p(statement.values);
+    if (statement.prepare && PQsendPrepare(connection, statement.name.constData(), numbered(statement.sql).constData(),
+                                           int(p.pointers.size()), nullptr) != 1)
+        return false;
+    return PQsendQueryPrepared(connection, statement.name.constData(), int(p.pointers.size()), p.pointers.data(),
+                               nullptr, nullptr, 0) == 1;
+}
+
 } // namespace
 
 bool sendStatement(PGconn* connection, const QString& sql, const QVariantList& values)
 {
-    const QByteArray numbered =
-        rewritePlaceholders(sql, [](qsizetype position) { return u'$' + QString::number(position + 1); }).toUtf8();
     const Parameters p(values);
-    return PQsendQueryParams(connection, numbered.constData(), int(p.pointers.size()), nullptr, p.pointers.data(),
+    return PQsendQueryParams(connection, numbered(sql).constData(), int(p.pointers.size()), nullptr, p.pointers.data(),
                              nullptr, nullptr, 0) == 1;
 }
 
@@ -46,16 +67,21 @@ std::optional<std::vector<LibpqResult>> runPipeline(PGconn* connection,
         return std::nullopt;
     bool sent = true;
     for (const PipelinedStatement& statement : statements)
-        sent = sent && sendStatement(connection, statement.sql, statement.values);
+        sent = sent && sendPipelined(connection, statement);
     sent = sent && PQpipelineSync(connection) == 1;
     std::vector<LibpqResult> results(statements.size());
-    // Every statement answers with its result and an empty one; the sync ends the pipeline.
+    // Every answer is a result and an empty one; the sync ends the pipeline. Of a statement
+    // prepared here the last answer is its own.
     for (size_t statement = 0; sent && statement < statements.size(); ++statement) {
-        results[statement].reset(PQgetResult(connection));
+        for (int answer = 0; answer < answersOf(statements[statement]); ++answer) {
+            results[statement].reset(PQgetResult(connection));
+            if (!results[statement])
+                break;
+            while (PGresult* end = PQgetResult(connection))
+                PQclear(end);
+        }
         if (!results[statement])
             break;
-        while (PGresult* end = PQgetResult(connection))
-            PQclear(end);
     }
     while (sent) {
         const LibpqResult result(PQgetResult(connection));

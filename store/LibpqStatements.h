@@ -23,14 +23,20 @@ bool sendStatement(PGconn* connection, const QString& sql, const QVariantList& v
 // The server's words for why result failed, or libpq's when there is no result.
 QString serverWords(PGconn* connection, const PGresult* result);
 
-// One statement of a pipeline, its "?" marks numbered as sendStatement numbers them.
+// One statement of a pipeline, its "?" marks numbered as sendStatement numbers them. A
+// named one runs as the connection's prepared statement of that name, which the same
+// pipeline prepares first when prepare is set: a statement the server has planned once
+// costs it only its run.
 struct PipelinedStatement {
     QString sql;
     QVariantList values;
+    QByteArray name;
+    bool prepare = false;
 };
 
 // Sends the statements as one pipeline closed by one sync, all in one round trip, and
-// answers each statement's result in order: null where none came (libpq could not send
+// answers each statement's result in order (a preparation's own answer is not among them,
+// and when it fails its statement's is an aborted one): null where none came (libpq could not send
 // it, or the link went before its answer). Nothing, and nothing sent, when the connection
 // could not enter pipeline mode. The connection leaves pipeline mode again; a transaction
 // the statements left open is the caller's.
