@@ -37,6 +37,21 @@ static_assert(kChecksumSize == crypto_generichash_BYTES);
 // The texts of the stamp and the origin: a server address, a database's and a role's name.
 constexpr quint32 kLongestHeaderText = 1024;
 
+// The account's lists in the order the file holds them, for the writer and the reader alike.
+template <typename Account, typename F>
+void eachList(Account& a, F f)
+{
+    f(a.arrDianPu);
+    f(a.arrYuTang);
+    f(a.arrHuoHao);
+    f(a.arrGuanJianZi);
+    f(a.arrWeiXin);
+    f(a.arrFenZu);
+    f(a.arrDuanYu);
+    for (auto& shop : a.arrRenWu)
+        f(shop);
+}
+
 class Writer {
 public:
     explicit Writer(qsizetype expected) { m_bytes.reserve(expected); }
@@ -249,15 +264,7 @@ QByteArray encode(const LocalCopy& copy, const LocalCopyStamp& stamp)
     mark.resize(LocalCopy::kMarkSize, '\0');
     w.raw(mark.constData(), mark.size());
     w.i64(copy.position);
-    w.list(a.arrDianPu);
-    w.list(a.arrYuTang);
-    w.list(a.arrHuoHao);
-    w.list(a.arrGuanJianZi);
-    w.list(a.arrWeiXin);
-    w.list(a.arrFenZu);
-    w.list(a.arrDuanYu);
-    for (const RenWuList& shop : a.arrRenWu)
-        w.list(shop);
+    eachList(a, [&w](const auto& records) { w.list(records); });
     return sealed(w.take());
 }
 
@@ -293,15 +300,7 @@ Read decode(QByteArrayView bytes, const LocalCopyOrigin& expected, const LocalCo
         return Refusal::Damaged;
 
     AccountSnapshot& a = copy.account;
-    r.list(a.arrDianPu);
-    r.list(a.arrYuTang);
-    r.list(a.arrHuoHao);
-    r.list(a.arrGuanJianZi);
-    r.list(a.arrWeiXin);
-    r.list(a.arrFenZu);
-    r.list(a.arrDuanYu);
-    for (RenWuList& shop : a.arrRenWu)
-        r.list(shop);
+    eachList(a, [&r](auto& records) { r.list(records); });
     if (r.failed() || !r.atEnd())
         return Refusal::Damaged;
     return copy;
