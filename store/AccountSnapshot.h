@@ -38,3 +38,16 @@ inline AccountSnapshot snapshotOf(const KeptCopies& c)
     a.arrDuanYu = *c.duanYu;
     return a;
 }
+
+// The snapshot's lists as collections to keep, every kind.
+inline KeptCopies keptCopiesOf(AccountSnapshot& a)
+{
+    return {.yuTang = &a.arrYuTang,
+            .weiXin = &a.arrWeiXin,
+            .dianPu = &a.arrDianPu,
+            .huoHao = &a.arrHuoHao,
+            .guanJianZi = &a.arrGuanJianZi,
+            .renWu = &a.arrRenWu,
+            .fenZu = &a.arrFenZu,
+            .duanYu = &a.arrDuanYu};
+}

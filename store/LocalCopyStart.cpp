@@ -45,15 +45,7 @@ Followed followLog(LocalCopy& copy, PGconn* server, const QString& ownClient)
     // Reads of a thousand changes, each one round trip; past twenty a load is faster.
     constexpr int kPerRead = 1000;
     constexpr int kMostReads = 20;
-    AccountSnapshot& a = copy.account;
-    const KeptCopies kept{.yuTang = &a.arrYuTang,
-                          .weiXin = &a.arrWeiXin,
-                          .dianPu = &a.arrDianPu,
-                          .huoHao = &a.arrHuoHao,
-                          .guanJianZi = &a.arrGuanJianZi,
-                          .renWu = &a.arrRenWu,
-                          .fenZu = &a.arrFenZu,
-                          .duanYu = &a.arrDuanYu};
+    const KeptCopies kept = keptCopiesOf(copy.account);
     CopyKeeper keeper(kept);
     for (int reads = 0; reads < kMostReads; ++reads) {
         const std::optional<ChangeLogTail::Tail> tail =
