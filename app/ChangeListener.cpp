@@ -156,23 +156,15 @@ void ChangeListener::listenOnce(bool missedBefore)
 
 ChangeListener::Followed ChangeListener::follow(DatabaseConnection& connection, PGconn* server)
 {
-    // Changes come in reads of a thousand; past twenty reads a load is faster.
-    constexpr int kPerRead = 1000;
-    constexpr int kMostReads = 20;
     // What libpq took in before this read is told by it.
     drainNotices(server);
-    for (int reads = 0; reads < kMostReads; ++reads) {
-        std::optional<ChangeLogTail::Tail> tail =
-            ChangeLogTail::read(server, m_account, m_heardUpTo, kPerRead, m_client);
-        if (!tail)
-            break;
-        for (PeerRow& change : tail->changes)
+    const ChangeLogTail::Followed followed =
+        ChangeLogTail::follow(server, m_account, &m_heardUpTo, m_client, [this](PeerRow&& change) {
             post([this, change = std::move(change)] { m_takeChange(change); });
-        m_heardUpTo = tail->upTo;
-        if (!tail->more)
-            return Followed::Done;
-    }
-    if (PQstatus(server) != CONNECTION_OK)
+        });
+    if (followed == ChangeLogTail::Followed::Done)
+        return Followed::Done;
+    if (followed == ChangeLogTail::Followed::Lost)
         return Followed::Lost;
     post(m_changesMissed);
     const std::optional<qint64> newest = ChangeLogTail::newestPosition(connection, m_account);

@@ -242,4 +242,22 @@ std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, in
     return tail;
 }
 
+Followed follow(PGconn* connection, qint32 account, qint64* position, const QString& ownClient,
+                const std::function<void(PeerRow&&)>& take)
+{
+    constexpr int kPerRead = 1000;
+    constexpr int kMostReads = 20;
+    for (int reads = 0; reads < kMostReads; ++reads) {
+        std::optional<Tail> tail = read(connection, account, *position, kPerRead, ownClient);
+        if (!tail)
+            return PQstatus(connection) == CONNECTION_OK ? Followed::Unfollowable : Followed::Lost;
+        for (PeerRow& change : tail->changes)
+            take(std::move(change));
+        *position = tail->upTo;
+        if (!tail->more)
+            return Followed::Done;
+    }
+    return Followed::Unfollowable;
+}
+
 } // namespace ChangeLogTail

@@ -3,6 +3,7 @@
 #include "store/PeerRow.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,5 +32,16 @@ struct Tail {
 // to position, has a gap or ends before it, or names a table this program does not know:
 // the client's copies can then no longer be told complete.
 std::optional<Tail> read(PGconn* connection, qint32 account, qint64 position, int limit, const QString& ownClient);
+
+enum class Followed {
+    Done,         // every change up to the log's newest position
+    Unfollowable, // the log cannot tell what came after the position, or a load is faster
+    Lost          // the connection went
+};
+// Follows the log after *position in reads of a thousand, one round trip each, handing
+// every change to take in the log's order and moving *position on past what it read.
+// Past twenty reads a load is faster.
+Followed follow(PGconn* connection, qint32 account, qint64* position, const QString& ownClient,
+                const std::function<void(PeerRow&&)>& take);
 
 } // namespace ChangeLogTail

@@ -36,31 +36,16 @@ QString unconfirmed()
     return fromServer(QStringLiteral("没能向服务器核对本机的账号副本"));
 }
 
-enum class Followed { Done, TooFar, Unknown };
-
 // Follows the log's entries after the copy's position into the copy, as a client that
 // follows them while it runs does; the copy's position becomes the newest followed.
-Followed followLog(LocalCopy& copy, PGconn* server, const QString& ownClient)
+ChangeLogTail::Followed followLog(LocalCopy& copy, PGconn* server, const QString& ownClient)
 {
-    // Reads of a thousand changes, each one round trip; past twenty a load is faster.
-    constexpr int kPerRead = 1000;
-    constexpr int kMostReads = 20;
     const KeptCopies kept = keptCopiesOf(copy.account);
     CopyKeeper keeper(kept);
-    for (int reads = 0; reads < kMostReads; ++reads) {
-        const std::optional<ChangeLogTail::Tail> tail =
-            ChangeLogTail::read(server, copy.origin.account, copy.position, kPerRead, ownClient);
-        if (!tail)
-            return PQstatus(server) == CONNECTION_OK ? Followed::TooFar : Followed::Unknown;
-        for (const PeerRow& change : tail->changes) {
-            if (const std::optional<ChangeMessage> message = PeerReconcile::changeFor(change.state, kept))
-                deliver(*message, keeper);
-        }
-        copy.position = tail->upTo;
-        if (!tail->more)
-            return Followed::Done;
-    }
-    return Followed::TooFar;
+    return ChangeLogTail::follow(server, copy.origin.account, &copy.position, ownClient, [&](PeerRow&& change) {
+        if (const std::optional<ChangeMessage> message = PeerReconcile::changeFor(change.state, kept))
+            deliver(*message, keeper);
+    });
 }
 
 } // namespace
@@ -79,11 +64,11 @@ Outcome confirm(LocalCopyFile::Read file, DatabaseConnection& connection, const 
         return {std::nullopt, unconfirmed()};
     }
     switch (followLog(copy, postgresHandle(connection.database()), ownClient)) {
-    case Followed::Done:
+    case ChangeLogTail::Followed::Done:
         return {std::move(copy), {}};
-    case Followed::TooFar:
+    case ChangeLogTail::Followed::Unfollowable:
         break;
-    case Followed::Unknown:
+    case ChangeLogTail::Followed::Lost:
         return {std::nullopt, unconfirmed()};
     }
     // Pruned past the copy's position, or so far ahead that a load is faster.
