@@ -103,6 +103,8 @@ protected:
     {
         ServerHost::onSwitch({});
         g_nSortId = 0;
+        if (!clusterConfigured())
+            return;
         // The next test finds both nodes again, whichever is primary.
         if (!killed.isEmpty())
             Cluster::revive(killed);
